@@ -1,0 +1,51 @@
+#pragma once
+// Turns the filter panel's values into the query over the audit table LOG_DB.
+#include <QString>
+
+#include <variant>
+
+namespace auditra {
+
+// The filter values exactly as the controls deliver them; nothing is trimmed or converted yet.
+// Every field defaults to empty, so a caller names only the fields it sets.
+struct LogFilter {
+    QString initialDate{};  // edData1, day/month/year
+    QString finalDate{};    // edData2
+    QString initialTime{};  // edHora1, masked "99:99"
+    QString finalTime{};    // edHora2
+    QString action{};       // cbAcao
+    QString cpf{};          // edCPF
+    QString user{};         // cbUsers
+    QString table{};        // cbTabelas
+    QString program{};      // cbNomeArqs
+    QString contentMode{};  // cbConteudoFiltro
+    QString content{};      // edConteudo
+    QString recordTable{};  // _TABELA, record mode
+    QString recordKey{};    // _CHAVEPK, record mode
+};
+
+// The field that receives the focus after a refused search.
+enum class SearchField { None, InitialDate, FinalDate, InitialTime, FinalTime };
+
+struct SearchFailure {
+    QString message{};
+    SearchField focus = SearchField::None;
+
+    friend bool operator==(const SearchFailure&, const SearchFailure&) = default;
+};
+
+// Either the query text or why the search was refused.
+using SearchText = std::variant<QString, SearchFailure>;
+
+// Validates the filter and builds the search query, its conditions in a fixed order and ordered by
+// PK_LOG_DB. A search needs at least one filter value; the record key alone is none. Every typed
+// value enters the text as a quoted SQL string, the record key as its digits only.
+// entityClauseAnd and entityClauseWhere are the entity filter clause (FiltraDB, no alias) for the
+// connectives "AND" and "WHERE", placed as given between the conditions and the ordering.
+SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd,
+                         const QString& entityClauseWhere);
+
+// The search's query for a result opened before any search: its columns, no rows.
+QString pesquisaSemRegistros(const QString& entityClauseAnd);
+
+} // namespace auditra
