@@ -1,0 +1,134 @@
+#include "data/fb/Connection.h"
+
+#include "data/fb/FbApi.h"
+#include "data/fb/Query.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Win1252.h"
+
+using namespace Firebird;
+
+namespace auditra::fb {
+namespace {
+
+// read committed, record version, wait on lock conflicts, read-write
+constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                  isc_tpb_rec_version, isc_tpb_wait};
+
+} // namespace
+
+Transaction::Transaction(IAttachment* attachment)
+{
+    guarded([&] {
+        Status st;
+        m_handle = attachment->startTransaction(&st, sizeof kTpb, kTpb);
+    });
+}
+
+Transaction::~Transaction()
+{
+    if (!m_handle)
+        return;
+    Status st;
+    try {
+        m_handle->rollback(&st);
+    } catch (const FbException&) {
+        m_handle->release(); // the attachment is gone; drop our reference only
+    }
+}
+
+void Transaction::commit()
+{
+    guarded([&] {
+        Status st;
+        m_handle->commit(&st); // releases the handle on success
+        m_handle = nullptr;
+    });
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    try {
+        close();
+    } catch (const Exception&) { // a dying server cannot stop the program
+    }
+}
+
+IAttachment* Connection::attachment() const
+{
+    if (!m_attachment)
+        throw EFDException(QStringLiteral("Connection is not active"));
+    return m_attachment;
+}
+
+void Connection::open()
+{
+    if (connected())
+        return;
+    if (beforeConnect)
+        beforeConnect(*this);
+    const QByteArray database = win1252::encode(m_params.database);
+    guarded([&] {
+        Status st;
+        Owned<IXpbBuilder> dpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
+        dpb->insertString(&st, isc_dpb_user_name, m_params.user.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_password, m_params.password.toUtf8().constData());
+        if (!m_params.role.trimmed().isEmpty())
+            dpb->insertString(&st, isc_dpb_sql_role_name, m_params.role.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_lc_ctype, m_params.charset.toUtf8().constData());
+        dpb->insertInt(&st, isc_dpb_sql_dialect, m_params.dialect);
+        Ref<IProvider> provider(master()->getDispatcher());
+        m_attachment = provider->attachDatabase(&st, database.constData(), dpb->getBufferLength(&st),
+                                                dpb->getBuffer(&st));
+    });
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void Connection::close()
+{
+    for (Query* query : QList<Query*>(m_queries))
+        query->close();
+    if (!m_attachment)
+        return;
+    IAttachment* attachment = std::exchange(m_attachment, nullptr);
+    Status st;
+    try {
+        attachment->detach(&st); // releases the attachment on success
+    } catch (const FbException&) {
+        attachment->release();
+    }
+}
+
+void Connection::markLost()
+{
+    // Open cursors and transactions hold their own references; closing them now avoids any
+    // further call to the server through this attachment.
+    IAttachment* attachment = std::exchange(m_attachment, nullptr);
+    for (Query* query : QList<Query*>(m_queries))
+        query->close();
+    if (attachment)
+        attachment->release();
+}
+
+void Connection::execute(const QString& sql, const Params& params)
+{
+    Transaction transaction(attachment());
+    Statement statement(*this, transaction.handle(), sql);
+    statement.execute(transaction.handle(), params);
+    transaction.commit();
+}
+
+void Connection::attach(Query* query)
+{
+    if (!m_queries.contains(query))
+        m_queries.append(query);
+}
+
+void Connection::detach(Query* query)
+{
+    m_queries.removeAll(query);
+}
+
+} // namespace auditra::fb

@@ -1,0 +1,56 @@
+#include "data/fb/FbApi.h"
+
+#include "data/fb/Win1252.h"
+
+#include <array>
+
+namespace auditra::fb {
+
+Firebird::IMaster* master()
+{
+    static Firebird::IMaster* const instance = Firebird::fb_get_master_interface();
+    return instance;
+}
+
+QList<qint64> statusCodes(const intptr_t* v)
+{
+    QList<qint64> codes;
+    while (v && *v != isc_arg_end) {
+        const intptr_t kind = *v++;
+        switch (kind) {
+        case isc_arg_gds:
+            codes.append(qint64(*v++));
+            break;
+        case isc_arg_cstring: // length, then pointer
+            v += 2;
+            break;
+        default: // every other kind carries one value
+            ++v;
+            break;
+        }
+    }
+    return codes;
+}
+
+bool isConnectionLost(const QList<qint64>& codes)
+{
+    static constexpr std::array<qint64, 6> kLost = {
+        isc_network_error, isc_net_read_err, isc_net_write_err,
+        isc_lost_db_connection, isc_att_shutdown, isc_shutdown};
+    for (const qint64 code : codes)
+        for (const qint64 lost : kLost)
+            if (code == lost)
+                return true;
+    return false;
+}
+
+void throwStatus(Firebird::IStatus* status)
+{
+    std::array<char, 4096> text{};
+    master()->getUtilInterface()->formatStatus(text.data(), unsigned(text.size() - 1), status);
+    // The server's messages come in the connection's character set.
+    throw EFDException(win1252::decode(QByteArrayView(text.data())).trimmed(),
+                       statusCodes(status->getErrors()));
+}
+
+} // namespace auditra::fb

@@ -1,0 +1,76 @@
+#pragma once
+// Internal to the Firebird layer: access to the client library's OO API, ownership of its
+// reference-counted objects, and the translation of its status vectors into our exceptions.
+// Firebird::FbException is not a std::exception; it never leaves this layer.
+#include "data/fb/Connection.h"
+#include "errors/Exceptions.h"
+
+#include <firebird/Interface.h>
+
+#include <memory>
+#include <utility>
+
+namespace auditra::fb {
+
+Firebird::IMaster* master();
+
+// The status codes (isc_arg_gds entries) of a status vector, primary error first.
+QList<qint64> statusCodes(const intptr_t* vector);
+// Whether the codes say the attachment to the server is gone.
+bool isConnectionLost(const QList<qint64>& codes);
+
+[[noreturn]] void throwStatus(Firebird::IStatus* status);
+
+// One status object per call site; its wrapper raises FbException, which `guarded` translates.
+class Status {
+public:
+    Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+    ~Status() { m_status->dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+    Firebird::ThrowStatusWrapper* operator&() { return &m_wrapper; }
+
+private:
+    Firebird::IStatus* m_status;
+    Firebird::ThrowStatusWrapper m_wrapper;
+};
+
+// Runs calls of the OO API, raising EFDException with the server's codes and message on failure.
+template <typename F>
+decltype(auto) guarded(F&& f)
+{
+    try {
+        return std::forward<F>(f)();
+    } catch (const Firebird::FbException& e) {
+        throwStatus(e.getStatus());
+    }
+}
+
+// Runs calls on the connection's attachment; an error saying the server is gone marks the
+// connection lost before it propagates, so the program never calls a dead attachment again.
+template <typename F>
+decltype(auto) watching(Connection& connection, F&& f)
+{
+    try {
+        return guarded(std::forward<F>(f));
+    } catch (const EFDException& e) {
+        if (isConnectionLost(e.statusCodes()))
+            connection.markLost();
+        throw;
+    }
+}
+
+struct Releaser {
+    template <typename T>
+    void operator()(T* p) const { p->release(); }
+};
+struct Disposer {
+    template <typename T>
+    void operator()(T* p) const { p->dispose(); }
+};
+template <typename T>
+using Ref = std::unique_ptr<T, Releaser>;
+template <typename T>
+using Owned = std::unique_ptr<T, Disposer>;
+
+} // namespace auditra::fb

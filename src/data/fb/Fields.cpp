@@ -1,0 +1,175 @@
+#include "data/fb/Fields.h"
+
+#include "data/fb/FbApi.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Win1252.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <cstring>
+
+namespace auditra::fb {
+namespace {
+
+constexpr std::size_t kChunkBytes = 256 * 1024;
+
+bool isVariableText(const FieldDef& f)
+{
+    return f.sqlType == SQL_VARYING || f.sqlType == SQL_TEXT;
+}
+
+template <typename T>
+T read(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Bytes a packed value occupies, after its presence flag.
+std::size_t packedSize(const FieldDef& f, const unsigned char* packed)
+{
+    return isVariableText(f) ? sizeof(quint32) + read<quint32>(packed) : f.length;
+}
+
+QVariant scaled(qint64 v, int scale)
+{
+    if (scale == 0)
+        return v;
+    return double(v) / std::pow(10.0, -scale);
+}
+
+} // namespace
+
+RowStore::RowStore(QList<FieldDef> fields) : m_fields(std::move(fields)) {}
+
+void RowStore::clear()
+{
+    m_chunks.clear();
+    m_rows.clear();
+    m_chunkUsed = m_chunkSize = 0;
+}
+
+std::size_t RowStore::bytesUsed() const
+{
+    std::size_t total = m_rows.capacity() * sizeof(void*);
+    for (std::size_t i = 0; i < m_chunks.size(); ++i)
+        total += (i + 1 == m_chunks.size()) ? m_chunkSize : kChunkBytes;
+    return total;
+}
+
+unsigned char* RowStore::reserve(std::size_t bytes)
+{
+    if (m_chunks.empty() || m_chunkUsed + bytes > m_chunkSize) {
+        m_chunkSize = std::max(kChunkBytes, bytes);
+        m_chunks.emplace_back(new unsigned char[m_chunkSize]);
+        m_chunkUsed = 0;
+    }
+    unsigned char* at = m_chunks.back().get() + m_chunkUsed;
+    m_chunkUsed += bytes;
+    return at;
+}
+
+void RowStore::appendFromMessage(const unsigned char* message)
+{
+    std::size_t bytes = 0;
+    for (const FieldDef& f : m_fields) {
+        bytes += 1;
+        if (read<ISC_SHORT>(message + f.nullOffset) != 0)
+            continue;
+        if (f.sqlType == SQL_VARYING)
+            bytes += sizeof(quint32) + read<ISC_USHORT>(message + f.offset);
+        else if (f.sqlType == SQL_TEXT)
+            bytes += sizeof(quint32) + f.length;
+        else
+            bytes += f.length;
+    }
+    unsigned char* out = reserve(bytes);
+    m_rows.push_back(out);
+    for (const FieldDef& f : m_fields) {
+        const bool null = read<ISC_SHORT>(message + f.nullOffset) != 0;
+        *out++ = null ? 0 : 1;
+        if (null)
+            continue;
+        const unsigned char* src = message + f.offset;
+        if (isVariableText(f)) {
+            quint32 n = f.length;
+            if (f.sqlType == SQL_VARYING) {
+                n = read<ISC_USHORT>(src);
+                src += sizeof(ISC_USHORT);
+            }
+            std::memcpy(out, &n, sizeof n);
+            std::memcpy(out + sizeof n, src, n);
+            out += sizeof n + n;
+        } else {
+            std::memcpy(out, src, f.length);
+            out += f.length;
+        }
+    }
+}
+
+const unsigned char* RowStore::locate(int row, int column) const
+{
+    const unsigned char* p = m_rows[std::size_t(row)];
+    for (int c = 0; c < column; ++c) {
+        const bool present = *p++;
+        if (present)
+            p += packedSize(m_fields[c], p);
+    }
+    return *p ? p + 1 : nullptr;
+}
+
+bool RowStore::isNull(int row, int column) const
+{
+    return locate(row, column) == nullptr;
+}
+
+BlobId RowStore::blobId(int row, int column) const
+{
+    const unsigned char* p = locate(row, column);
+    if (!p)
+        return {};
+    const auto quad = read<ISC_QUAD>(p);
+    return {quint32(quad.gds_quad_high), quad.gds_quad_low};
+}
+
+QVariant RowStore::value(int row, int column) const
+{
+    const unsigned char* p = locate(row, column);
+    const FieldDef& f = m_fields[column];
+    if (!p)
+        return {};
+    switch (f.sqlType) {
+    case SQL_VARYING:
+    case SQL_TEXT:
+        return win1252::decode(QByteArrayView(p + sizeof(quint32), read<quint32>(p)));
+    case SQL_SHORT:
+        return scaled(read<ISC_SHORT>(p), f.scale);
+    case SQL_LONG:
+        return f.scale ? scaled(read<ISC_LONG>(p), f.scale) : QVariant(int(read<ISC_LONG>(p)));
+    case SQL_INT64:
+        return scaled(read<ISC_INT64>(p), f.scale);
+    case SQL_FLOAT:
+        return double(read<float>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return read<double>(p);
+    case SQL_TYPE_DATE:
+        return toQDate(read<ISC_DATE>(p));
+    case SQL_TYPE_TIME:
+        return toQTime(read<ISC_TIME>(p));
+    case SQL_TIMESTAMP: {
+        const auto ts = read<ISC_TIMESTAMP>(p);
+        return QDateTime(toQDate(ts.timestamp_date), toQTime(ts.timestamp_time));
+    }
+    case SQL_BOOLEAN:
+        return bool(*p);
+    case SQL_BLOB:
+        return QVariant::fromValue(blobId(row, column));
+    default:
+        return {};
+    }
+}
+
+} // namespace auditra::fb

@@ -1,0 +1,65 @@
+#pragma once
+// What a result set says of its columns, and the compact form in which its rows are kept.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace auditra::fb {
+
+enum class FieldType { String, FixedChar, SmallInt, Integer, BigInt, Numeric, Float, Double, Date, Time,
+                       Timestamp, Boolean, Memo, Blob, Unknown };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    int size = 0;      // characters for texts, 0 for other types
+    int scale = 0;     // digits after the point for NUMERIC/DECIMAL
+    bool required = false; // the column is not nullable
+    bool isBlob() const { return type == FieldType::Memo || type == FieldType::Blob; }
+
+    // Layout in the client library's message buffer.
+    unsigned sqlType = 0;
+    unsigned length = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+// A blob column's value as it is kept in a row: the identifier that reads it from the server.
+struct BlobId {
+    quint32 high = 0;
+    quint32 low = 0;
+};
+
+// Rows fetched so far, each packed as the bytes of its non-null values (texts without padding),
+// so that a result of many rows costs little more than its data. Values are decoded on request.
+class RowStore {
+public:
+    explicit RowStore(QList<FieldDef> fields = {});
+    void clear();
+    int size() const { return int(m_rows.size()); }
+    const QList<FieldDef>& fields() const { return m_fields; }
+
+    void appendFromMessage(const unsigned char* message);
+    // The value of a column; a blob column yields its BlobId (see blobId) and is never read here.
+    QVariant value(int row, int column) const;
+    bool isNull(int row, int column) const;
+    BlobId blobId(int row, int column) const;
+    std::size_t bytesUsed() const;
+
+private:
+    const unsigned char* locate(int row, int column) const; // null when the value is null
+    unsigned char* reserve(std::size_t bytes);
+
+    QList<FieldDef> m_fields;
+    std::vector<std::unique_ptr<unsigned char[]>> m_chunks;
+    std::size_t m_chunkUsed = 0;
+    std::size_t m_chunkSize = 0;
+    std::vector<const unsigned char*> m_rows;
+};
+
+} // namespace auditra::fb

@@ -1,0 +1,68 @@
+#include "data/fb/Params.h"
+#include "data/fb/Win1252.h"
+#include "errors/Exceptions.h"
+
+#include <QTest>
+
+using namespace auditra;
+
+class TestWin1252 : public QObject {
+    Q_OBJECT
+private slots:
+    void everyByteRoundTrips()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray byte(1, char(b));
+            const QString text = win1252::decode(byte);
+            QCOMPARE(text.size(), 1);
+            QCOMPARE(win1252::encode(text), byte);
+        }
+    }
+
+    void highControlsMapToTheirCharacters()
+    {
+        QCOMPARE(win1252::decode(QByteArray("\x80\x8A\x9F\xE7\xE3")), QStringLiteral("€ŠŸçã"));
+    }
+
+    void unencodableCharacterIsNamed()
+    {
+        try {
+            win1252::encode(QStringLiteral("Conceição ş"));
+            QFAIL("no error");
+        } catch (const EFDException& e) {
+            QVERIFY(e.message().contains(QStringLiteral("\"ş\"")));
+            QVERIFY(e.message().contains(QStringLiteral("U+015F")));
+        }
+        QCOMPARE(win1252::firstUnencodable(QStringLiteral("ok 😀")), std::optional<char32_t>(0x1F600));
+        QVERIFY(!win1252::firstUnencodable(QStringLiteral("Ação €")).has_value());
+    }
+
+    void namedParamsBecomePositional_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("positional");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("plain") << "SELECT * FROM T WHERE A = :A AND B=:b_2"
+                               << "SELECT * FROM T WHERE A = ? AND B=?" << QStringList{"A", "b_2"};
+        QTest::newRow("repeated") << "VALUES (:X, :X)" << "VALUES (?, ?)" << QStringList{"X", "X"};
+        QTest::newRow("in literal") << "SELECT ':NOT' || 'it''s :NO' FROM T WHERE A=:YES"
+                                    << "SELECT ':NOT' || 'it''s :NO' FROM T WHERE A=?" << QStringList{"YES"};
+        QTest::newRow("quoted ident") << "SELECT \"A:B\" FROM T" << "SELECT \"A:B\" FROM T" << QStringList{};
+        QTest::newRow("comments") << "SELECT 1 -- :C\n/* :D */ FROM T WHERE :E = 1"
+                                  << "SELECT 1 -- :C\n/* :D */ FROM T WHERE ? = 1" << QStringList{"E"};
+        QTest::newRow("time literal") << "SELECT CAST('10:30' AS TIME) FROM T"
+                                      << "SELECT CAST('10:30' AS TIME) FROM T" << QStringList{};
+    }
+    void namedParamsBecomePositional()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, positional);
+        QFETCH(QStringList, names);
+        const fb::PositionalSql out = fb::toPositional(sql);
+        QCOMPARE(out.sql, positional);
+        QCOMPARE(out.names, names);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestWin1252)
+#include "tst_win1252.moc"
