@@ -1,0 +1,31 @@
+#include "errors/MessageService.h"
+
+#include <cstdio>
+
+namespace auditra {
+namespace {
+
+class StandardErrorMessages : public MessageService {
+public:
+    void show(const Message& message) override
+    {
+        std::fprintf(stderr, "%s\n", message.text.toUtf8().constData());
+    }
+};
+
+StandardErrorMessages defaultService;
+MessageService* current = &defaultService;
+
+} // namespace
+
+MessageService& MessageService::instance()
+{
+    return *current;
+}
+
+void MessageService::setInstance(MessageService* service)
+{
+    current = service ? service : &defaultService;
+}
+
+} // namespace auditra

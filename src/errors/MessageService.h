@@ -1,0 +1,43 @@
+#pragma once
+// Where the program's message boxes go. The viewer installs a service that shows real boxes owned
+// by the application window; command-line tools write to standard error; tests record them.
+#include <QList>
+#include <QString>
+
+namespace auditra {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+
+struct Message {
+    QString caption;
+    QString text;
+    MessageIcon icon = MessageIcon::None;
+    bool operator==(const Message&) const = default;
+};
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual void show(const Message& message) = 0;
+
+    // The service in force; standard error until the program installs another.
+    static MessageService& instance();
+    // Installs a service (not owned); nullptr restores the default.
+    static void setInstance(MessageService* service);
+};
+
+inline void showMessage(const QString& caption, const QString& text, MessageIcon icon)
+{
+    MessageService::instance().show({caption, text, icon});
+}
+
+// Keeps every message instead of showing it, for tests; installs itself while it lives.
+class RecordingMessageService : public MessageService {
+public:
+    RecordingMessageService() { setInstance(this); }
+    ~RecordingMessageService() override { setInstance(nullptr); }
+    void show(const Message& message) override { messages.append(message); }
+    QList<Message> messages;
+};
+
+} // namespace auditra
