@@ -1,0 +1,186 @@
+#include "config/Locations.h"
+
+#include "config/FileNames.h"
+#include "config/LocationResolver.h"
+#include "config/Separators.h"
+#include "config/SuiteSettings.h"
+#include "config/UserFolders.h"
+#include "config/VexoIni.h"
+#include "errors/Exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+#include <utility>
+
+namespace auditra {
+
+namespace {
+
+const QString kConfigFileName = QStringLiteral("VEXO.INI");
+const QString kSection = QStringLiteral("VEXO");
+const QString kYes = QStringLiteral("S");
+
+std::unique_ptr<Locations>& processLocations()
+{
+    static std::unique_ptr<Locations> locations;
+    return locations;
+}
+
+void ensureFolder(const QString& folder)
+{
+    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+        throw Exception(QStringLiteral("Não é possível criar o diretório: ") + folder);
+}
+
+// Creates userFolder and copies the program folder's file into it, never over an existing one.
+bool copyToUserFolder(const QString& programFolder, const QString& userFolder, const QString& fileName)
+{
+    return !userFolder.isEmpty() && QDir().mkpath(userFolder)
+        && QFile::copy(filePathIgnoringCase(programFolder, fileName), userFolder + fileName);
+}
+
+} // namespace
+
+Locations::Locations(HostContext context) : m_context(std::move(context)) {}
+
+Locations& Locations::instance()
+{
+    auto& locations = processLocations();
+    if (!locations)
+        locations = std::make_unique<Locations>(HostContext::system());
+    return *locations;
+}
+
+void Locations::setInstance(HostContext context)
+{
+    processLocations() = std::make_unique<Locations>(std::move(context));
+}
+
+void Locations::resetInstance()
+{
+    processLocations().reset();
+}
+
+void Locations::setExceptionHandlerInstaller(std::function<void()> installer)
+{
+    m_installExceptionHandler = std::move(installer);
+}
+
+QString Locations::camIniSistema(const QString& fileName) const
+{
+    if (nomeExe() != QStringLiteral("tarvo_servidor") && m_installExceptionHandler)
+        m_installExceptionHandler();
+    return configFolder(fileName);
+}
+
+QString Locations::configFolder(const QString& fileName) const
+{
+    return perUserFolder(fileName, true);
+}
+
+QString Locations::camIniUsr() const
+{
+    if (!programFolder().toUpper().contains(QStringLiteral("VEXO")))
+        return programFolder();
+    return perUserFolder(QStringLiteral("system.ini"), false);
+}
+
+QString Locations::perUserFolder(const QString& fileName, bool installFlagCounts) const
+{
+    const QString program = programFolder();
+    const VexoIni ini(program + kConfigFileName);
+    if (ini.readString(kSection, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")) != kYes)
+        return program;
+
+    const bool installFlag = installFlagCounts
+        && ini.readString(kSection, QStringLiteral("TERMINAL_SERVICES_INSTALL_QUINTARA_CIDADE_VEXO_EXES"), QStringLiteral("N")) == kYes;
+    const QString appData = appDataFolder();
+    const QString installation = installFlag || userDomainIsMakers() ? installationFolderName(program) : QString();
+    // Without an application-data folder the file name alone is looked for, in the current folder.
+    const QString userFolder = appData.trimmed().isEmpty() ? QString() : perUserSuiteFolder(appData, installation);
+
+    if (!fileExistsIgnoringCase(userFolder, fileName) && !copyToUserFolder(program, userFolder, fileName))
+        return program;
+    return fileExistsIgnoringCase(userFolder, fileName) ? userFolder : program;
+}
+
+QString Locations::caminhoBase(const QString& code) const
+{
+    const VexoIni ini(camIniSistema(kConfigFileName) + kConfigFileName);
+    const ResolvedLocation location = resolveLocation(SuiteSettings::read(ini), code);
+    if (!location.folderToCreate.isEmpty())
+        ensureFolder(location.folderToCreate);
+    return location.text;
+}
+
+QString Locations::GetEnvVarValue(const QString& name) const
+{
+    return m_context.environmentValue ? m_context.environmentValue(name) : QString();
+}
+
+QString Locations::nomeExe() const
+{
+    QString name = QFileInfo(m_context.executablePath).fileName().toLower();
+    const QString extension = fileExtension(name);
+    if (!extension.isEmpty())
+        name.remove(extension);
+    return name.trimmed();
+}
+
+QString Locations::programFolder() const
+{
+    return QDir::toNativeSeparators(QFileInfo(m_context.executablePath).absolutePath()) + kWorkstationSeparator;
+}
+
+QString Locations::appDataFolder() const
+{
+    const QString appData = GetEnvVarValue(QStringLiteral("APPDATA"));
+#ifdef Q_OS_WIN
+    return appData;
+#else
+    if (!appData.isEmpty())
+        return appData;
+    const QString configHome = GetEnvVarValue(QStringLiteral("XDG_CONFIG_HOME"));
+    if (!configHome.isEmpty())
+        return configHome;
+    const QString home = GetEnvVarValue(QStringLiteral("HOME"));
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
+#endif
+}
+
+bool Locations::userDomainIsMakers() const
+{
+    // An empty maker's domain must not match a workstation that has no domain.
+    const QString makerDomain = m_context.makerDomain.trimmed().toUpper();
+    return !makerDomain.isEmpty() && GetEnvVarValue(QStringLiteral("USERDOMAIN")).trimmed().toUpper() == makerDomain;
+}
+
+QString camIniSistema(const QString& fileName)
+{
+    return Locations::instance().camIniSistema(fileName);
+}
+
+QString camIniUsr()
+{
+    return Locations::instance().camIniUsr();
+}
+
+QString caminhoBase(const QString& code)
+{
+    return Locations::instance().caminhoBase(code);
+}
+
+QString GetEnvVarValue(const QString& name)
+{
+    return Locations::instance().GetEnvVarValue(name);
+}
+
+QString nomeExe()
+{
+    return Locations::instance().nomeExe();
+}
+
+} // namespace auditra

@@ -1,0 +1,69 @@
+#pragma once
+// Where the suite's configuration files are read from and where its databases and folders are.
+//
+// The configuration file VEXO.INI lies in the program's folder; in terminal-services mode
+// (TERMINAL_SERVICES=S) each user reads a private copy made on first use under the roaming
+// application-data folder. caminhoBase turns a location kind code into a connection string or a
+// folder, creating folders some kinds require.
+//
+// Environment on platforms without Windows' variables: APPDATA, when unset, stands for
+// $XDG_CONFIG_HOME, else $HOME/.config (empty when neither is set); USERDOMAIN has no stand-in, so
+// an unset USERDOMAIN never equals the maker's domain.
+//
+// Used from the user-interface thread: camIniSistema installs the application's exception
+// handler.
+#include "config/HostContext.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace auditra {
+
+class Locations {
+public:
+    explicit Locations(HostContext context);
+
+    // The locators of this process, built from HostContext::system() on first use.
+    static Locations& instance();
+    // Points the process's locators at another program folder and environment (tests).
+    static void setInstance(HostContext context);
+    static void resetInstance();
+
+    // The application's exception-handler install, run by camIniSistema unless this program is the
+    // suite's server ("tarvo_servidor").
+    void setExceptionHandlerInstaller(std::function<void()> installer);
+
+    // The folder, ending with a separator, from which the configuration file fileName is read.
+    QString camIniSistema(const QString& fileName) const;
+    // camIniSistema without installing the exception handler (for the audit-session writer).
+    QString configFolder(const QString& fileName) const;
+    // The folder, ending with a separator, where the log viewer's "system.ini" is looked for.
+    QString camIniUsr() const;
+    // The connection string or folder of a location kind code; see LocationResolver.h. Raises
+    // auditra::Exception when a folder the kind requires cannot be created.
+    QString caminhoBase(const QString& code) const;
+    // The value of a process environment variable, empty when it is not set.
+    QString GetEnvVarValue(const QString& name) const;
+    // The program's file name in lower case, its extension removed, trimmed.
+    QString nomeExe() const;
+    // The program's folder, ending with the workstation's separator.
+    QString programFolder() const;
+
+private:
+    QString perUserFolder(const QString& fileName, bool installFlagCounts) const;
+    QString appDataFolder() const;
+    bool userDomainIsMakers() const;
+
+    HostContext m_context;
+    std::function<void()> m_installExceptionHandler;
+};
+
+// The locators of this process (Locations::instance()).
+QString camIniSistema(const QString& fileName);
+QString camIniUsr();
+QString caminhoBase(const QString& code);
+QString GetEnvVarValue(const QString& name);
+QString nomeExe();
+
+} // namespace auditra
