@@ -26,7 +26,8 @@ public:
 
     // The locators of this process, built from HostContext::system() on first use.
     static Locations& instance();
-    // Points the process's locators at another program folder and environment (tests).
+    // Points the process's locators at another program folder and environment (tests). Both this
+    // and resetInstance drop an installed exception-handler installer.
     static void setInstance(HostContext context);
     static void resetInstance();
 
