@@ -1,0 +1,133 @@
+#include "data/DataModules.h"
+
+#include "app/search/LogSearch.h"
+#include "config/DeploySettings.h"
+#include "config/Locations.h"
+#include "config/VexoIni.h"
+#include "errors/Exceptions.h"
+#include "errors/MessageService.h"
+
+namespace auditra {
+namespace {
+
+const QString kAppUser = QStringLiteral("QMTVEXO8");
+const QString kRole = QStringLiteral("RoleName");
+
+// The backup program of the suite looks for the database quietly.
+bool isBackupProgram()
+{
+    const QString name = nomeExe();
+    return name == QStringLiteral("backup_vexo8") || name == QStringLiteral("backup_vexo8.exe");
+}
+
+} // namespace
+
+void configureSuiteConnection(fb::ConnectionParams& params)
+{
+    params.user = kAppUser;
+    params.password = DeploySettings::instance().dbPassword();
+    params.role = kRole;
+    params.dialect = 3;
+    params.charset = QStringLiteral("WIN1252");
+}
+
+bool testaConexao(const QString& fileName, const QString& kind)
+{
+    QString bKind = kind;
+    const qsizetype d = bKind.indexOf(u'D');
+    if (d >= 0)
+        bKind[d] = u'B';
+    fb::Connection trial;
+    configureSuiteConnection(trial.params());
+    trial.params().database = caminhoBase(bKind) + fileName;
+    try {
+        trial.open();
+        trial.close();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+TdmLog::TdmLog()
+{
+    configureSuiteConnection(BDLog.params());
+    BDLog.beforeConnect = [this](fb::Connection&) { BDLogBeforeConnect(); };
+    BDLog.afterConnect = [this](fb::Connection&) { BDLogAfterConnect(); };
+    sqlAux.setObjectName(QStringLiteral("sqlAux"));
+    sqlAux.setConnection(&BDLog);
+    sqlAux.setFetchAll(true);
+    cdsPesq.setObjectName(QStringLiteral("cdsPesq"));
+    cdsPesq.setConnection(&BDLog);
+    cdsPesq.beforeOpen = [this](fb::Query&) { cdsPesqBeforeOpen(); };
+}
+
+TdmLog::~TdmLog()
+{
+    try {
+        BDLog.close();
+    } catch (const Exception&) {
+    }
+}
+
+void TdmLog::BDLogBeforeConnect()
+{
+    const VexoIni ini(camIniSistema(QStringLiteral("VEXO.INI")) + QStringLiteral("Vexo.ini"));
+    const QString ano = ini.readString(QStringLiteral("VEXO"), QStringLiteral("ano"), QStringLiteral("2015"));
+    const QString fileName = QStringLiteral("VEXO") + ano + QStringLiteral(".FDB");
+    if (testaConexao(fileName, QStringLiteral("D"))) {
+        BDLog.params().database = caminhoBase(QStringLiteral("B")) + fileName;
+        BDLog.params().charset = QStringLiteral("WIN1252");
+        return;
+    }
+    if (!isBackupProgram()) {
+        showMessage(QStringLiteral("Erro na Base de Dados"),
+                    QStringLiteral("Base de Dados do sistema não encontrada ") + fileName
+                        + QStringLiteral("!!! Verifique..."),
+                    MessageIcon::Error);
+    }
+    // The attempt goes on with the database as it was set (empty at start-up) and fails.
+}
+
+void TdmLog::BDLogAfterConnect()
+{
+    if (m_dm && m_dm->cadcli)
+        m_dm->cadcli->setContextoDB(&BDLog);
+}
+
+QString TdmLog::FiltraDB(const QString& ALIAS, const QString& TPFILTRO)
+{
+    if (!m_dm || !m_dm->cadcli)
+        return {};
+    return m_dm->cadcli->FiltraDB(ALIAS, TPFILTRO);
+}
+
+void TdmLog::cdsPesqBeforeOpen()
+{
+    if (cdsPesq.sql().trimmed().isEmpty())
+        cdsPesq.setSql(pesquisaSemRegistros(FiltraDB({}, QStringLiteral("AND"))));
+}
+
+Tdm::Tdm(TdmLog& dmLog) : m_dmLog(dmLog)
+{
+    configureSuiteConnection(Conexao.params());
+    Conexao.beforeConnect = [this](fb::Connection&) { ConexaoBeforeConnect(); };
+    cdsAtualiza.setObjectName(QStringLiteral("cdsAtualiza"));
+    cdsAtualiza.setConnection(&Conexao);
+    cdsAtualiza.setFetchAll(true);
+    cadcli = std::make_unique<TCadCli>(&Conexao, -1);
+    m_dmLog.setSystemModule(this);
+}
+
+Tdm::~Tdm()
+{
+    m_dmLog.setSystemModule(nullptr);
+    cadcli.reset(); // its queries close without raising: shutdown never stops on a database error
+}
+
+void Tdm::ConexaoBeforeConnect()
+{
+    Conexao.params().database = m_dmLog.BDLog.params().database;
+}
+
+} // namespace auditra
