@@ -71,9 +71,8 @@ int TCadCli::GetDB()
     return GetEstruturaDB() ? FDB : -1;
 }
 
-QString TCadCli::FiltraDB(const QString& ALIAS, const QString& TPFILTRO)
+QString entityFilterClause(int n, const QString& ALIAS, const QString& TPFILTRO)
 {
-    const int n = GetDB();
     if (n < 0)
         return {};
     QString clause = QStringLiteral(" ");
@@ -82,6 +81,11 @@ QString TCadCli::FiltraDB(const QString& ALIAS, const QString& TPFILTRO)
     if (!ALIAS.trimmed().isEmpty())
         clause += ALIAS.trimmed() + u'.';
     return clause + QStringLiteral("DB = ") + QString::number(n) + u' ';
+}
+
+QString TCadCli::FiltraDB(const QString& ALIAS, const QString& TPFILTRO)
+{
+    return entityFilterClause(GetDB(), ALIAS, TPFILTRO);
 }
 
 } // namespace auditra

@@ -48,6 +48,9 @@ private:
     bool FAtualizado = false;
 };
 
+// The entity filter clause for entity n: " [TPFILTRO ][ALIAS.]DB = n ", empty when n is negative.
+QString entityFilterClause(int n, const QString& ALIAS, const QString& TPFILTRO);
+
 // The schema script from which on a database carries the entity structure (strictly above it).
 constexpr int kUltimoScriptSemEstruturaDB = 15343;
 

@@ -43,7 +43,7 @@ void appendDecoded(QString& out, QByteArrayView bytes)
 
 QString decode(QByteArrayView bytes)
 {
-    QString out;
+    QString out = QStringLiteral(""); // an empty text is not a null one
     appendDecoded(out, bytes);
     return out;
 }

@@ -1,0 +1,175 @@
+#include "app/cli/SearchCommand.h"
+
+#include "app/search/LogSearch.h"
+#include "config/DeploySettings.h"
+#include "config/HostContext.h"
+#include "config/Locations.h"
+#include "data/CadCli.h"
+#include "data/DataModules.h"
+#include "data/LogSearchRun.h"
+#include "data/fb/DatasetModel.h"
+#include "errors/Exceptions.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace auditra {
+namespace {
+
+enum ExitStatus { Done = 0, DatabaseFailure = 1, InvalidFilter = 2 };
+
+void printOut(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+}
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
+
+struct FilterOption {
+    const char* name;
+    QString LogFilter::*field;
+    const char* help;
+};
+
+const FilterOption kFilterOptions[] = {
+    {"data-inicial", &LogFilter::initialDate, "initial date (dd/mm/yyyy)"},
+    {"data-final", &LogFilter::finalDate, "final date (dd/mm/yyyy)"},
+    {"hora-inicial", &LogFilter::initialTime, "initial time (hh:mm)"},
+    {"hora-final", &LogFilter::finalTime, "final time (hh:mm)"},
+    {"acao", &LogFilter::action, "action"},
+    {"cpf", &LogFilter::cpf, "CPF"},
+    {"usuario", &LogFilter::user, "user"},
+    {"tabela", &LogFilter::table, "table"},
+    {"programa", &LogFilter::program, "program"},
+    {"modo", &LogFilter::contentMode, "content mode (one of the seven texts)"},
+    {"conteudo", &LogFilter::content, "content text"},
+    {"tabela-registro", &LogFilter::recordTable, "record table"},
+    {"chave", &LogFilter::recordKey, "record key"},
+};
+
+// The program's folder for configuration purposes becomes DIR: VEXO.INI, system.ini and, unless
+// AUDITRA_DEPLOY names another, deploy.ini are read there.
+void useConfigFolder(const QString& dir)
+{
+    HostContext context = HostContext::system();
+    context.executablePath = QDir(dir).absoluteFilePath(QFileInfo(context.executablePath).fileName());
+    Locations::setInstance(context);
+    if (qEnvironmentVariableIsEmpty("AUDITRA_DEPLOY"))
+        DeploySettings::useFile(QDir(dir).absoluteFilePath(QStringLiteral("deploy.ini")));
+}
+
+void printTsv(TdmLog& dmLog)
+{
+    fb::Query& result = dmLog.cdsPesq;
+    const int logColumn = result.fieldIndex(QStringLiteral("LOG"));
+    QStringList header;
+    for (const fb::FieldDef& f : result.fields())
+        header.append(f.name);
+    printOut(header.join(u'\t') + u'\n');
+    forEachLogRow(dmLog, [&](int row, const QString& log) {
+        QString line;
+        for (int c = 0; c < int(result.fields().size()); ++c) {
+            if (c > 0)
+                line += u'\t';
+            line += escapeTsv(c == logColumn ? log : fb::DatasetModel::displayText(result.value(row, c)));
+        }
+        printOut(line + u'\n');
+    });
+}
+
+} // namespace
+
+QString escapeTsv(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\t': out += QStringLiteral("\\t"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\\': out += QStringLiteral("\\\\"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+int runSearchCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Searches the suite's audit log (LOG_DB)."));
+    parser.addHelpOption();
+    for (const FilterOption& o : kFilterOptions)
+        parser.addOption({QString::fromLatin1(o.name), QString::fromLatin1(o.help), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("entidade"), QStringLiteral("entity to select (-1: none)"),
+                      QStringLiteral("n"), QStringLiteral("-1")});
+    parser.addOption({QStringLiteral("config-dir"), QStringLiteral("folder of VEXO.INI and deploy.ini"),
+                      QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("sql"), QStringLiteral("print the query text only (no database)")});
+    parser.addOption({QStringLiteral("tsv"), QStringLiteral("print the rows as tab-separated values")});
+    parser.addOption({QStringLiteral("count"), QStringLiteral("print the number of rows")});
+    parser.process(arguments);
+
+    LogFilter filter;
+    filter.contentMode = QStringLiteral("Contém");
+    for (const FilterOption& o : kFilterOptions)
+        if (parser.isSet(QString::fromLatin1(o.name)))
+            filter.*o.field = parser.value(QString::fromLatin1(o.name));
+    bool entityOk = false;
+    const int entidade = parser.value(QStringLiteral("entidade")).toInt(&entityOk);
+    if (!entityOk) {
+        printError(QStringLiteral("'%1' is not a valid integer value").arg(parser.value(QStringLiteral("entidade"))));
+        return InvalidFilter;
+    }
+    if (parser.isSet(QStringLiteral("config-dir")))
+        useConfigFolder(parser.value(QStringLiteral("config-dir")));
+
+    if (parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
+        const SearchText text = montaPesquisa(filter, entityFilterClause(entidade, {}, QStringLiteral("AND")),
+                                              entityFilterClause(entidade, {}, QStringLiteral("WHERE")));
+        if (const auto* failure = std::get_if<SearchFailure>(&text)) {
+            printError(failure->message);
+            return InvalidFilter;
+        }
+        printOut(std::get<QString>(text) + u'\n');
+        return Done;
+    }
+
+    try {
+        TdmLog dmLog;
+        Tdm dm(dmLog);
+        dmLog.BDLog.open();
+        dm.Conexao.open();
+        dm.cadcli->refreshConnection(-1);
+        if (entidade >= 0)
+            dm.cadcli->refreshConnection(entidade);
+        const SearchText text = pesquisarLog(dmLog, filter);
+        if (const auto* failure = std::get_if<SearchFailure>(&text)) {
+            printError(failure->message);
+            return InvalidFilter;
+        }
+        if (parser.isSet(QStringLiteral("tsv"))) {
+            printTsv(dmLog);
+        } else {
+            dmLog.cdsPesq.last();
+            printOut(QString::number(dmLog.cdsPesq.recordCount()) + u'\n');
+        }
+        return Done;
+    } catch (const EConvertError& e) {
+        printError(e.message());
+        return InvalidFilter;
+    } catch (const Exception& e) {
+        printError(e.message());
+        return DatabaseFailure;
+    }
+}
+
+} // namespace auditra
