@@ -26,11 +26,10 @@ SearchText pesquisarLog(TdmLog& dmLog, const LogFilter& filter, const SearchWait
     return text;
 }
 
-void forEachLogRow(TdmLog& dmLog, const std::function<void(int row, const QString& log)>& visit)
+void forEachLogRow(fb::Query& result, const std::function<void(int row, const QString& log)>& visit)
 {
-    fb::Query& result = dmLog.cdsPesq;
     const int key = result.checkedFieldIndex(QStringLiteral("PK_LOG_DB"));
-    fb::BulkTextReader logs(dmLog.BDLog, QStringLiteral("LOG_DB"), QStringLiteral("PK_LOG_DB"),
+    fb::BulkTextReader logs(*result.connection(), QStringLiteral("LOG_DB"), QStringLiteral("PK_LOG_DB"),
                             QStringLiteral("LOG"));
     int done = 0;
     for (;;) {

@@ -8,6 +8,9 @@
 namespace auditra {
 
 class TdmLog;
+namespace fb {
+class Query;
+}
 
 // Shown around the open of the search result (the wait window): `show` before the query runs,
 // `hide` afterwards in every case, also when the open fails.
@@ -21,9 +24,8 @@ struct SearchWaitHooks {
 // previous result open and runs no query. Database errors propagate (the result stays closed).
 SearchText pesquisarLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHooks& wait = {});
 
-// The columns of the search result and, for each row, its event text read in bulk.
-// `visit(row, logText)` is called for every row of the result in order, fetching the rest of the
-// result as it goes; the callback reads the other columns from the dataset by row.
-void forEachLogRow(TdmLog& dmLog, const std::function<void(int row, const QString& log)>& visit);
+// Visits every row of an open search result in order with its event text, read in bulk; fetches
+// the rest of the result as it goes. The callback reads the other columns from the result by row.
+void forEachLogRow(fb::Query& result, const std::function<void(int row, const QString& log)>& visit);
 
 } // namespace auditra

@@ -1,0 +1,79 @@
+// The floor of the benchmarks: the least a client of Firebird's OO API can do to get a query's
+// rows across — prepare, open, fetch, and read the blobs when asked — with nothing of ours.
+// Usage: fbfloor DATABASE USER PASSWORD MODE SQL     MODE: first | rows | blobs
+// Prints the elapsed seconds (to the first row for "first", to the last otherwise).
+#include <firebird/Interface.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Firebird;
+
+int main(int argc, char* argv[])
+{
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: fbfloor DATABASE USER PASSWORD first|rows|blobs SQL\n");
+        return 2;
+    }
+    const std::string mode = argv[4];
+    IMaster* master = fb_get_master_interface();
+    ThrowStatusWrapper st(master->getStatus());
+    try {
+        IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, argv[2]);
+        dpb->insertString(&st, isc_dpb_password, argv[3]);
+        dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
+        IProvider* prov = master->getDispatcher();
+        IAttachment* att = prov->attachDatabase(&st, argv[1], dpb->getBufferLength(&st), dpb->getBuffer(&st));
+
+        const auto start = std::chrono::steady_clock::now();
+        ITransaction* tra = att->startTransaction(&st, 0, nullptr);
+        IStatement* stmt = att->prepare(&st, tra, 0, argv[5], 3, IStatement::PREPARE_PREFETCH_METADATA);
+        IMessageMetadata* meta = stmt->getOutputMetadata(&st);
+        std::vector<unsigned char> buffer(meta->getMessageLength(&st));
+        std::vector<unsigned> blobOffsets;
+        for (unsigned i = 0; i < meta->getCount(&st); ++i)
+            if ((meta->getType(&st, i) & ~1u) == SQL_BLOB)
+                blobOffsets.push_back(meta->getOffset(&st, i));
+        IResultSet* cursor = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
+        long rows = 0;
+        std::vector<char> segment(32768);
+        while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
+            ++rows;
+            if (mode == "first")
+                break;
+            if (mode != "blobs")
+                continue;
+            for (const unsigned offset : blobOffsets) {
+                ISC_QUAD id;
+                std::memcpy(&id, buffer.data() + offset, sizeof id);
+                if (id.gds_quad_high == 0 && id.gds_quad_low == 0)
+                    continue;
+                IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
+                unsigned got = 0;
+                for (;;) {
+                    const int r = blob->getSegment(&st, unsigned(segment.size()), segment.data(), &got);
+                    if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+                        break;
+                }
+                blob->close(&st);
+            }
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cursor->close(&st);
+        tra->commit(&st);
+        stmt->free(&st);
+        meta->release();
+        att->detach(&st);
+        std::printf("%.4f %ld\n", seconds, rows);
+    } catch (const FbException& e) {
+        char text[1024];
+        master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
+        std::fprintf(stderr, "%s\n", text);
+        return 1;
+    }
+    return 0;
+}

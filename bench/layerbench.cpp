@@ -1,0 +1,47 @@
+// Our data layer on one query: the time to open it and have its first block, or to fetch every
+// row without its blobs, and the peak memory of the process.
+// Usage: layerbench DATABASE USER PASSWORD first|rows SQL
+// Prints: seconds rows peak-kilobytes
+#include "data/fb/Connection.h"
+#include "data/fb/Query.h"
+#include "errors/Exceptions.h"
+
+#include <QCoreApplication>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 6) {
+        std::fprintf(stderr, "usage: layerbench DATABASE USER PASSWORD first|rows SQL\n");
+        return 2;
+    }
+    using namespace auditra;
+    try {
+        fb::Connection connection;
+        connection.params().database = args[1];
+        connection.params().user = args[2];
+        connection.params().password = args[3];
+        connection.open();
+        fb::Query query;
+        query.setConnection(&connection);
+        query.setSql(args[5]);
+        const auto start = std::chrono::steady_clock::now();
+        query.open();
+        if (args[4] == QStringLiteral("rows"))
+            query.last();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%.4f %d %ld\n", seconds, query.recordCount(), usage.ru_maxrss);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
