@@ -1,0 +1,82 @@
+#include "errors/AppException.h"
+
+#include "config/DeploySettings.h"
+#include "config/Locations.h"
+#include "errors/DebuggerPresence.h"
+#include "errors/ErrorTranslation.h"
+#include "errors/MessageService.h"
+#include "errors/SystemConnection.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace auditra {
+namespace {
+
+QPointer<TfrmAppException>& installedHandler()
+{
+    static QPointer<TfrmAppException> handler;
+    return handler;
+}
+
+TranslationContext currentContext()
+{
+    const DeploySettings settings = DeploySettings::instance();
+    return {runningUnderDebugger(), {settings.supportName(), settings.supportEmail()}};
+}
+
+} // namespace
+
+TfrmAppException::TfrmAppException(QObject* owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("frmAppException"));
+}
+
+void TfrmAppException::AppException(const std::exception_ptr& E)
+{
+    report(E, true);
+}
+
+void TfrmAppException::report(const std::exception_ptr& error, bool mayReopenConnection)
+{
+    const ErrorAdvice advice = translateError(classifyException(error), currentContext());
+    if (advice.message)
+        MessageService::instance().show(*advice.message);
+    if (!mayReopenConnection || !advice.reopenSystemConnection)
+        return;
+    fb::Connection* conexao = systemConnection();
+    if (!conexao)
+        return;
+    if (advice.showConnectionParameters)
+        showMessage(attentionCaption(), maskedParameterList(conexao->params()), MessageIcon::Information);
+    try {
+        conexao->close();
+        conexao->open();
+    } catch (...) {
+        // Shown like any other error, without another attempt: a server that stays down would
+        // otherwise keep the handler retrying, and letting it escape would end the program.
+        report(std::current_exception(), false);
+    }
+}
+
+void installAppExceptionHandler()
+{
+    QPointer<TfrmAppException>& handler = installedHandler();
+    if (!handler)
+        handler = new TfrmAppException(QCoreApplication::instance());
+}
+
+void registerAppExceptionHandler()
+{
+    Locations::instance().setExceptionHandlerInstaller(installAppExceptionHandler);
+}
+
+void reportException(const std::exception_ptr& error)
+{
+    TfrmAppException* handler = installedHandler();
+    if (!handler)
+        std::rethrow_exception(error);
+    handler->AppException(error);
+}
+
+} // namespace auditra

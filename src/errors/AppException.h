@@ -1,0 +1,42 @@
+#pragma once
+// The application-wide handler of the exceptions that no code catches: it shows the user a
+// Portuguese message instead, reopens the system connection when the connection to the server was
+// lost, and lets the program go on. It never re-raises and never ends the program.
+//
+// Which code raises which kind: our Firebird data layer raises every server error as EFDException,
+// carrying the status vector's codes and the server's message, and its own misuse errors as
+// EFDException or EDatabaseError; the server-service tools (backup, restore, sweep, statistics,
+// user management) raise EIBInterBaseError with the status code of the failing service call. The
+// status-code table applies to EIBInterBaseError, whichever code raises it.
+//
+// EAccessViolation stands for what the program raises itself on an access it detects it must not
+// make: on Linux a real segmentation fault is a signal, not an exception, and never reaches here.
+#include <QObject>
+
+#include <exception>
+
+namespace auditra {
+
+class TfrmAppException : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TfrmAppException(QObject* owner);
+
+    void AppException(const std::exception_ptr& E);
+
+private:
+    void report(const std::exception_ptr& error, bool mayReopenConnection);
+};
+
+// Creates the handler on the first call, owned by the application, and makes it the handler of
+// every exception that no code catches from then on.
+void installAppExceptionHandler();
+// Has this program's camIniSistema install the handler each time it runs (the suite's server
+// program excepted). The program calls it once at start, after pointing its locators.
+void registerAppExceptionHandler();
+// Hands an exception that no code caught (from an event, or from the start-up sequence) to the
+// installed handler; before the first installation it is rethrown to the platform's default.
+void reportException(const std::exception_ptr& error);
+
+} // namespace auditra
