@@ -10,7 +10,7 @@ bool AuditraApplication::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (...) {
         reportException(std::current_exception());
-        return false;
+        return true; // handled: nothing else acts on an event whose handler failed
     }
 }
 
