@@ -1,0 +1,364 @@
+#include "data/memory/ClientDataSet.h"
+
+#include "data/fb/DataErrors.h"
+#include "data/fb/Query.h"
+#include "data/memory/ClientDataErrors.h"
+#include "errors/Exceptions.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <numeric>
+
+namespace auditra {
+namespace {
+
+// Nulls come first; texts compare as the user reads them, other values by their own order.
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return QString::localeAwareCompare(a.toString(), b.toString());
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    if (order == QPartialOrdering::Equivalent)
+        return 0;
+    return QString::localeAwareCompare(a.toString(), b.toString());
+}
+
+} // namespace
+
+TClientDataSet::TClientDataSet(QObject* parent) : QObject(parent) {}
+
+void TClientDataSet::addDerivedField(TClientField field)
+{
+    if (active())
+        throw EDatabaseError(dataerrors::openDataset());
+    m_derived.append(std::move(field));
+}
+
+void TClientDataSet::setDataPacket(const QList<fb::FieldDef>& fields, std::vector<QVariantList> rows)
+{
+    close();
+    emit aboutToChange();
+    auto stayClosed = qScopeGuard([this] {
+        m_fields.clear();
+        m_records.clear();
+        m_order.clear();
+        m_rowOf.clear();
+        m_state = State::Inactive;
+        emit changed();
+    });
+    for (const fb::FieldDef& def : fields)
+        m_fields.append(TClientField{def, FieldKind::Data, {}});
+    m_dataFields = int(fields.size());
+    m_fields.append(m_derived);
+    m_records.reserve(rows.size());
+    for (QVariantList& values : rows) {
+        values.resize(m_dataFields);
+        m_records.push_back(Record{std::move(values), std::nullopt});
+    }
+    m_order = sortedRecords(currentOrder());
+    m_rowOf.assign(m_order.size(), 0);
+    for (std::size_t row = 0; row < m_order.size(); ++row)
+        m_rowOf[std::size_t(m_order[row])] = int(row);
+    stayClosed.dismiss();
+    m_state = State::Browse;
+    m_current = m_order.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_order.empty();
+    emit changed();
+    emit currentChanged(m_current);
+}
+
+void TClientDataSet::loadFrom(fb::Query& query)
+{
+    const bool opened = !query.active();
+    query.open();
+    auto closeAgain = qScopeGuard([&] {
+        if (opened)
+            query.close();
+    });
+    query.fetchAllRows();
+    const QList<fb::FieldDef> fields = query.fields();
+    std::vector<QVariantList> rows;
+    rows.reserve(std::size_t(query.recordCount()));
+    for (int row = 0; row < query.recordCount(); ++row) {
+        QVariantList values;
+        values.reserve(fields.size());
+        for (int column = 0; column < fields.size(); ++column)
+            values.append(query.value(row, column));
+        rows.push_back(std::move(values));
+    }
+    setDataPacket(fields, std::move(rows));
+}
+
+void TClientDataSet::close()
+{
+    if (!active())
+        return;
+    emit aboutToChange();
+    m_editBuffer.clear();
+    m_fields.clear();
+    m_dataFields = 0;
+    m_records.clear();
+    m_order.clear();
+    m_rowOf.clear();
+    m_state = State::Inactive;
+    m_current = -1;
+    m_bof = m_eof = true;
+    emit changed();
+    emit currentChanged(m_current);
+}
+
+int TClientDataSet::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].def.name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TClientDataSet::checkedFieldIndex(const QString& name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw EDatabaseError(dataerrors::fieldNotFound(objectName(), name));
+    return index;
+}
+
+void TClientDataSet::ensureActive() const
+{
+    if (!active())
+        throw EDatabaseError(dataerrors::closedDataset());
+}
+
+QVariant TClientDataSet::value(int row, int column) const
+{
+    ensureActive();
+    const TClientField& field = m_fields[column];
+    if (field.kind != FieldKind::Data)
+        return field.compute ? field.compute(*this, row) : QVariant();
+    if (m_state == State::Edit && row == m_current)
+        return m_editBuffer[column];
+    return m_records[std::size_t(m_order[std::size_t(row)])].values[column];
+}
+
+QVariant TClientDataSet::fieldValue(const QString& name) const
+{
+    ensureActive();
+    const int column = checkedFieldIndex(name);
+    return m_current < 0 ? QVariant() : value(m_current, column);
+}
+
+void TClientDataSet::setCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentChanged(row);
+}
+
+void TClientDataSet::setPosition(int row, bool bof, bool eof)
+{
+    ensureBrowsing();
+    m_bof = bof;
+    m_eof = eof;
+    setCurrent(row);
+}
+
+void TClientDataSet::first()
+{
+    ensureActive();
+    setPosition(isEmpty() ? -1 : 0, true, isEmpty());
+}
+
+void TClientDataSet::next()
+{
+    ensureActive();
+    if (m_current + 1 < recordCount())
+        setPosition(m_current + 1, false, false);
+    else
+        m_eof = true;
+}
+
+void TClientDataSet::prior()
+{
+    ensureActive();
+    if (m_current > 0)
+        setPosition(m_current - 1, false, false);
+    else
+        m_bof = true;
+}
+
+void TClientDataSet::last()
+{
+    ensureActive();
+    setPosition(recordCount() - 1, isEmpty(), true);
+}
+
+void TClientDataSet::moveTo(int row)
+{
+    ensureActive();
+    if (isEmpty())
+        return;
+    row = qBound(0, row, recordCount() - 1);
+    setPosition(row, row == 0, row == recordCount() - 1);
+}
+
+void TClientDataSet::edit()
+{
+    ensureActive();
+    if (m_state == State::Edit)
+        return;
+    if (m_current < 0)
+        throw EDatabaseError(dataerrors::emptyDataset());
+    m_editBuffer = m_records[std::size_t(m_order[std::size_t(m_current)])].values;
+    m_state = State::Edit;
+}
+
+void TClientDataSet::setFieldValue(const QString& name, const QVariant& value)
+{
+    ensureActive();
+    const int column = checkedFieldIndex(name);
+    if (m_state != State::Edit)
+        throw EDatabaseError(dataerrors::notInEditMode());
+    if (column >= m_dataFields)
+        throw EDatabaseError(dataerrors::fieldReadOnly(m_fields[column].def.name));
+    m_editBuffer[column] = value;
+    emit rowChanged(m_current);
+}
+
+void TClientDataSet::post()
+{
+    ensureActive();
+    if (m_state != State::Edit)
+        throw EDatabaseError(dataerrors::notInEditMode());
+    for (int column = 0; column < m_dataFields; ++column)
+        if (m_fields[column].def.required && m_editBuffer[column].isNull())
+            throw EDatabaseError(dataerrors::fieldMustHaveValue(m_fields[column].def.name));
+    Record& record = m_records[std::size_t(m_order[std::size_t(m_current)])];
+    if (!record.stored)
+        record.stored = record.values;
+    record.values = std::exchange(m_editBuffer, {});
+    m_state = State::Browse;
+    emit rowChanged(m_current);
+    // The edited values may move the record within the current index.
+    reorder(currentOrder());
+}
+
+void TClientDataSet::cancel()
+{
+    if (m_state != State::Edit)
+        return;
+    m_editBuffer.clear();
+    m_state = State::Browse;
+    emit rowChanged(m_current);
+}
+
+void TClientDataSet::cancelUpdates()
+{
+    ensureActive();
+    cancel();
+    std::vector<int> restored;
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        Record& record = m_records[i];
+        if (!record.stored)
+            continue;
+        record.values = *std::exchange(record.stored, std::nullopt);
+        restored.push_back(int(i));
+    }
+    if (restored.empty())
+        return;
+    reorder(currentOrder());
+    for (int record : restored)
+        emit rowChanged(rowOf(record));
+}
+
+void TClientDataSet::ensureBrowsing()
+{
+    if (m_state == State::Edit)
+        post();
+}
+
+TClientDataSet::Order TClientDataSet::currentOrder() const
+{
+    if (!m_indexName.isEmpty()) {
+        const TIndexDef& def = m_indexDefs.find(m_indexName);
+        return {def.fields, def.descending};
+    }
+    return {m_indexFieldNames, false};
+}
+
+std::vector<int> TClientDataSet::sortedRecords(const Order& order) const
+{
+    QList<int> keys;
+    for (const QString& name : order.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int column = checkedFieldIndex(name.trimmed());
+        if (column >= m_dataFields)
+            throw EDatabaseError(dataerrors::fieldNotFound(objectName(), name.trimmed()));
+        keys.append(column);
+    }
+    std::vector<int> records(m_records.size());
+    std::iota(records.begin(), records.end(), 0);
+    if (keys.isEmpty())
+        return records;
+    // Stable, so that equal keys keep their arrival order in both directions.
+    std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
+        const QVariantList& x = m_records[std::size_t(a)].values;
+        const QVariantList& y = m_records[std::size_t(b)].values;
+        for (int column : keys) {
+            const int c = compareValues(x[column], y[column]);
+            if (c != 0)
+                return order.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    return records;
+}
+
+void TClientDataSet::reorder(const Order& order)
+{
+    std::vector<int> records = sortedRecords(order);
+    if (records == m_order)
+        return;
+    const int currentRecord = m_current >= 0 ? recordAt(m_current) : -1;
+    emit orderAboutToChange();
+    m_order = std::move(records);
+    for (std::size_t row = 0; row < m_order.size(); ++row)
+        m_rowOf[std::size_t(m_order[row])] = int(row);
+    emit orderChanged();
+    if (currentRecord >= 0)
+        setCurrent(rowOf(currentRecord));
+}
+
+void TClientDataSet::setIndexName(const QString& name)
+{
+    Order order;
+    if (!name.isEmpty()) {
+        const TIndexDef& def = m_indexDefs.find(name);
+        order = {def.fields, def.descending};
+    }
+    if (active()) {
+        ensureBrowsing();
+        reorder(order);
+    }
+    m_indexName = name;
+    m_indexFieldNames.clear();
+}
+
+void TClientDataSet::setIndexFieldNames(const QString& fields)
+{
+    if (active()) {
+        ensureBrowsing();
+        reorder({fields, false});
+    }
+    m_indexFieldNames = fields;
+    m_indexName.clear();
+}
+
+} // namespace auditra
