@@ -1,0 +1,11 @@
+#include "host/SessaoUsuario.h"
+
+namespace auditra {
+
+SessaoUsuario& sessaoUsuario()
+{
+    static SessaoUsuario sessao;
+    return sessao;
+}
+
+} // namespace auditra
