@@ -1,0 +1,74 @@
+#pragma once
+// The handshake window: proves that the suite's main module launched this program and takes over
+// the logged-in user's session. It is never shown; its window handle is where the main module
+// sends its reply, which arrives while this window still waits for its own request's send.
+#include "host/LerDebugDB.h"
+#include "host/SessaoUsuario.h"
+#include "host/TEvCriptografa.h"
+#include "platform/WindowMessages.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QLabel;
+
+namespace auditra {
+
+namespace handshake {
+struct Reply;
+}
+
+class TfrmQMTModulo : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Settings {
+        QStringList arguments; // the command line, the program's path first
+        QString handshakeKey;
+        QString authenticator;
+        std::chrono::milliseconds sendTimeout = kDefaultSendTimeout; // past it, no reply came
+        std::function<QString()> valorDebugDB; // the "DebugDB" entry of VEXO.INI
+        std::function<std::unique_ptr<EntidadesTabDB>()> novaConsultaTabDB;
+
+        // This process's command line, the deployment's handshake key and authenticator, and the
+        // suite configuration file; the entity-table query is the caller's to give.
+        static Settings doPrograma(std::function<std::unique_ptr<EntidadesTabDB>()> novaConsultaTabDB);
+    };
+
+    explicit TfrmQMTModulo(Settings settings, SessaoUsuario& sessao = sessaoUsuario(), QWidget* owner = nullptr);
+    ~TfrmQMTModulo() override;
+
+    // Runs the whole exchange, shows its messages and fills the session; true when the program
+    // may run.
+    bool MODULO_LIBERADO();
+    // The handler of the main module's reply record.
+    void WMCopyData(const QByteArray& dados);
+    // The entity of a design-mode run, as text.
+    QString LerDebugDB();
+
+    // The handle the main module answers to; 0 before the first request.
+    WindowHandle handle() const;
+
+    QLabel* Label1;
+    TEvCriptografa* CripAutentica;
+
+private:
+    QString argumento(int posicao) const;
+    bool modoDesign() const;
+    void entrarEmModoDesign();
+    void enviarRequisicao(WindowHandle principal);
+    bool respostaAutentica(const QString& autenticadorDevolvido) const;
+    void armazenar(const handshake::Reply& resposta);
+
+    Settings m_settings;
+    SessaoUsuario& m_sessao;
+    std::unique_ptr<MessageWindow> m_janela;
+    QByteArray m_requisicao;
+};
+
+} // namespace auditra

@@ -1,0 +1,305 @@
+// The handshake of the handshake window with the suite's main module, end to end over real
+// sockets, with the suite simulator playing the main module in another process.
+#include "config/DeploySettings.h"
+#include "errors/MessageService.h"
+#include "host/HandshakeRecords.h"
+#include "host/TfrmQMTModulo.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace auditra;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString M1 = QStringLiteral("Este Módulo só poderá ser aberto pelo Módulo Principal!!!\rOperação Cancelada!!!");
+const QString M2 = QStringLiteral("Entre com o Usuário e Senha no Módulo Principal!!!\rOperação Cancelada!!!");
+const QString M3 = QStringLiteral("Usuário não tem permissão para abrir o Módulo!!!");
+const QString M4 = QStringLiteral("Efetue a atualização do Módulo Principal para a Versão 8.21.14.418 ou superior!!!");
+
+QString deployFile()
+{
+    return qEnvironmentVariable("AUDITRA_SOURCE_DIR") + QStringLiteral("/tests/deploy.ini");
+}
+
+// The suite's main module, played by auditra-suite-sim until the object goes.
+class MainModule {
+public:
+    explicit MainModule(const QStringList& arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(AUDITRA_SUITE_SIM), QStringList{QStringLiteral("--deploy"), deployFile()} + arguments);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        m_ready = m_process.readLine().startsWith("ready ");
+    }
+    ~MainModule()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+class FixedTabDB : public EntidadesTabDB {
+public:
+    bool existe(const QString& db) override { return db == u"7"; }
+    std::optional<QString> primeira() override { return QStringLiteral("7"); }
+};
+
+TfrmQMTModulo::Settings settings(const QStringList& arguments)
+{
+    const DeploySettings deploy = DeploySettings::fromFile(deployFile());
+    TfrmQMTModulo::Settings settings;
+    settings.arguments = QStringList{QStringLiteral("/opt/vexo/AuditraDB")} + arguments;
+    settings.handshakeKey = deploy.handshakeKey();
+    settings.authenticator = deploy.handshakeAuthenticator();
+    settings.sendTimeout = 5s;
+    settings.valorDebugDB = [] { return QStringLiteral(" 7 "); };
+    settings.novaConsultaTabDB = [] { return std::make_unique<FixedTabDB>(); };
+    return settings;
+}
+
+QStringList texts(const QList<Message>& messages)
+{
+    QStringList result;
+    for (const Message& message : messages)
+        result.append(message.text);
+    return result;
+}
+
+} // namespace
+
+class TestHandshake : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        QVERIFY(!DeploySettings::fromFile(deployFile()).handshakeKey().isEmpty());
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QStringList>("mainModule"); // simulator arguments; empty: no main module
+        QTest::addColumn<QStringList>("arguments");  // the viewer's command line
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("logado");
+        const QStringList token{QStringLiteral("Auditra_Quintara")};
+        const QStringList running{QStringLiteral("--login"), QStringLiteral("ANA")};
+        const auto with = [&](std::initializer_list<const char*> extra) {
+            QStringList arguments = running;
+            for (const char* argument : extra)
+                arguments.append(QString::fromUtf8(argument));
+            return arguments;
+        };
+
+        // The outcomes of a first exchange.
+        QTest::newRow("design mode") << QStringList() << QStringList{QStringLiteral("x"), QStringLiteral("design")}
+                                     << QStringList() << true << true;
+        QTest::newRow("no main-module window") << QStringList() << token << QStringList{M1, M3} << false << false;
+        QTest::newRow("wrong authenticator echo") << with({"--authenticator-echo", "TESTAUTH1"}) << token
+                                                  << QStringList{M1, M3} << false << true;
+        QTest::newRow("logged-in mark F") << with({"--logado", "F"}) << token << QStringList{M2, M3} << false << false;
+        QTest::newRow("no permission mark") << with({"--permissao", "N"}) << token << QStringList{M3} << false << true;
+        QTest::newRow("passes") << running << token << QStringList() << true << true;
+        QTest::newRow("no reply") << with({"--no-reply"}) << token << QStringList{M3} << false << false;
+
+        // A reply that cannot be read, or none in time.
+        QTest::newRow("short reply") << with({"--short-reply"}) << token << QStringList{M1, M3} << false << false;
+        QTest::newRow("send times out") << with({"--stall", "8000"}) << token << QStringList{M3} << false << false;
+
+        // Exact words and marks.
+        const QStringList prax{QStringLiteral("--class"), QStringLiteral("TFrmPrincipalPX")};
+        QTest::newRow("PRAX selects the other product line") << prax << QStringList{QStringLiteral("PRAX")}
+                                                             << QStringList() << true << true;
+        QTest::newRow("prax in lower case does not") << prax << QStringList{QStringLiteral("prax")}
+                                                     << QStringList{M1, M3} << false << false;
+        QTest::newRow("PRAX does not find the VEXO window") << running << QStringList{QStringLiteral("PRAX")}
+                                                            << QStringList{M1, M3} << false << false;
+        QTest::newRow("Design is not design mode") << QStringList() << QStringList{QStringLiteral("x"), QStringLiteral("Design")}
+                                                   << QStringList{M1, M3} << false << false;
+        QTest::newRow("logged-in mark FALSE passes") << with({"--logado", "FALSE"}) << token << QStringList() << true << false;
+        QTest::newRow("logged-in mark f passes") << with({"--logado", "f"}) << token << QStringList() << true << false;
+        QTest::newRow("permission mark S") << with({"--permissao", "S"}) << token << QStringList{M3} << false << true;
+        QTest::newRow("permission mark t") << with({"--permissao", "t"}) << token << QStringList{M3} << false << true;
+    }
+
+    void outcomes()
+    {
+        QFETCH(QStringList, mainModule);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, result);
+        QFETCH(bool, logado);
+        std::unique_ptr<MainModule> principal;
+        if (!mainModule.isEmpty()) {
+            principal = std::make_unique<MainModule>(mainModule);
+            QVERIFY(principal->ready());
+        }
+        const RecordingMessageService shown;
+        SessaoUsuario sessao;
+        TfrmQMTModulo::Settings viewer = settings(arguments);
+        viewer.sendTimeout = 1500ms;
+        TfrmQMTModulo janela(viewer, sessao);
+
+        QCOMPARE(janela.MODULO_LIBERADO(), result);
+        QCOMPARE(texts(shown.messages), messages);
+        for (const Message& message : shown.messages) {
+            QCOMPARE(message.caption, QStringLiteral("Atenção"));
+            QCOMPARE(message.icon, MessageIcon::Warning);
+        }
+        QCOMPARE(sessao.SessaoLogado, logado);
+    }
+
+    void theSessionComesFromTheReply()
+    {
+        const MainModule principal({QStringLiteral("--login"), QStringLiteral("JOSÉ"), QStringLiteral("--nome"),
+                                    QStringLiteral("José da Conceição"), QStringLiteral("--codigo"), QStringLiteral("4711"),
+                                    QStringLiteral("--campo2"), QStringLiteral("dois"), QStringLiteral("--campo5"),
+                                    QStringLiteral("ABCDE"), QStringLiteral("--campo6"), QStringLiteral("seis"),
+                                    QStringLiteral("--db"), QStringLiteral("12"), QStringLiteral("--campo12"),
+                                    QStringLiteral("doze")});
+        QVERIFY(principal.ready());
+        const RecordingMessageService shown;
+        SessaoUsuario sessao;
+        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
+        QVERIFY(janela.MODULO_LIBERADO());
+        QVERIFY(janela.handle() != 0);
+        QCOMPARE(sessao.SessaoLogin, QStringLiteral("JOSÉ"));
+        QCOMPARE(sessao.SessaoNome, QStringLiteral("José da Conceição"));
+        QCOMPARE(sessao.SessaoCodigo, QStringLiteral("4711"));
+        QCOMPARE(sessao.SessaoCampo2, QStringLiteral("dois"));
+        QCOMPARE(sessao.SessaoCampo5, QStringLiteral("ABC"));
+        QCOMPARE(sessao.SessaoCampo6, QStringLiteral("seis"));
+        QCOMPARE(sessao.SessaoDB, QStringLiteral("12"));
+        QCOMPARE(sessao.SessaoCampo12, QStringLiteral("doze"));
+        QVERIFY(sessao.SessaoLogado && sessao.SessaoPermissao && sessao.SessaoLiberada && sessao.SessaoRespondida);
+    }
+
+    void theSessionIsStoredEvenWhenTheAuthenticatorFails()
+    {
+        const MainModule principal({QStringLiteral("--authenticator-echo"), QStringLiteral("FORGED"),
+                                    QStringLiteral("--login"), QStringLiteral("EVA")});
+        QVERIFY(principal.ready());
+        const RecordingMessageService shown;
+        SessaoUsuario sessao;
+        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
+        QVERIFY(!janela.MODULO_LIBERADO());
+        QCOMPARE(sessao.SessaoLogin, QStringLiteral("EVA"));
+        QVERIFY(!sessao.SessaoLiberada);
+    }
+
+    // The entity field holds five whole characters, the number's last five (the cipher reverses).
+    void aLongEntityNumberArrivesCut()
+    {
+        const MainModule principal({QStringLiteral("--db"), QStringLiteral("100000000000042")});
+        QVERIFY(principal.ready());
+        const RecordingMessageService shown;
+        SessaoUsuario sessao;
+        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
+        QVERIFY(janela.MODULO_LIBERADO());
+        QCOMPARE(sessao.SessaoDB, QStringLiteral("00042"));
+    }
+
+    void aSecondExchangeWithoutReplyAfterASuccessfulOne()
+    {
+        const RecordingMessageService shown;
+        SessaoUsuario sessao;
+        {
+            const MainModule principal(QStringList{});
+            QVERIFY(principal.ready());
+            TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
+            QVERIFY(janela.MODULO_LIBERADO());
+        }
+        const MainModule mute({QStringLiteral("--no-reply")});
+        QVERIFY(mute.ready());
+        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
+        QVERIFY(!janela.MODULO_LIBERADO());
+        QCOMPARE(texts(shown.messages), (QStringList{M3, M4}));
+    }
+
+    void designMode()
+    {
+        const RecordingMessageService shown;
+        SessaoUsuario sessao;
+        sessao.SessaoCampo6 = QStringLiteral("kept");
+        sessao.SessaoCodigo = QStringLiteral("old");
+        TfrmQMTModulo janela(settings({QStringLiteral("x"), QStringLiteral("design")}), sessao);
+        QVERIFY(janela.MODULO_LIBERADO());
+        QCOMPARE(janela.handle(), WindowHandle{0}); // nothing was sent
+        QCOMPARE(sessao.SessaoLogin, QStringLiteral("MASTER"));
+        QCOMPARE(sessao.SessaoNome, QStringLiteral("MASTER"));
+        QCOMPARE(sessao.SessaoCodigo, QString());
+        QCOMPARE(sessao.SessaoCampo2, QString());
+        QCOMPARE(sessao.SessaoCampo5, QStringLiteral("1"));
+        QCOMPARE(sessao.SessaoCampo6, QStringLiteral("kept"));
+        QCOMPARE(sessao.SessaoCampo12, QStringLiteral("-1"));
+        QCOMPARE(sessao.SessaoDB, QStringLiteral("7"));
+        QVERIFY(sessao.SessaoLogado && sessao.SessaoPermissao && sessao.SessaoLiberada && sessao.SessaoRespondida);
+        QVERIFY(shown.messages.isEmpty());
+    }
+
+    void aReplyInDesignModeOnlyMarksTheAnswer()
+    {
+        const RecordingMessageService shown;
+        SessaoUsuario sessao;
+        sessao.SessaoLogin = QStringLiteral("before");
+        TfrmQMTModulo janela(settings({QStringLiteral("x"), QStringLiteral("design")}), sessao);
+        handshake::Reply reply;
+        reply.login = QStringLiteral("after");
+        reply.logado = QStringLiteral("F");
+        janela.WMCopyData(handshake::encodeReply(reply, *janela.CripAutentica));
+        QVERIFY(sessao.SessaoRespondida);
+        QCOMPARE(sessao.SessaoLogin, QStringLiteral("before"));
+        QVERIFY(!sessao.SessaoLiberada);
+        QVERIFY(shown.messages.isEmpty());
+    }
+
+    void anUnreadableReplyChangesNoSessionValue()
+    {
+        const RecordingMessageService shown;
+        SessaoUsuario sessao;
+        sessao.SessaoLogin = QStringLiteral("before");
+        sessao.SessaoLiberada = true;
+        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
+        handshake::Reply reply;
+        reply.login = QStringLiteral("after");
+        QByteArray record = handshake::encodeReply(reply, *janela.CripAutentica);
+        record[0] = char(121); // over the login field's capacity
+        janela.WMCopyData(record);
+        QVERIFY(sessao.SessaoRespondida);
+        QVERIFY(!sessao.SessaoLiberada);
+        QCOMPARE(sessao.SessaoLogin, QStringLiteral("before"));
+        QCOMPARE(texts(shown.messages), QStringList{M1});
+    }
+
+    void theWindowLooksAsTheSuitesDoes()
+    {
+        TfrmQMTModulo janela(settings({}));
+        QCOMPARE(janela.Label1->text(), QStringLiteral("Verificando Usuário"));
+        QCOMPARE(janela.Label1->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(janela.Label1->font().pixelSize(), 24);
+        QVERIFY(janela.Label1->font().bold());
+        QCOMPARE(janela.CripAutentica->Key(), DeploySettings::fromFile(deployFile()).handshakeKey());
+        QVERIFY(!janela.isVisible());
+    }
+
+private:
+    QTemporaryDir m_runtime;
+};
+
+QTEST_MAIN(TestHandshake)
+#include "test_handshake.moc"
