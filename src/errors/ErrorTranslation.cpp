@@ -53,16 +53,6 @@ ErrorAdvice otherAdvice(const QString& m)
 
 } // namespace
 
-QString attentionCaption()
-{
-    return QStringLiteral("Atenção");
-}
-
-ErrorAdvice advice(const QString& text, MessageIcon icon, const QString& caption)
-{
-    return ErrorAdvice{Message{caption, text, icon}};
-}
-
 CaughtError classifyException(const std::exception_ptr& error)
 {
     try {

@@ -6,11 +6,13 @@
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "errors/Exceptions.h"
+#include "errors/MessageBoxService.h"
 #include "errors/MessageService.h"
 #include "errors/SystemConnection.h"
 #include "TestInstallation.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -118,6 +120,25 @@ private slots:
         QVERIFY2(m_messages.messages.at(2).text.startsWith(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!Unable")),
                  qPrintable(m_messages.messages.at(2).text));
         QVERIFY(!conexao.connected());
+    }
+
+    void messageBoxShowsEachLine()
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->accept();
+        });
+        MessageBoxService().show({QStringLiteral("Atenção"), QStringLiteral("um\rdois\r\ntrês"), MessageIcon::Warning});
+        QCOMPARE(title, QStringLiteral("Atenção"));
+        QCOMPARE(text, QStringLiteral("um\ndois\ntrês"));
+        QCOMPARE(icon, QMessageBox::Warning);
     }
 };
 
