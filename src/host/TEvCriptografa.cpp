@@ -1,5 +1,6 @@
 #include "host/TEvCriptografa.h"
 
+#include "config/DeploySettings.h"
 #include "errors/Exceptions.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,8 @@ private:
 };
 
 } // namespace
+
+TEvCriptografa::TEvCriptografa(QObject* owner) : TEvCriptografa(DeploySettings::instance().viewerKey(), owner) {}
 
 TEvCriptografa::TEvCriptografa(const QString& defaultKey, QObject* owner) : QObject(owner), FKey(defaultKey) {}
 

@@ -11,7 +11,9 @@ class TEvCriptografa : public QObject {
     Q_OBJECT
 
 public:
-    // Keys come from the deployment settings; the owner frees the component.
+    // The owner frees the component. Its key is the deployment's viewer key ("viewer_key")...
+    explicit TEvCriptografa(QObject* owner = nullptr);
+    // ...or the one given, itself a deployment setting such as the handshake key.
     explicit TEvCriptografa(const QString& defaultKey, QObject* owner = nullptr);
 
     const QString& Key() const { return FKey; }

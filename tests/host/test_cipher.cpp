@@ -1,5 +1,6 @@
 // The text cipher against vectors worked out from its algorithms, its round trips, property
 // semantics and failure cases.
+#include "config/DeploySettings.h"
 #include "errors/Exceptions.h"
 #include "host/TEvCriptografa.h"
 
@@ -128,6 +129,13 @@ private slots:
         const TEvCriptografa cipher(kTestKey);
         QCOMPARE(cipher.Key(), kTestKey);
         QVERIFY(cipher.Text().isEmpty() && cipher.CriptoBin().isEmpty() && cipher.CriptoHex().isEmpty());
+    }
+
+    void theDefaultKeyIsTheViewerKey()
+    {
+        auditra::DeploySettings::useFile(qEnvironmentVariable("AUDITRA_SOURCE_DIR") + QStringLiteral("/tests/deploy.ini"));
+        QCOMPARE(TEvCriptografa().Key(), QStringLiteral("TestViewerKey#1"));
+        auditra::DeploySettings::resetInstance();
     }
 
     void propertyWritesKeepTheFormsTogether()
