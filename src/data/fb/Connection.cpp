@@ -86,10 +86,10 @@ void Connection::open()
         afterConnect(*this);
 }
 
-void Connection::close()
+void Connection::close() // statements prepared on the attachment go with it
 {
     for (Query* query : QList<Query*>(m_queries))
-        query->close();
+        query->dropPrepared();
     if (!m_attachment)
         return;
     IAttachment* attachment = std::exchange(m_attachment, nullptr);
@@ -107,7 +107,7 @@ void Connection::markLost()
     // further call to the server through this attachment.
     IAttachment* attachment = std::exchange(m_attachment, nullptr);
     for (Query* query : QList<Query*>(m_queries))
-        query->close();
+        query->dropPrepared();
     if (attachment)
         attachment->release();
 }

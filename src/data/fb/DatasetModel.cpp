@@ -10,15 +10,20 @@ namespace auditra::fb {
 
 DatasetModel::DatasetModel(Query* query, QObject* parent) : QAbstractTableModel(parent), m_query(query)
 {
-    connect(query, &Query::aboutToChange, this, [this] { beginResetModel(); });
+    connect(query, &Query::aboutToChange, this, [this] {
+        m_resetting = true;
+        beginResetModel();
+    });
     connect(query, &Query::changed, this, [this] {
         m_rows = m_query->active() ? m_query->recordCount() : 0;
         m_columns = m_query->active() ? int(m_query->fields().size()) : 0;
+        m_resetting = false;
         endResetModel();
     });
-    // Rows may arrive because someone else moved the dataset (to the last record, say).
+    // Rows may arrive because someone else moved the dataset (to the last record, say). Rows
+    // fetched while the dataset opens are counted when the reset ends.
     connect(query, &Query::rowsFetched, this, [this](int first, int last) {
-        if (last < m_rows)
+        if (m_resetting || last < m_rows)
             return;
         beginInsertRows({}, qMax(first, m_rows), last);
         m_rows = last + 1;

@@ -31,6 +31,7 @@ private:
     QPointer<Query> m_query;
     int m_rows = 0;    // rows the view has been told of
     int m_columns = 0;
+    bool m_resetting = false;
 };
 
 } // namespace auditra::fb
