@@ -1,0 +1,239 @@
+// The data modules against the loopback server: finding the database through VEXO.INI, the entity
+// context, the search on cdsPesq and reading its logs in bulk.
+#include "SuiteInstallation.h"
+
+#include "data/DataModules.h"
+#include "data/LogSearchRun.h"
+#include "errors/Exceptions.h"
+#include "errors/MessageService.h"
+
+#include <QTest>
+
+using namespace auditra;
+using test::EntityStructure;
+using test::SuiteInstallation;
+
+namespace {
+
+QString sessionEntity(fb::Connection& connection)
+{
+    fb::Query q;
+    q.setConnection(&connection);
+    q.setSql("SELECT RDB$GET_CONTEXT('USER_SESSION', '_DB') FROM RDB$DATABASE");
+    q.open();
+    return q.value(0, 0).toString();
+}
+
+// Both modules connected as the start-up does it, with the given entity selected.
+struct Modules {
+    TdmLog dmLog;
+    Tdm dm{dmLog};
+    explicit Modules(int entity = -1)
+    {
+        dmLog.BDLog.open();
+        dm.Conexao.open();
+        dm.cadcli->refreshConnection(-1);
+        if (entity >= 0)
+            dm.cadcli->refreshConnection(entity);
+    }
+};
+
+QString sqlText(const QString& text)
+{
+    return "'" + QString(text).replace("'", "''") + "'";
+}
+
+void addLog(test::TestDatabase& db, int entity, const QString& date, const QString& cpf, const QString& user,
+            const QString& logExpression)
+{
+    db.runIsql(QStringLiteral("INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, CPF, ACAO, TABELA, LOG) "
+                              "VALUES (-1, %1, '%2', '10:00:00', %3, %4, 'ALTEROU', 'CADCLI', %5);")
+                   .arg(entity)
+                   .arg(date, sqlText(user), cpf.isNull() ? QStringLiteral("NULL") : sqlText(cpf), logExpression));
+}
+
+} // namespace
+
+class TestDataModules : public QObject {
+    Q_OBJECT
+private slots:
+    void connectsToTheDatabaseOfTheYear()
+    {
+        SuiteInstallation suite;
+        Modules m;
+        QCOMPARE(m.dmLog.BDLog.params().database,
+                 "127.0.0.1:" + suite.dataFolder() + "ARQ2025/VEXO2025.FDB");
+        QCOMPARE(m.dm.Conexao.params().database, m.dmLog.BDLog.params().database);
+        QCOMPARE(m.dmLog.BDLog.params().charset, QStringLiteral("WIN1252"));
+        // The log connection learnt the entity once, on connecting.
+        QCOMPARE(sessionEntity(m.dmLog.BDLog), QStringLiteral("-1"));
+    }
+
+    void entityContextFollowsTheSchemaScript_data()
+    {
+        QTest::addColumn<int>("nroScript");
+        QTest::addColumn<QString>("andClause");
+        QTest::addColumn<QString>("aliasWhereClause");
+        QTest::newRow("15343: no structure") << 15343 << "" << "";
+        QTest::newRow("15344: structure") << 15344 << "  AND DB = 5 " << "  WHERE A.DB = 5 ";
+    }
+    void entityContextFollowsTheSchemaScript()
+    {
+        QFETCH(int, nroScript);
+        QFETCH(QString, andClause);
+        QFETCH(QString, aliasWhereClause);
+        SuiteInstallation suite;
+        suite.database().runIsql(QStringLiteral("UPDATE VERSAO SET NROSCRIPT = %1;").arg(nroScript));
+        Modules m;
+        QCOMPARE(m.dmLog.FiltraDB({}, "AND"), QString()); // no entity yet
+        m.dm.cadcli->refreshConnection(5);
+        QCOMPARE(m.dm.cadcli->NROSCRIPT(), nroScript);
+        QCOMPARE(m.dmLog.FiltraDB({}, "AND"), andClause);
+        QCOMPARE(m.dmLog.FiltraDB(" A ", "WHERE"), aliasWhereClause);
+        QCOMPARE(m.dm.cadcli->GetDB(), andClause.isEmpty() ? -1 : 5);
+        // The system connection is told the entity as stored, structure or not.
+        QCOMPARE(sessionEntity(m.dm.Conexao), QStringLiteral("5"));
+        m.dm.cadcli->refreshConnection(-1);
+        QCOMPARE(m.dmLog.FiltraDB({}, "AND"), QString());
+    }
+
+    void missingDatabaseIsReported_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("ano"); // null: no key
+        QTest::addColumn<QString>("message");
+        const QString m = QStringLiteral("Base de Dados do sistema não encontrada %1!!! Verifique...");
+        QTest::newRow("other year") << "AuditraDB" << "1999" << m.arg("VEXO1999.FDB");
+        QTest::newRow("no year key") << "AuditraDB" << QString() << m.arg("VEXO2015.FDB");
+        QTest::newRow("backup program") << "BACKUP_Vexo8" << "1999" << QString();
+    }
+    void missingDatabaseIsReported()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, ano);
+        QFETCH(QString, message);
+        SuiteInstallation suite(EntityStructure::With, program);
+        suite.writeVexoIni({{"Ano", ano}});
+        RecordingMessageService messages;
+        TdmLog dmLog;
+        Tdm dm(dmLog);
+        QVERIFY_THROWS_EXCEPTION(EFDException, dmLog.BDLog.open());
+        QVERIFY(!dmLog.BDLog.connected());
+        QCOMPARE(dmLog.BDLog.params().database, QString());
+        if (message.isNull()) {
+            QVERIFY(messages.messages.isEmpty());
+        } else {
+            QCOMPARE(messages.messages.size(), 1);
+            QCOMPARE(messages.messages[0].caption, QStringLiteral("Erro na Base de Dados"));
+            QCOMPARE(messages.messages[0].text, message);
+            QCOMPARE(messages.messages[0].icon, MessageIcon::Error);
+        }
+    }
+
+    void resultOpenedWithoutASearchHasTheColumnsAndNoRows()
+    {
+        SuiteInstallation suite;
+        addLog(suite.database(), 1, "2024-03-01", "1", "A", "'x'");
+        Modules m(1);
+        m.dmLog.cdsPesq.open();
+        QVERIFY(m.dmLog.cdsPesq.sql().endsWith("WHERE ID = 0   AND DB = 1 "));
+        QCOMPARE(m.dmLog.cdsPesq.recordCount(), 0);
+        QCOMPARE(m.dmLog.cdsPesq.fields().size(), 14);
+        QCOMPARE(m.dmLog.cdsPesq.fields().last().name, QStringLiteral("LOG"));
+    }
+
+    void searchFindsTheRowsOfTheEntity()
+    {
+        SuiteInstallation suite;
+        auto& db = suite.database();
+        addLog(db, 1, "2024-03-01", "123.456.789-09", "D'AVILA", "'ERRO' || ASCII_CHAR(13) || 'fim'");
+        addLog(db, 1, "2024-03-02", "12345678909", "MARIA", "'linha' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(13) || 'x'");
+        addLog(db, 2, "2024-03-02", "123.456.789-09", "D'AVILA", "'outra entidade'");
+        addLog(db, 1, "2024-04-01", "000.000.000-00", "JOSE", "'linha' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || 'x'");
+        addLog(db, 1, "2024-04-02", QString(), "ANA", "'100% certo'");
+        Modules m(1);
+
+        struct Case {
+            LogFilter filter;
+            QList<QString> users;
+        };
+        const QList<Case> cases = {
+            {{.cpf = "12345678909"}, {"D'AVILA", "MARIA"}},
+            {{.cpf = "123.456.789-09"}, {"D'AVILA", "MARIA"}},
+            {{.cpf = "0"}, {}}, // only zeros never match
+            {{.user = "D'AVILA"}, {"D'AVILA"}},
+            {{.initialDate = "02/03/2024", .finalDate = "31/03/2024"}, {"MARIA"}},
+            {{.contentMode = "Contém com quebra de linha", .content = "ERRO"}, {"MARIA"}},
+            {{.contentMode = "Contém com quebra de linha a direita", .content = "ERRO"}, {"D'AVILA", "MARIA", "JOSE"}},
+            {{.contentMode = "Exato", .content = "100% certo"}, {"ANA"}},
+            {{.contentMode = "Contém", .content = "nada disso"}, {}},
+        };
+        for (const Case& c : cases) {
+            int shown = 0, hidden = 0;
+            const SearchText text = pesquisarLog(m.dmLog, c.filter, {[&] { ++shown; }, [&] { ++hidden; }});
+            QVERIFY(std::holds_alternative<QString>(text));
+            QCOMPARE(shown, 1);
+            QCOMPARE(hidden, 1);
+            QList<QString> users;
+            m.dmLog.cdsPesq.last();
+            for (int row = 0; row < m.dmLog.cdsPesq.recordCount(); ++row)
+                users.append(m.dmLog.cdsPesq.value(row, m.dmLog.cdsPesq.fieldIndex("USUARIO")).toString());
+            QCOMPARE(users, c.users);
+        }
+    }
+
+    void failedSearchesLeaveOrCloseTheResult()
+    {
+        SuiteInstallation suite;
+        addLog(suite.database(), -1, "2024-03-01", "1", "A", "'x'");
+        Modules m;
+        pesquisarLog(m.dmLog, {.user = "A"});
+        QCOMPARE(m.dmLog.cdsPesq.recordCount(), 1);
+
+        // A validation failure runs nothing and keeps the previous result.
+        const SearchText invalid = pesquisarLog(m.dmLog, {.initialDate = "31/02/2024"});
+        QCOMPARE(std::get<SearchFailure>(invalid).message, QStringLiteral("Data inicial inválida!"));
+        QCOMPARE(m.dmLog.cdsPesq.recordCount(), 1);
+
+        // A key without digits gives a statement the server refuses: the wait ends, the result is closed.
+        int hidden = 0;
+        QVERIFY_THROWS_EXCEPTION(EFDException,
+                                 pesquisarLog(m.dmLog, {.table = "CADCLI", .recordTable = "CADCLI", .recordKey = "abc"},
+                                              {{}, [&] { ++hidden; }}));
+        QCOMPARE(hidden, 1);
+        QVERIFY(!m.dmLog.cdsPesq.active());
+    }
+
+    void everyLogIsReadInBulkExactly()
+    {
+        SuiteInstallation suite;
+        auto& db = suite.database();
+        const QString longText = "LPAD('', 9000, 'ção') || ASCII_CHAR(13) || ASCII_CHAR(10) || 'fim'";
+        db.runIsql("SET TERM ^ ; EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1300) DO BEGIN "
+                   "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'U', 'log ' || :I || ASCII_CHAR(13) || 'x'); "
+                   "I = I + 1; END END^ SET TERM ; ^");
+        db.runIsql("INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'LONGO', " + longText + ");"
+                   "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'NULO', NULL);"
+                   "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'VAZIO', '');");
+        Modules m(1);
+        pesquisarLog(m.dmLog, {.user = "%"});
+        QList<QString> logs;
+        forEachLogRow(m.dmLog.cdsPesq, [&](int row, const QString& log) {
+            QCOMPARE(row, int(logs.size()));
+            logs.append(log);
+        });
+        QCOMPARE(logs.size(), 1303);
+        QCOMPARE(m.dmLog.cdsPesq.recordCount(), 1303);
+        QCOMPARE(logs[0], QStringLiteral("log 0\rx"));
+        QCOMPARE(logs[1299], QStringLiteral("log 1299\rx"));
+        QCOMPARE(logs[1300].size(), 9000 + 5);
+        QVERIFY(logs[1300].startsWith(QStringLiteral("çãoção")));
+        QVERIFY(logs[1300].endsWith(QStringLiteral("\r\nfim")));
+        QVERIFY(logs[1301].isNull());
+        QVERIFY(!logs[1302].isNull());
+        QVERIFY(logs[1302].isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataModules)
+#include "tst_data_modules.moc"
