@@ -1,0 +1,106 @@
+// auditra-search as a script sees it: its outputs and exit statuses.
+#include "SuiteInstallation.h"
+#include "support/TestEnvironment.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace auditra;
+
+namespace {
+
+struct Run {
+    int status;
+    QString out;
+    QString err;
+};
+
+Run search(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), args);
+    if (!p.waitForFinished(60000))
+        return {-1, {}, QStringLiteral("timed out")};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class TestSearchCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void sqlNeedsNoDatabase_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString select = "SELECT ID, DATA, HORA, USUARIO, ACAO, TABELA, CAMINHOARQ, NOMEARQ, VERSAOARQ, WEB, "
+                               "PK_LOG_DB, DB, CPF, LOG FROM LOG_DB  WHERE ";
+        QTest::newRow("entity assumed with structure")
+            << QStringList{"--sql", "--hora-final", "23:59", "--entidade", "5"} << 0
+            << select + "(HORA <= '23:59:59')   AND DB = 5   ORDER BY PK_LOG_DB\n" << "";
+        QTest::newRow("no entity")
+            << QStringList{"--sql", "--modo", "Exato", "--conteudo", "it's"} << 0
+            << select + "(LOG LIKE 'it''s')   ORDER BY PK_LOG_DB\n" << "";
+        QTest::newRow("nothing to search") << QStringList{"--sql"} << 2 << ""
+                                           << "Informe algum parâmetro para a pesquisa!\n";
+        QTest::newRow("bad time") << QStringList{"--sql", "--hora-inicial", "25:00"} << 2 << ""
+                                  << "Hora inicial inválida!\n";
+    }
+    void sqlNeedsNoDatabase()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Run run = search(args);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.status, status);
+    }
+
+    void tsvEscapesAndCounts()
+    {
+        test::SuiteInstallation suite;
+        suite.database().runIsql(
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
+            "(-1, 1, '2024-03-05', '08:30:00', 'A' || ASCII_CHAR(9) || 'B', 'SQL', "
+            "'um' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'dois\\três');"
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
+            "(-1, 2, '2024-03-05', '08:30:00', 'C', 'SQL', 'x');");
+        const QStringList common{"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1"};
+        const Run tsv = search(common + QStringList{"--tsv"});
+        QCOMPARE(tsv.status, 0);
+        const QStringList lines = tsv.out.split('\n');
+        QCOMPARE(lines.size(), 3); // header, one row, and the end of the last line
+        QCOMPARE(lines[0], QStringLiteral("ID\tDATA\tHORA\tUSUARIO\tACAO\tTABELA\tCAMINHOARQ\tNOMEARQ\tVERSAOARQ\tWEB\t"
+                                          "PK_LOG_DB\tDB\tCPF\tLOG"));
+        const QStringList cells = lines[1].split('\t');
+        QCOMPARE(cells.size(), 14);
+        QCOMPARE(cells[1], QStringLiteral("05/03/2024"));
+        QCOMPARE(cells[2], QStringLiteral("08:30:00"));
+        QCOMPARE(cells[3], QStringLiteral("A\\tB"));
+        QCOMPARE(cells[13], QStringLiteral("um\\r\\ndois\\\\três"));
+
+        const Run count = search(common + QStringList{"--count"});
+        QCOMPARE(count.out, QStringLiteral("1\n"));
+        QCOMPARE(count.status, 0);
+    }
+
+    void databaseErrorsExitWithOne()
+    {
+        test::SuiteInstallation suite;
+        suite.writeVexoIni({{"Ano", "1999"}});
+        const Run run = search({"--config-dir", suite.programFolder(), "--acao", "SQL"});
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.err.startsWith("Base de Dados do sistema não encontrada VEXO1999.FDB!!! Verifique...\n"));
+        QVERIFY(!run.err.contains("qmtv")); // the password never shows
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchCommand)
+#include "tst_search_command.moc"
