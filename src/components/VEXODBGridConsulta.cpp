@@ -1,0 +1,630 @@
+#include "components/VEXODBGridConsulta.h"
+
+#include "components/ColorNumber.h"
+#include "components/Frame3D.h"
+#include "components/GridGeometry.h"
+#include "components/GridPictures.h"
+#include "components/GridSort.h"
+#include "data/fb/DataErrors.h"
+#include "errors/Exceptions.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace auditra {
+namespace {
+
+constexpr quint32 clBlack = 0x000000;
+constexpr quint32 clWhite = 0xFFFFFF;
+constexpr quint32 clMoneyGreen = 12639424;
+constexpr int kIndicatorWidth = 11;
+const QString kMarked = QStringLiteral("S");
+const QString kUnmarked = QStringLiteral("N");
+
+// Characters a value of the field takes when written out; a column without a width of its own
+// is as wide as that many digits.
+int displayChars(const fb::FieldDef& field)
+{
+    switch (field.type) {
+    case fb::FieldType::String:
+    case fb::FieldType::FixedChar: return field.size > 0 ? field.size : 20;
+    case fb::FieldType::SmallInt: return 6;
+    case fb::FieldType::Integer: return 11;
+    case fb::FieldType::BigInt: return 20;
+    case fb::FieldType::Date: return 10;
+    case fb::FieldType::Time: return 8;
+    case fb::FieldType::Timestamp: return 19;
+    case fb::FieldType::Boolean: return 5;
+    default: return 10;
+    }
+}
+
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(TVEXODBGridConsulta* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        m_grid->DrawColumnCell(*painter, option.rect, index);
+        painter->restore();
+    }
+
+private:
+    TVEXODBGridConsulta* m_grid;
+};
+
+// The title row. A click on a title is reported unless it completes a double click that the grid
+// swallows, so that a double click on a title sorts once.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(TVEXODBGridConsulta* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setMinimumSectionSize(kIndicatorWidth);
+    }
+    bool clickSwallowed() const { return m_swallowed; }
+    QSize sizeHint() const override
+    {
+        return {length(), QFontMetrics(m_grid->TitleFont()).height() + 4};
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override
+    {
+        m_grid->DrawTitleCell(*painter, rect, section);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (m_grid->SwallowsDoubleClick(*event)) {
+            m_swallowed = true;
+            event->accept();
+            return;
+        }
+        QHeaderView::mouseDoubleClickEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QHeaderView::mouseReleaseEvent(event);
+        m_swallowed = false;
+    }
+
+private:
+    TVEXODBGridConsulta* m_grid;
+    bool m_swallowed = false;
+};
+
+// The indicator column: fixed cells, the current record marked by an arrow.
+class IndicatorHeader : public QHeaderView {
+public:
+    explicit IndicatorHeader(TVEXODBGridConsulta* grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+    {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setMinimumSectionSize(1);
+    }
+    QSize sizeHint() const override { return {kIndicatorWidth, defaultSectionSize()}; }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override
+    {
+        m_grid->DrawIndicatorCell(*painter, rect, section);
+    }
+
+private:
+    TVEXODBGridConsulta* m_grid;
+};
+
+} // namespace
+
+TVEXODBGridConsulta::TVEXODBGridConsulta(QWidget* parent)
+    : QTableView(parent), FColor(clWindow), FTitleFontColor(clWhite)
+{
+    auto* titles = new TitleHeader(this);
+    setHorizontalHeader(titles);
+    setVerticalHeader(new IndicatorHeader(this));
+    setItemDelegate(new CellDelegate(this));
+    // Selecting a cell would let a title press move the current record; the grid paints the
+    // current cell itself, so the selection has no look of its own.
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+
+    QFont tahoma = font();
+    tahoma.setFamily(QStringLiteral("Tahoma"));
+    setFont(tahoma);
+    FTitleFont = tahoma;
+    SetOptions(dgTitles | dgIndicator | dgColumnResize | dgTabs | dgAlwaysShowSelection | dgTitleClick);
+    UpdateLook();
+
+    connect(titles, &QHeaderView::sectionClicked, this, [this, titles](int section) {
+        const int column = ColumnOfSection(section);
+        if (!titles->clickSwallowed() && (FOptions & dgTitleClick) && column >= 0)
+            TitleClick(column);
+    });
+    connect(titles, &QHeaderView::sectionResized, this, [this](int section, int, int width) {
+        if (const int column = ColumnOfSection(section); column >= 0)
+            FColumns[column].Width = width;
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        CellClick(ColumnOfSection(index.column()));
+    });
+    if (auto* corner = findChild<QAbstractButton*>())
+        corner->installEventFilter(this);
+}
+
+TVEXODBGridConsulta::~TVEXODBGridConsulta()
+{
+    ClearDataSet();
+}
+
+void TVEXODBGridConsulta::SetDataSet(fb::Query* query)
+{
+    Bind(std::make_unique<QueryGridLink>(query), query);
+}
+
+void TVEXODBGridConsulta::SetDataSet(TClientDataSet* cds)
+{
+    Bind(std::make_unique<ClientDataSetGridLink>(cds), cds);
+}
+
+void TVEXODBGridConsulta::Bind(std::unique_ptr<GridDataLink> link, QObject* dataSet)
+{
+    ClearDataSet();
+    FLink = std::move(link);
+    setModel(FLink->model());
+    connect(FLink.get(), &GridDataLink::currentChanged, this, &TVEXODBGridConsulta::FollowCurrentRecord);
+    connect(FLink.get(), &GridDataLink::fieldsGone, this, [this] { FCampoCK.clear(); });
+    connect(FLink->model(), &QAbstractItemModel::modelReset, this, &TVEXODBGridConsulta::ApplyColumns);
+    FDataSetDestroyed = connect(dataSet, &QObject::destroyed, this, &TVEXODBGridConsulta::ClearDataSet);
+    ApplyColumns();
+    FollowCurrentRecord(FLink->currentRow());
+}
+
+void TVEXODBGridConsulta::ClearDataSet()
+{
+    disconnect(FDataSetDestroyed);
+    FCampoCK.clear();
+    setModel(nullptr);
+    FLink.reset();
+    ApplyColumns();
+}
+
+TClientDataSet* TVEXODBGridConsulta::cds() const
+{
+    return FLink ? FLink->clientDataSet() : nullptr;
+}
+
+void TVEXODBGridConsulta::SetColumns(QList<TColumn> columns)
+{
+    FDynamicColumns = columns.isEmpty();
+    FColumns = std::move(columns);
+    ApplyColumns();
+}
+
+void TVEXODBGridConsulta::ApplyColumns()
+{
+    FSectionOfColumn.clear();
+    if (FDynamicColumns)
+        FColumns.clear();
+    if (FLink && FLink->active()) {
+        const int sections = FLink->model()->columnCount();
+        if (FDynamicColumns) {
+            for (int section = 0; section < sections; ++section) {
+                TColumn column;
+                column.FieldName = FLink->field(section).def.name;
+                FColumns.append(column);
+            }
+        }
+        QHeaderView* header = horizontalHeader();
+        for (int section = 0; section < sections; ++section)
+            header->setSectionHidden(section, true);
+        int visual = 0;
+        for (const TColumn& column : std::as_const(FColumns)) {
+            int section = FLink->fieldIndex(column.FieldName);
+            if (section >= 0 && !header->isSectionHidden(section))
+                section = -1; // a field shows in one column only
+            FSectionOfColumn.append(section);
+            if (section < 0)
+                continue;
+            // Showing the section reports its former width, which the column then takes.
+            const int width = column.Width > 0 ? column.Width : DefaultWidth(column, section);
+            header->setSectionHidden(section, false);
+            header->moveSection(header->visualIndex(section), visual++);
+            header->resizeSection(section, width);
+        }
+    }
+    FWideningPending = QList<bool>(FColumns.size(), false);
+}
+
+int TVEXODBGridConsulta::ColumnOfSection(int section) const
+{
+    return section < 0 ? -1 : int(FSectionOfColumn.indexOf(section));
+}
+
+QString TVEXODBGridConsulta::Caption(const TColumn& column) const
+{
+    return column.Title.isEmpty() ? column.FieldName : column.Title;
+}
+
+int TVEXODBGridConsulta::DefaultWidth(const TColumn& column, int section) const
+{
+    int width = displayChars(FLink->field(section).def) * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
+    if (FOptions & dgTitles)
+        width = qMax(width, QFontMetrics(FTitleFont).horizontalAdvance(Caption(column)) + 4);
+    return width;
+}
+
+void TVEXODBGridConsulta::SetOptions(TDBGridOptions options)
+{
+    FOptions = options;
+    horizontalHeader()->setVisible(options & dgTitles);
+    verticalHeader()->setVisible(options & dgIndicator);
+    horizontalHeader()->setSectionResizeMode(options & dgColumnResize ? QHeaderView::Interactive
+                                                                      : QHeaderView::Fixed);
+    setTabKeyNavigation(options & dgTabs);
+    viewport()->update();
+}
+
+void TVEXODBGridConsulta::UpdateLook()
+{
+    if (!FBorderSingle)
+        setFrameStyle(QFrame::NoFrame);
+    else
+        setFrameStyle(FCtl3D ? QFrame::StyledPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, ColorFromNumber(FColor));
+    setPalette(colours);
+    verticalHeader()->setDefaultSectionSize(qMax(fontMetrics().height() + 4, gridgeometry::kPictureSize + 2));
+    horizontalHeader()->setFont(FTitleFont);
+    updateGeometries();
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+    verticalHeader()->viewport()->update();
+}
+
+void TVEXODBGridConsulta::SetCorPar(quint32 value)
+{
+    FCorPar = value;
+    viewport()->update();
+}
+
+void TVEXODBGridConsulta::SetCorImpar(quint32 value)
+{
+    FCorImpar = value;
+    viewport()->update();
+}
+
+void TVEXODBGridConsulta::SetCorFoco(quint32 value)
+{
+    FCorFoco = value;
+    viewport()->update();
+}
+
+void TVEXODBGridConsulta::SetCorLinha(quint32 value)
+{
+    FCorLinha = value;
+    viewport()->update();
+}
+
+void TVEXODBGridConsulta::SetColor(quint32 value)
+{
+    FColor = value;
+    UpdateLook();
+}
+
+void TVEXODBGridConsulta::SetFixedColor(quint32 value)
+{
+    FFixedColor = value;
+    UpdateLook();
+}
+
+void TVEXODBGridConsulta::SetGradientStartColor(quint32 value)
+{
+    FGradientStartColor = value;
+    UpdateLook();
+}
+
+void TVEXODBGridConsulta::SetGradientEndColor(quint32 value)
+{
+    FGradientEndColor = value;
+    UpdateLook();
+}
+
+void TVEXODBGridConsulta::SetTitleFont(const QFont& font)
+{
+    FTitleFont = font;
+    UpdateLook();
+}
+
+void TVEXODBGridConsulta::SetTitleFontColor(quint32 value)
+{
+    FTitleFontColor = value;
+    UpdateLook();
+}
+
+void TVEXODBGridConsulta::SetCtl3D(bool value)
+{
+    FCtl3D = value;
+    UpdateLook();
+}
+
+void TVEXODBGridConsulta::SetBorderStyle(bool single)
+{
+    FBorderSingle = single;
+    UpdateLook();
+}
+
+void TVEXODBGridConsulta::SetCampoCK(const QString& field)
+{
+    if (field.isEmpty()) {
+        FCampoCK.clear();
+    } else {
+        if (!FLink)
+            throw EDatabaseError(dataerrors::fieldNotFound(QString(), field));
+        FCampoCK = FLink->field(FLink->checkedFieldIndex(field)).def.name;
+    }
+    viewport()->update();
+}
+
+void TVEXODBGridConsulta::SetCheckBox(bool value)
+{
+    FCheckBox = value;
+    FRadioButton = !value;
+    viewport()->update();
+}
+
+void TVEXODBGridConsulta::SetRadioButton(bool value)
+{
+    FRadioButton = value;
+    FCheckBox = !value;
+    viewport()->update();
+}
+
+void TVEXODBGridConsulta::TitleClick(int column)
+{
+    CliqueNoTitulo = true;
+    TClientDataSet* clientData = cds();
+    const int section = FSectionOfColumn.value(column, -1);
+    if (!clientData || !clientData->active() || section < 0)
+        return;
+    if (gridsort::sortByTitle(*clientData, FLink->field(section)))
+        horizontalHeader()->viewport()->update();
+}
+
+void TVEXODBGridConsulta::CellClick(int column)
+{
+    CliqueNoTitulo = false;
+    if (FCampoCK.isEmpty() || !FEditarCK || !FLink || !FLink->active() || FLink->currentRow() < 0)
+        return;
+    const int section = FSectionOfColumn.value(column, -1);
+    const bool onCheckColumn = section >= 0 && FLink->field(section).def.name == FCampoCK;
+    if (!onCheckColumn && !FAutoCheck)
+        return;
+    if (FCheckBox) {
+        const bool marked = FLink->currentValue(FCampoCK).toString() == kMarked;
+        FLink->setCurrentText(FCampoCK, marked ? kUnmarked : kMarked);
+        return;
+    }
+    TClientDataSet* clientData = cds();
+    if (!clientData)
+        throw Exception(QStringLiteral("Invalid class typecast"));
+    // Discarding the pending changes unmarks the row marked before.
+    clientData->cancelUpdates();
+    FLink->setCurrentText(FCampoCK, kMarked);
+}
+
+bool TVEXODBGridConsulta::SwallowsDoubleClick(const QMouseEvent& event) const
+{
+    return event.type() == QEvent::MouseButtonDblClick && event.button() == Qt::LeftButton && CliqueNoTitulo;
+}
+
+void TVEXODBGridConsulta::keyPressEvent(QKeyEvent* event)
+{
+    QTableView::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (currentIndex().isValid())
+            CellClick(ColumnOfSection(currentIndex().column()));
+        break;
+    default:
+        break;
+    }
+}
+
+void TVEXODBGridConsulta::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (SwallowsDoubleClick(*event)) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void TVEXODBGridConsulta::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && FLink && FLink->currentRow() != current.row())
+        FLink->moveTo(current.row());
+    if (current.row() != previous.row()) { // the current-row colour and the arrow move
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+    }
+}
+
+void TVEXODBGridConsulta::FollowCurrentRecord(int row)
+{
+    const QModelIndex current = currentIndex();
+    if (row < 0 || !model() || row >= model()->rowCount() || (current.isValid() && current.row() == row)) {
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+        return;
+    }
+    int section = current.column();
+    if (section < 0 || horizontalHeader()->isSectionHidden(section))
+        section = horizontalHeader()->logicalIndex(0);
+    setCurrentIndex(model()->index(row, qMax(section, 0)));
+}
+
+bool TVEXODBGridConsulta::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint) {
+        if (auto* corner = qobject_cast<QAbstractButton*>(watched)) {
+            QPainter painter(corner);
+            DrawCornerCell(painter, corner->rect());
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+TVEXODBGridConsulta::TGridDrawState TVEXODBGridConsulta::CellState(const QModelIndex& index) const
+{
+    TGridDrawState state;
+    if (index != currentIndex())
+        return state;
+    if (hasFocus() || (FOptions & dgAlwaysShowSelection))
+        state |= gdSelected;
+    if (hasFocus())
+        state |= gdFocused;
+    return state;
+}
+
+void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, const QModelIndex& index)
+{
+    const int column = ColumnOfSection(index.column());
+    if (!FLink || !FLink->active() || column < 0)
+        return;
+    const TColumn& gridColumn = FColumns[column];
+    QColor brush;
+    if (index.row() == FLink->currentRow())
+        brush = ColorFromNumber(FCorLinha);
+    else // the record number counts from 1 in the order the rows are shown
+        brush = ColorFromNumber((index.row() + 1) % 2 == 1 ? FCorImpar : FCorPar);
+    QColor ink = palette().color(QPalette::Text);
+    const TGridDrawState state = CellState(index);
+    if (state) {
+        brush = ColorFromNumber(FCorFoco);
+        ink = Qt::black;
+    }
+    painter.fillRect(rect, brush);
+    painter.setFont(font());
+    painter.setPen(ink);
+    const QString text = index.data().toString();
+    painter.drawText(rect.adjusted(2, 0, -2, 0), int(gridColumn.Alignment | Qt::AlignVCenter), text);
+    if (OnDrawColumnCell)
+        OnDrawColumnCell(painter, rect, index.column(), gridColumn, state);
+    if (!FCampoCK.isEmpty() && FLink->field(index.column()).def.name == FCampoCK) {
+        painter.fillRect(rect, brush);
+        const bool marked = text == kMarked;
+        const GridPicture picture = FCheckBox ? (marked ? CheckBoxMarked : CheckBoxEmpty)
+                                              : (marked ? RadioMarked : RadioEmpty);
+        painter.drawImage(QPoint(gridgeometry::checkPictureLeft(rect.left(), rect.width()), rect.top() + 1),
+                          ImageListBPL()[picture]);
+    }
+    // Raised separators: the shadow edge of each cell along its bottom and right sides.
+    const QColor shadow = ColorFromNumber(clBtnShadow);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), shadow);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), shadow);
+}
+
+void TVEXODBGridConsulta::DrawFixedBackground(QPainter& painter, const QRect& rect,
+                                              std::optional<quint32> color) const
+{
+    if (color && *color != FFixedColor) {
+        painter.fillRect(rect, ColorFromNumber(*color));
+        return;
+    }
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0, ColorFromNumber(FGradientStartColor));
+    gradient.setColorAt(1, ColorFromNumber(FGradientEndColor));
+    painter.fillRect(rect, gradient);
+}
+
+void TVEXODBGridConsulta::DrawFixedFrame(QPainter& painter, QRect rect) const
+{
+    DrawFrame3D(painter, rect, ColorFromNumber(clBtnHighlight), ColorFromNumber(clBtnShadow));
+}
+
+void TVEXODBGridConsulta::DrawTitleCell(QPainter& painter, const QRect& rect, int section)
+{
+    const int column = ColumnOfSection(section);
+    if (column < 0)
+        return;
+    TColumn& gridColumn = FColumns[column];
+    std::optional<gridsort::TitleSort> sort;
+    if (TClientDataSet* clientData = cds(); clientData && clientData->active()) {
+        sort = gridsort::titleSort(*clientData, gridColumn.FieldName);
+        if (sort->look == gridsort::TitleLook::Highlighted) {
+            gridColumn.TitleColor = clMoneyGreen;
+            gridColumn.TitleFontColor = clBlack;
+        } else if (sort->look == gridsort::TitleLook::Plain) {
+            gridColumn.TitleColor = FFixedColor;
+            gridColumn.TitleFontColor = clWhite;
+        }
+    }
+    DrawFixedBackground(painter, rect, gridColumn.TitleColor);
+    const QString caption = Caption(gridColumn);
+    painter.setFont(FTitleFont);
+    painter.setPen(ColorFromNumber(gridColumn.TitleFontColor.value_or(FTitleFontColor)));
+    painter.drawText(rect.adjusted(2, 0, -2, 0), int(gridColumn.TitleAlignment | Qt::AlignVCenter), caption);
+    DrawFixedFrame(painter, rect);
+    if (!sort || !sort->sortColumn)
+        return;
+    const int captionWidth = QFontMetrics(FTitleFont).horizontalAdvance(caption);
+    if (gridgeometry::titleNeedsWidening(captionWidth, rect.width()))
+        WidenSortTitle(column);
+    if (const auto left = gridgeometry::sortMarkerLeft(rect.left(), rect.width(), captionWidth,
+                                                       gridColumn.TitleAlignment))
+        painter.drawImage(QPoint(*left, rect.top()), ImageListBPL()[sort->descending ? SortDescending : SortAscending]);
+}
+
+void TVEXODBGridConsulta::WidenSortTitle(int column)
+{
+    // The width cannot change while the title row paints; the next paint checks again, so the
+    // title grows a step at a time until the caption leaves room for the marker.
+    if (FWideningPending.value(column, true))
+        return;
+    FWideningPending[column] = true;
+    QMetaObject::invokeMethod(this, [this, column] {
+        if (column >= FWideningPending.size())
+            return;
+        FWideningPending[column] = false;
+        const int section = FSectionOfColumn[column];
+        if (section >= 0)
+            horizontalHeader()->resizeSection(section, horizontalHeader()->sectionSize(section) + gridgeometry::kPictureSize);
+    }, Qt::QueuedConnection);
+}
+
+void TVEXODBGridConsulta::DrawIndicatorCell(QPainter& painter, const QRect& rect, int row)
+{
+    DrawFixedBackground(painter, rect, std::nullopt);
+    if (FLink && row == FLink->currentRow()) {
+        const QPoint centre = rect.center();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(QPolygon({centre + QPoint(-2, -4), centre + QPoint(2, 0), centre + QPoint(-2, 4)}));
+    }
+    DrawFixedFrame(painter, rect);
+}
+
+void TVEXODBGridConsulta::DrawCornerCell(QPainter& painter, const QRect& rect)
+{
+    DrawFixedBackground(painter, rect, std::nullopt);
+    DrawFixedFrame(painter, rect);
+}
+
+} // namespace auditra

@@ -1,0 +1,177 @@
+#pragma once
+// The suite's read-only browsing grid over a dataset (it never edits a cell; only the check
+// column changes data). Rows are striped by their record number,
+// the current row and the focused cell are highlighted, data cells are separated by raised edges
+// and fixed cells framed in 3-D. A click on a column title sorts an in-memory client dataset by
+// that column and marks the title; one text column holding "S" or "N" can be shown and toggled as
+// a check box or a radio button.
+//
+// The title row and the indicator column are the view's headers; grid columns are the Columns()
+// in their order, each showing the dataset field of its name.
+#include "components/GridDataLink.h"
+
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace auditra {
+
+class TVEXODBGridConsulta : public QTableView {
+    Q_OBJECT
+public:
+    enum Option {
+        dgTitles = 0x01,
+        dgIndicator = 0x02,
+        dgColumnResize = 0x04,
+        dgTabs = 0x08, // Tab moves between cells instead of leaving the grid
+        dgAlwaysShowSelection = 0x10, // the current cell stays highlighted without the focus
+        dgTitleClick = 0x20,
+    };
+    Q_DECLARE_FLAGS(TDBGridOptions, Option)
+
+    enum DrawStateFlag { gdSelected = 0x1, gdFocused = 0x2 };
+    Q_DECLARE_FLAGS(TGridDrawState, DrawStateFlag)
+
+    struct TColumn {
+        QString FieldName;
+        QString Title; // empty: the field name
+        int Width = 0; // 0: the field's display width
+        Qt::Alignment Alignment = Qt::AlignLeft;
+        Qt::Alignment TitleAlignment = Qt::AlignLeft;
+        // Colour numbers; unset, the title takes the grid's fixed-cell look and title font colour.
+        std::optional<quint32> TitleColor;
+        std::optional<quint32> TitleFontColor;
+    };
+
+    using TDrawColumnCellEvent =
+        std::function<void(QPainter&, const QRect&, int dataCol, const TColumn&, TGridDrawState)>;
+
+    explicit TVEXODBGridConsulta(QWidget* parent = nullptr);
+    ~TVEXODBGridConsulta() override;
+
+    // The dataset shown; the grid follows and moves its current record. A check field chosen
+    // before belongs to the previous dataset and is dropped.
+    void SetDataSet(fb::Query* query);
+    void SetDataSet(TClientDataSet* cds);
+    void ClearDataSet();
+    // The dataset as an in-memory client dataset; null for any other kind or without a dataset.
+    TClientDataSet* cds() const;
+
+    // Empty: one column per field of the dataset, in field order, titled with the field name.
+    void SetColumns(QList<TColumn> columns);
+    const QList<TColumn>& Columns() const { return FColumns; }
+
+    TDBGridOptions Options() const { return FOptions; }
+    void SetOptions(TDBGridOptions options);
+
+    // Colour numbers (see ColorFromNumber).
+    quint32 CorPar() const { return FCorPar; }
+    void SetCorPar(quint32 value);
+    quint32 CorImpar() const { return FCorImpar; }
+    void SetCorImpar(quint32 value);
+    quint32 CorFoco() const { return FCorFoco; }
+    void SetCorFoco(quint32 value);
+    quint32 CorLinha() const { return FCorLinha; }
+    void SetCorLinha(quint32 value);
+    quint32 Color() const { return FColor; }
+    void SetColor(quint32 value);
+    quint32 FixedColor() const { return FFixedColor; }
+    void SetFixedColor(quint32 value);
+    quint32 GradientStartColor() const { return FGradientStartColor; }
+    void SetGradientStartColor(quint32 value);
+    quint32 GradientEndColor() const { return FGradientEndColor; }
+    void SetGradientEndColor(quint32 value);
+    QFont TitleFont() const { return FTitleFont; }
+    void SetTitleFont(const QFont& font);
+    quint32 TitleFontColor() const { return FTitleFontColor; }
+    void SetTitleFontColor(quint32 value);
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool value);
+    // Single border (true) or none.
+    bool BorderStyle() const { return FBorderSingle; }
+    void SetBorderStyle(bool single);
+
+    // The check column's field, a text field of the current dataset ("S" is marked); empty for
+    // none. It empties itself when the dataset frees its fields (closing, reopening, destruction).
+    const QString& CampoCK() const { return FCampoCK; }
+    void SetCampoCK(const QString& field); // raises the field-not-found error for a missing field
+    bool CheckBox() const { return FCheckBox; }
+    void SetCheckBox(bool value); // radio mode is its negation
+    bool RadioButton() const { return FRadioButton; }
+    void SetRadioButton(bool value); // check-box mode is its negation
+    bool AutoCheck() const { return FAutoCheck; }
+    void SetAutoCheck(bool value) { FAutoCheck = value; }
+    bool CampoCKEditar() const { return FEditarCK; }
+    void SetCampoCKEditar(bool value) { FEditarCK = value; }
+
+    // The last click that reached the grid was on a column title.
+    bool CliqueNoTitulo = false;
+
+    // Called after a data cell's text is drawn, before the check picture.
+    TDrawColumnCellEvent OnDrawColumnCell;
+
+    // A click on the title of Columns()[column]: sorts a client dataset.
+    void TitleClick(int column);
+    // A click on a data cell of Columns()[column] in the current row: toggles the check field.
+    void CellClick(int column);
+
+    // Painting of the cells, called by the view's delegate and headers.
+    void DrawColumnCell(QPainter& painter, const QRect& rect, const QModelIndex& index);
+    void DrawTitleCell(QPainter& painter, const QRect& rect, int section);
+    void DrawIndicatorCell(QPainter& painter, const QRect& rect, int row);
+    void DrawCornerCell(QPainter& painter, const QRect& rect);
+    // A left double click right after a title click is ignored.
+    bool SwallowsDoubleClick(const QMouseEvent& event) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Bind(std::unique_ptr<GridDataLink> link, QObject* dataSet);
+    void FollowCurrentRecord(int row);
+    void ApplyColumns();
+    int ColumnOfSection(int section) const; // index into FColumns, -1 for none
+    int DefaultWidth(const TColumn& column, int section) const;
+    QString Caption(const TColumn& column) const;
+    void WidenSortTitle(int column);
+    void DrawFixedBackground(QPainter& painter, const QRect& rect, std::optional<quint32> color) const;
+    void DrawFixedFrame(QPainter& painter, QRect rect) const;
+    TGridDrawState CellState(const QModelIndex& index) const;
+    void UpdateLook();
+
+    std::unique_ptr<GridDataLink> FLink;
+    QMetaObject::Connection FDataSetDestroyed;
+    QList<TColumn> FColumns;
+    bool FDynamicColumns = true;
+    QList<int> FSectionOfColumn; // the model column each grid column shows, -1 for none
+    QList<bool> FWideningPending;
+
+    TDBGridOptions FOptions;
+    QString FCampoCK;
+    bool FCheckBox = false;
+    bool FRadioButton = false;
+    bool FAutoCheck = false;
+    quint32 FCorPar = 15134703;
+    quint32 FCorImpar = 15726583;
+    quint32 FCorFoco = 10280695;
+    quint32 FCorLinha = 10280695;
+    bool FEditarCK = false;
+    quint32 FColor;
+    quint32 FFixedColor = 10197760;
+    quint32 FGradientStartColor = 8421440;
+    quint32 FGradientEndColor = 10987091;
+    QFont FTitleFont;
+    quint32 FTitleFontColor;
+    bool FCtl3D = true;
+    bool FBorderSingle = true;
+};
+
+} // namespace auditra
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(auditra::TVEXODBGridConsulta::TDBGridOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(auditra::TVEXODBGridConsulta::TGridDrawState)
