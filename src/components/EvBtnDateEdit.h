@@ -1,0 +1,30 @@
+#pragma once
+// The flat button at the right end of the date edit. Like a speed button it never takes the
+// focus; in its up state it carries a double bevel just inside its edges.
+#include <QAbstractButton>
+#include <QPixmap>
+
+namespace auditra {
+
+class TEvBtnDateEdit : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TEvBtnDateEdit(QWidget* parent = nullptr);
+
+    // The picture holds NumGlyphs square glyphs side by side: up, disabled, down.
+    void SetGlyph(const QPixmap& glyph);
+    int NumGlyphs() const { return FNumGlyphs; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int GlyphIndex() const;
+
+    QPixmap FGlyph;
+    int FNumGlyphs = 1;
+};
+
+} // namespace auditra

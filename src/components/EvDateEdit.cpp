@@ -1,0 +1,317 @@
+#include "components/EvDateEdit.h"
+
+#include "components/CalendarPlacement.h"
+#include "components/DayNumber.h"
+#include "components/EvBtnDateEdit.h"
+#include "components/FrmDateEdCal.h"
+#include "components/Pictures.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
+
+namespace auditra {
+
+namespace {
+// Focus that moves because a whole window is (de)activated, or a pop-up opens, does not enter
+// or leave the field: the field stays the focus of its own window.
+bool IsWindowFocusChange(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+} // namespace
+
+TEvDateEdit::TEvDateEdit(QWidget* parent) : TEvDateEdit(DateTextRules(), parent)
+{
+}
+
+TEvDateEdit::TEvDateEdit(DateTextRules rules, QWidget* parent)
+    : QLineEdit(parent),
+      FRules(std::move(rules)),
+      FDate(EmptyDate),
+      FWinBack(new QWidget(this))
+{
+    FButton = new TEvBtnDateEdit(FWinBack);
+    connect(FButton, &QAbstractButton::clicked, this, &TEvDateEdit::CalendarButtonClick);
+    connect(this, &QLineEdit::textChanged, this, &TEvDateEdit::TextChanged);
+    SetGlyph(QPixmap());
+    LayoutButton();
+    SetEditRect();
+}
+
+void TEvDateEdit::SetDateValue(double value)
+{
+    FDate = value;
+    RefreshDateDisplay();
+}
+
+QString TEvDateEdit::DateText() const
+{
+    return FRules.DateToText(FRules.DateDisplayFormat(), FDate);
+}
+
+void TEvDateEdit::SetDateText(const QString& value)
+{
+    FDate = FRules.TextToDate(FRules.NormalizeDateText(value));
+    RefreshDateDisplay();
+}
+
+bool TEvDateEdit::DateEmpty() const
+{
+    return FDate == EmptyDate;
+}
+
+void TEvDateEdit::SetBaseChar(QChar value)
+{
+    if (value == FRules.BaseChar() || value.isNull())
+        return;
+    FRules.SetBaseChar(value);
+    ApplyMask();
+    RefreshDateDisplay();
+    update();
+}
+
+void TEvDateEdit::SetCentury(bool value)
+{
+    if (value == FRules.Century())
+        return;
+    FRules.SetCentury(value);
+    ApplyMask();
+    RefreshDateDisplay();
+    update();
+}
+
+void TEvDateEdit::SetGlyph(const QPixmap& value)
+{
+    FGlyph = value.isNull() ? CalendarGlyph() : value;
+    ButtonGlyphChanged();
+}
+
+void TEvDateEdit::SetHintBtn(const QString& value)
+{
+    if (value == FHintBtn)
+        return;
+    FHintBtn = value;
+    FButton->setToolTip(value);
+}
+
+void TEvDateEdit::SetShowButton(bool value)
+{
+    FShowButton = value;
+    LayoutButton();
+    SetEditRect();
+    update();
+}
+
+bool TEvDateEdit::EnabledBtn() const
+{
+    return FButton->isEnabledTo(this);
+}
+
+void TEvDateEdit::SetEnabledBtn(bool value)
+{
+    FButton->setEnabled(value);
+}
+
+void TEvDateEdit::ShowCalendar()
+{
+    TFrmDateEdCal& calendar = TFrmDateEdCal::Shared(window());
+    const QPoint origin = mapToGlobal(ClientRect().topLeft());
+    calendar.move(CalendarPosition(origin, size(), calendar.size(), screen()->virtualGeometry()));
+    calendar.SetOwnerEdit(this);
+    calendar.SetActiveDate(DateEmpty() ? FRules.Today() : DateFromDayNumber(FDate));
+    calendar.FillMonth();
+    calendar.exec();
+}
+
+void TEvDateEdit::ApplyMask()
+{
+    const double value = FRules.TextToDate(FRules.NormalizeDateText(text()));
+    clear();
+    setInputMask(InputMaskFromEditMask(FRules.GetMaskText()));
+    setText(value == EmptyDate ? QString() : FRules.DateToText(FRules.DateDisplayFormat(), value));
+}
+
+void TEvDateEdit::RefreshDateDisplay()
+{
+    if (FDate == EmptyDate) {
+        setInputMask(QString());
+        clear();
+    } else {
+        // Through the mask while editing, as plain text while showing: the same text either way.
+        setText(FRules.DateToText(FRules.DateDisplayFormat(), FDate));
+    }
+    if (hasFocus())
+        selectAll();
+}
+
+QRect TEvDateEdit::ClientRect() const
+{
+    if (!hasFrame())
+        return rect();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    return rect().adjusted(frame, frame, -frame, -frame);
+}
+
+void TEvDateEdit::LayoutButton()
+{
+    if (!FShowButton) {
+        FWinBack->setGeometry(0, 0, 0, 0);
+        FButton->setGeometry(0, 0, 0, 0);
+        return;
+    }
+    const QRect client = ClientRect();
+    const int side = client.height();
+    FWinBack->setGeometry(client.x() + client.width() - side - 1, client.y(), side + 1, side);
+    FButton->setGeometry(1, 0, side, side);
+}
+
+void TEvDateEdit::SetEditRect()
+{
+    // The text stops two pixels before the button.
+    setTextMargins(0, 0, FButton->width() + 2, 0);
+}
+
+void TEvDateEdit::ButtonGlyphChanged()
+{
+    FButton->SetGlyph(FGlyph);
+}
+
+void TEvDateEdit::CalendarButtonClick()
+{
+    if (FOnBtnClick)
+        FOnBtnClick();
+    else
+        ShowCalendar();
+}
+
+void TEvDateEdit::TextChanged()
+{
+    FDate = FRules.TextToDate(FRules.NormalizeDateText(text()));
+    if (!FSettingMask)
+        emit changed();
+}
+
+void TEvDateEdit::focusInEvent(QFocusEvent* event)
+{
+    if (FFocused && IsWindowFocusChange(event->reason())) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    FSettingMask = true;
+    if (!FFocused)
+        ApplyMask();
+    QLineEdit::focusInEvent(event);
+    selectAll();
+    FFocused = true;
+    FSelectAllOnPress = event->reason() == Qt::MouseFocusReason;
+    update();
+    FSettingMask = false;
+}
+
+void TEvDateEdit::focusOutEvent(QFocusEvent* event)
+{
+    if (IsWindowFocusChange(event->reason())) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    if (LeaveDate())
+        QLineEdit::focusOutEvent(event);
+}
+
+bool TEvDateEdit::LeaveDate()
+{
+    const QString typed = FRules.NormalizeDateText(text());
+    const bool empty = DateTextRules::IsDateTextEmpty(typed);
+    if (!empty && !FRules.IsDateTextValid(typed) && !FAssumeDefault) {
+        if (FOnDateError)
+            FOnDateError();
+        else
+            QApplication::beep();
+        selectAll();
+        // The focus is already on its way elsewhere; take it back once that move is over.
+        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+        return false;
+    }
+    if (!empty)
+        setText(FRules.CompleteDateText(typed));
+    FFocused = false;
+    FDate = FRules.TextToDate(text());
+    update();
+    return true;
+}
+
+void TEvDateEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        // Not typed: the window gets the key, for its default or cancel action and its own keys.
+        QCoreApplication::postEvent(window(), new QKeyEvent(QEvent::KeyPress, key, event->modifiers(), event->text()));
+        return;
+    }
+    const QString typed = event->text();
+    if ((typed == u"C" || typed == u"c") && EnabledBtn()) {
+        CalendarButtonClick();
+        return;
+    }
+    const QChar separator = FRules.Separator();
+    if (typed == u"." && separator != u'.') {
+        QKeyEvent asSeparator(QEvent::KeyPress, separator.toUpper().unicode(), event->modifiers(), QString(separator));
+        QLineEdit::keyPressEvent(&asSeparator);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEvDateEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (FSelectAllOnPress) {
+        FSelectAllOnPress = false;
+        selectAll();
+    }
+}
+
+void TEvDateEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    LayoutButton();
+    SetEditRect();
+}
+
+void TEvDateEdit::paintEvent(QPaintEvent* event)
+{
+    if (hasFocus())
+        QLineEdit::paintEvent(event);
+    else
+        PaintShowing();
+}
+
+void TEvDateEdit::PaintShowing()
+{
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    if (DateEmpty())
+        return;
+    // Where the edit itself would put the text, so that it does not jump on entering.
+    constexpr int HorizontalMargin = 2;
+    constexpr int VerticalMargin = 1;
+    const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                           .marginsRemoved(textMargins())
+                           .adjusted(HorizontalMargin, VerticalMargin, -HorizontalMargin, -VerticalMargin);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.setFont(font());
+    painter.drawText(area, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, text());
+}
+
+} // namespace auditra

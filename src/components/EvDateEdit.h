@@ -1,0 +1,109 @@
+#pragma once
+// A one-line date field. While it has the focus it is a masked field (day, month, year, digits
+// only); on leaving it completes or rejects the date and from then on shows the formatted date,
+// or nothing for the empty date. Its value is a day number (DateValue) and a text (DateText).
+// An optional button at its right end opens the shared month calendar.
+#include "components/DateTextRules.h"
+
+#include <QLineEdit>
+#include <QPixmap>
+
+#include <functional>
+#include <utility>
+
+namespace auditra {
+
+class TEvBtnDateEdit;
+
+class TEvDateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEvDateEdit(QWidget* parent = nullptr);
+    // rules carries the separator and the source of "today".
+    explicit TEvDateEdit(DateTextRules rules, QWidget* parent = nullptr);
+
+    const DateTextRules& Rules() const { return FRules; }
+
+    double DateValue() const { return FDate; }
+    void SetDateValue(double value);
+    QString DateText() const;
+    void SetDateText(const QString& value);
+    bool DateEmpty() const;
+
+    // On leaving, an invalid date is corrected (true) instead of rejected (false).
+    bool AssumeDefault() const { return FAssumeDefault; }
+    void SetAssumeDefault(bool value) { FAssumeDefault = value; }
+    // The calendar closes as soon as it stops being the active window.
+    bool AutoHideCalendar() const { return FAutoHideCalendar; }
+    void SetAutoHideCalendar(bool value) { FAutoHideCalendar = value; }
+    QChar BaseChar() const { return FRules.BaseChar(); }
+    void SetBaseChar(QChar value);
+    bool Century() const { return FRules.Century(); }
+    void SetCentury(bool value);
+    int OverCentury() const { return FRules.OverCentury(); }
+    void SetOverCentury(int value) { FRules.SetOverCentury(value); }
+    // A null picture restores the built-in calendar glyph.
+    QPixmap Glyph() const { return FGlyph; }
+    void SetGlyph(const QPixmap& value);
+    QString HintBtn() const { return FHintBtn; }
+    void SetHintBtn(const QString& value);
+    bool ShowButton() const { return FShowButton; }
+    void SetShowButton(bool value);
+    bool EnabledBtn() const;
+    void SetEnabledBtn(bool value);
+    TEvBtnDateEdit* Button() const { return FButton; }
+
+    // When set, the button (and "C") call it instead of opening the calendar.
+    void SetOnBtnClick(std::function<void()> handler) { FOnBtnClick = std::move(handler); }
+    // When set, it is called instead of the beep when an invalid date is rejected.
+    void SetOnDateError(std::function<void()> handler) { FOnDateError = std::move(handler); }
+
+    // True while the field is in its editing state (mask applied).
+    bool IsEditing() const { return FFocused; }
+
+    // Opens the month calendar under the field, modally.
+    void ShowCalendar();
+
+signals:
+    // The text changed, other than while the field applies its mask on entering.
+    void changed();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ApplyMask();
+    void RefreshDateDisplay();
+    void LayoutButton();
+    void SetEditRect();
+    void ButtonGlyphChanged();
+    void CalendarButtonClick();
+    void TextChanged();
+    // False when the date is rejected and the field keeps the focus.
+    bool LeaveDate();
+    void PaintShowing();
+    QRect ClientRect() const;
+
+    DateTextRules FRules;
+    bool FAssumeDefault = true;
+    bool FAutoHideCalendar = true;
+    TEvBtnDateEdit* FButton = nullptr;
+    double FDate;
+    bool FFocused = false;
+    QPixmap FGlyph;
+    QString FHintBtn;
+    bool FSettingMask = false;
+    bool FShowButton = false;
+    QWidget* FWinBack = nullptr;
+    // Set when a mouse press brings the focus, so that the press selects all the text.
+    bool FSelectAllOnPress = false;
+    std::function<void()> FOnBtnClick;
+    std::function<void()> FOnDateError;
+};
+
+} // namespace auditra

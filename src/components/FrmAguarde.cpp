@@ -1,0 +1,82 @@
+#include "components/FrmAguarde.h"
+
+#include "components/ColorNumber.h"
+#include "components/EvGauge.h"
+#include "components/FrameAnimator.h"
+#include "components/Pictures.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace auditra {
+
+namespace {
+constexpr quint32 StripColor = 65408;       // red 128, green 255, blue 0
+constexpr quint32 StripBackColor = 3617843; // red 51, green 52, blue 55
+constexpr double Opacity = 220.0 / 255.0;   // 86 %
+constexpr int FirstFrame = 7;
+constexpr int FrameDelay = 200;
+
+QLabel* WhiteLabel(const QString& text, const QRect& geometry, const QString& family, int pixels, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette white = label->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(white);
+    return label;
+}
+} // namespace
+
+TFrmAguarde::TFrmAguarde(QWidget* parent)
+    // A tool window: no task-bar entry of its own while the search runs.
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Aguarde..."));
+    setFixedSize(223, 56);
+    setWindowOpacity(Opacity);
+
+    Img = new QLabel(this);
+    Img->setGeometry(-9, -5, 239, 68);
+    Img->setPixmap(WaitBackground());
+
+    Label1 = WhiteLabel(QStringLiteral("Aguarde..."), QRect(59, 21, 156, 26), QStringLiteral("Tahoma"), 16, this);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    LbRecNo = WhiteLabel(QStringLiteral("LbRecNo"), QRect(166, 2, 54, 13), QStringLiteral("MS Sans Serif"), 11, this);
+    LbRecNo->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    LbRecNo->hide();
+
+    Gauge1 = new TEvGauge(this);
+    Gauge1->SetAutoSize(false);
+    Gauge1->setGeometry(2, 52, 220, 2);
+    Gauge1->SetBevelStyle(TEvGaugeBevel::bvNone);
+    Gauge1->SetGaugeStyle(TEvGaugeStyle::gsBar);
+    Gauge1->SetMargin(0);
+    Gauge1->SetProgress(0);
+    Gauge1->SetBoxColor(ColorFromNumber(StripColor));
+    Gauge1->SetColor(ColorFromNumber(StripBackColor));
+
+    ImageList1 = WaitAnimationFrames();
+    RzAnimator1 = new FrameAnimator(this);
+    RzAnimator1->setGeometry(6, 3, 48, 48);
+    RzAnimator1->SetFrames(ImageList1);
+    RzAnimator1->SetDelay(FrameDelay);
+    RzAnimator1->SetFrameIndex(FirstFrame);
+}
+
+void TFrmAguarde::ShowWaiting()
+{
+    move(screen()->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace auditra

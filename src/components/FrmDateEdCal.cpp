@@ -1,0 +1,173 @@
+#include "components/FrmDateEdCal.h"
+
+#include "components/CalendarMonth.h"
+#include "components/ColorNumber.h"
+#include "components/DayGrid.h"
+#include "components/DayNumber.h"
+#include "components/EvDateEdit.h"
+#include "components/Pictures.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace auditra {
+
+namespace {
+constexpr quint32 BackColor = 4194304;          // red 0, green 0, blue 64
+constexpr quint32 ActiveTitleColor = 5456939;   // red 43, green 68, blue 83
+
+QToolButton* SmallButton(QWidget* parent, const QRect& geometry)
+{
+    auto* button = new QToolButton(parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QToolButton* ArrowButton(QWidget* parent, Qt::ArrowType arrow, int left)
+{
+    QToolButton* button = SmallButton(parent, QRect(left, 0, 15, 13));
+    button->setArrowType(arrow);
+    return button;
+}
+} // namespace
+
+TFrmDateEdCal::TFrmDateEdCal(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setFixedSize(179, 131);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, ColorFromNumber(BackColor));
+    setPalette(back);
+    setAutoFillBackground(true);
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPointSize(8);
+    setFont(small);
+
+    // The navy window shows as a one-pixel frame around the panel's contents.
+    auto* panBack = new QWidget(this);
+    panBack->setGeometry(rect());
+
+    FPanMonth = new QLabel(QStringLiteral("Janeiro/2000"), panBack);
+    FPanMonth->setGeometry(1, 1, 177, 16);
+    FPanMonth->setAutoFillBackground(true);
+    FPanMonth->setContentsMargins(3, 0, 3, 0);
+    FPanMonth->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FPanMonth->installEventFilter(this);
+
+    auto* upDownMonth = new QWidget(FPanMonth);
+    upDownMonth->setGeometry(127, 1, 30, 13);
+    FBtnPrior = ArrowButton(upDownMonth, Qt::LeftArrow, 0);
+    FBtnNext = ArrowButton(upDownMonth, Qt::RightArrow, 15);
+    QToolButton* close = SmallButton(FPanMonth, QRect(159, 1, 15, 13));
+    close->setIcon(QIcon(CloseGlyph()));
+    close->setIconSize(QSize(9, 9));
+    FBtnClose = close;
+
+    FStrGrid = new DayGrid(panBack);
+    FStrGrid->setGeometry(1, 17, 177, 113);
+    FStrGrid->installEventFilter(this);
+    const QStringList dayNames = ShortDayNames();
+    for (int column = 0; column < CalendarColumns; ++column)
+        FStrGrid->SetCell(column, 0, dayNames.at(column));
+
+    connect(FStrGrid, &DayGrid::CellSelected, this, &TFrmDateEdCal::StrGridSelectCell);
+    connect(FStrGrid, &DayGrid::Picked, this, &TFrmDateEdCal::PickActiveDate);
+    connect(FStrGrid, &DayGrid::Cancelled, this, &QDialog::reject);
+    connect(FBtnClose, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(FBtnPrior, &QAbstractButton::clicked, this, [this] { StepMonth(-1, QGuiApplication::keyboardModifiers()); });
+    connect(FBtnNext, &QAbstractButton::clicked, this, [this] { StepMonth(1, QGuiApplication::keyboardModifiers()); });
+    SetTitleActive(false);
+}
+
+TFrmDateEdCal& TFrmDateEdCal::Shared(QWidget* window)
+{
+    static QPointer<TFrmDateEdCal> shared;
+    if (!shared)
+        shared = new TFrmDateEdCal(window);
+    else if (shared->parentWidget() != window)
+        shared->setParent(window, shared->windowFlags());
+    return *shared;
+}
+
+void TFrmDateEdCal::FillMonth()
+{
+    FSheetStart = MonthSheetStart(FActiveDate);
+    for (int row = 1; row < CalendarRows; ++row) {
+        for (int column = 0; column < CalendarColumns; ++column) {
+            const QDate day = SheetCellDate(FSheetStart, column, row);
+            const bool otherMonth = day.month() != FActiveDate.month() || day.year() != FActiveDate.year();
+            FStrGrid->SetCell(column, row, QString::number(day.day()), otherMonth);
+        }
+    }
+    FPanMonth->setText(MonthTitle(FActiveDate));
+    FChangingCel = true;
+    FStrGrid->Select(SheetCellOf(FSheetStart, FActiveDate));
+    FChangingCel = false;
+}
+
+void TFrmDateEdCal::StepMonth(int step, Qt::KeyboardModifiers modifiers)
+{
+    FActiveDate = StepActiveDate(FActiveDate, step, modifiers);
+    FillMonth();
+}
+
+void TFrmDateEdCal::StrGridSelectCell(int column, int row)
+{
+    if (FChangingCel)
+        return;
+    const QDate before = FActiveDate;
+    FActiveDate = SheetCellDate(FSheetStart, column, row);
+    if (FActiveDate.month() != before.month() || FActiveDate.year() != before.year())
+        FillMonth();
+}
+
+void TFrmDateEdCal::PickActiveDate()
+{
+    if (FOnwerEdt) {
+        FOnwerEdt->SetDateValue(DayNumberFromDate(FActiveDate));
+        FOnwerEdt->setFocus(Qt::OtherFocusReason);
+        FOnwerEdt->selectAll();
+    }
+    accept();
+}
+
+void TFrmDateEdCal::SetTitleActive(bool active)
+{
+    QPalette title = FPanMonth->palette();
+    title.setColor(QPalette::Window, active ? ColorFromNumber(ActiveTitleColor) : ColorFromNumber(clInactiveCaption));
+    title.setColor(QPalette::WindowText, active ? QColor(Qt::white) : ColorFromNumber(clInactiveCaptionText));
+    FPanMonth->setPalette(title);
+}
+
+void TFrmDateEdCal::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    const bool active = isActiveWindow();
+    SetTitleActive(active);
+    if (!active && isVisible() && FOnwerEdt && FOnwerEdt->AutoHideCalendar())
+        reject();
+}
+
+bool TFrmDateEdCal::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window has no frame: it is dragged by its title bar or its grid.
+    if (event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        FLastX = at.x();
+        FLastY = at.y();
+    } else if (event->type() == QEvent::MouseMove) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons().testFlag(Qt::LeftButton)) {
+            const QPoint at = mouse->position().toPoint();
+            move(x() + at.x() - FLastX, y() + at.y() - FLastY);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace auditra

@@ -1,0 +1,67 @@
+#pragma once
+// The small borderless month calendar of the date edits, shared by every field of the program.
+// A day is picked with a double click or Enter; Escape, the close button or (with the field's
+// AutoHideCalendar) leaving the window closes it without a choice.
+#include <QDate>
+#include <QDialog>
+#include <QPointer>
+
+class QAbstractButton;
+class QLabel;
+
+namespace auditra {
+
+class DayGrid;
+class TEvDateEdit;
+
+class TFrmDateEdCal : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmDateEdCal(QWidget* parent = nullptr);
+
+    // The calendar of the program, created on first use and kept while the window that holds
+    // it lives; it follows the field's window when another one asks for it.
+    static TFrmDateEdCal& Shared(QWidget* window);
+
+    TEvDateEdit* OwnerEdit() const { return FOnwerEdt; }
+    void SetOwnerEdit(TEvDateEdit* edit) { FOnwerEdt = edit; }
+    // The highlighted day; its month is the month shown once FillMonth runs.
+    QDate ActiveDate() const { return FActiveDate; }
+    void SetActiveDate(QDate date) { FActiveDate = date; }
+    // Lays out the month of the active date and selects its day.
+    void FillMonth();
+    // The arrow buttons: step +1 or -1; Shift moves by years, Ctrl by decades, else by months.
+    void StepMonth(int step, Qt::KeyboardModifiers modifiers);
+
+    // The title bar; its text is the month shown, e.g. "Janeiro/2000".
+    QLabel* PanMonth() const { return FPanMonth; }
+    DayGrid* StrGrid() const { return FStrGrid; }
+    QAbstractButton* BtnPrior() const { return FBtnPrior; }
+    QAbstractButton* BtnNext() const { return FBtnNext; }
+    QAbstractButton* BtnClose() const { return FBtnClose; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void StrGridSelectCell(int column, int row);
+    void PickActiveDate();
+    void SetTitleActive(bool active);
+
+    QDate FActiveDate;
+    // The date of row 1, column 0 of the month shown.
+    QDate FSheetStart;
+    bool FChangingCel = false;
+    int FLastX = 0;
+    int FLastY = 0;
+    QPointer<TEvDateEdit> FOnwerEdt;
+
+    QLabel* FPanMonth = nullptr;
+    DayGrid* FStrGrid = nullptr;
+    QAbstractButton* FBtnPrior = nullptr;
+    QAbstractButton* FBtnNext = nullptr;
+    QAbstractButton* FBtnClose = nullptr;
+};
+
+} // namespace auditra

@@ -1,0 +1,155 @@
+#include "components/GaugeModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace auditra {
+
+namespace {
+template <typename T>
+bool Store(T& field, T value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+template <typename T>
+bool StoreInRange(T& field, T value, T low, T high)
+{
+    return value >= low && value <= high && Store(field, value);
+}
+
+// Nearest whole number, halves to even.
+int RoundEven(float value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+} // namespace
+
+bool GaugeModel::SetBevelStyle(TEvGaugeBevel value)
+{
+    return Store(FBevelStyle, value);
+}
+
+bool GaugeModel::SetBorderStyle(TBorderStyle value)
+{
+    return Store(FBorderStyle, value);
+}
+
+bool GaugeModel::SetGaugeStyle(TEvGaugeStyle value)
+{
+    return Store(FGaugeStyle, value);
+}
+
+bool GaugeModel::SetBoxNumber(int value)
+{
+    return StoreInRange(FBoxNumber, value, 2, 100);
+}
+
+bool GaugeModel::SetBoxSpace(int value)
+{
+    return StoreInRange(FBoxSpace, value, 1, 10);
+}
+
+bool GaugeModel::SetMargin(int value)
+{
+    return StoreInRange(FMargin, value, 0, 9);
+}
+
+bool GaugeModel::SetMinValue(int value)
+{
+    return value < FMaxValue && Store(FMinValue, value);
+}
+
+bool GaugeModel::SetMaxValue(int value)
+{
+    return value > FMinValue && Store(FMaxValue, value);
+}
+
+bool GaugeModel::SetProgress(int value)
+{
+    return Store(FProgress, std::clamp(value, FMinValue, FMaxValue));
+}
+
+bool GaugeModel::Add(int value)
+{
+    // Summed in 64 bits so that a large step clamps instead of wrapping around.
+    const qint64 sum = std::clamp<qint64>(qint64(FProgress) + value, FMinValue, FMaxValue);
+    return SetProgress(static_cast<int>(sum));
+}
+
+void GaugeModel::Initialize(int min, int max)
+{
+    SetMinValue(min);
+    SetMaxValue(max);
+    SetProgress(0);
+}
+
+int GaugeModel::Inset() const
+{
+    return (FBevelStyle != TEvGaugeBevel::bvNone ? 1 : 0)
+           + (FBorderStyle == TBorderStyle::bsSingle ? 1 : 0) + FMargin;
+}
+
+int GaugeModel::BoxWidth(int clientWidth) const
+{
+    const int w = clientWidth - 2 * Inset() - FBoxSpace * (FBoxNumber - 1);
+    const int width = w / FBoxNumber + (w % FBoxNumber > 0 ? 1 : 0);
+    return static_cast<quint8>(width);
+}
+
+float GaugeModel::Fraction() const
+{
+    return static_cast<float>(qint64(FProgress) - FMinValue)
+           / static_cast<float>(qint64(FMaxValue) - FMinValue);
+}
+
+int GaugeModel::FilledBoxCount() const
+{
+    return RoundEven(Fraction() * static_cast<float>(FBoxNumber));
+}
+
+QList<QRect> GaugeModel::FilledBoxes(QSize clientSize) const
+{
+    const int width = BoxWidth(clientSize.width());
+    const int height = clientSize.height() - 2 * Inset();
+    QList<QRect> boxes;
+    for (int i = 0, left = 0; i < FilledBoxCount(); ++i, left += width + FBoxSpace)
+        boxes << QRect(left, 0, width, height);
+    return boxes;
+}
+
+int GaugeModel::FilledWidth(int width) const
+{
+    return RoundEven(static_cast<float>(width) * Fraction());
+}
+
+QString GaugeModel::PercentText() const
+{
+    return QString::number(RoundEven(Fraction() * 100.0F)) + u'%';
+}
+
+QSize GaugeModel::FitSize(QSize clientSize, QSize imageSize) const
+{
+    const int border = 2 * Inset();
+    if (FGaugeStyle == TEvGaugeStyle::gsBoxes) {
+        const int width = BoxWidth(clientSize.width()) * FBoxNumber + border + FBoxSpace * (FBoxNumber - 1);
+        return {width, clientSize.height()};
+    }
+    if (FGaugeStyle == TEvGaugeStyle::gsImage && !imageSize.isEmpty())
+        return imageSize + QSize(border, border);
+    return clientSize;
+}
+
+void GaugeModel::FillWidthWithBoxes(int controlWidth)
+{
+    const float x = static_cast<float>(controlWidth - 2 * Inset())
+                    / static_cast<float>(BoxWidth(controlWidth) + FBoxSpace);
+    const int count = static_cast<int>(x) + (x != std::trunc(x) ? 1 : 0);
+    // Kept within the property's range: a control narrower than its insets would give fewer than two.
+    FBoxNumber = std::clamp(count, 2, 100);
+}
+
+} // namespace auditra

@@ -1,0 +1,18 @@
+#pragma once
+// The pictures of the date edit and the wait window, drawn as vector shapes so that the program
+// ships no image files.
+#include <QList>
+#include <QPixmap>
+
+namespace auditra {
+
+// 26 x 13: the calendar glyph of the date edit's button, normal and disabled side by side.
+QPixmap CalendarGlyph();
+// 9 x 9: the cross of the calendar's close button.
+QPixmap CloseGlyph();
+// 239 x 68: the background of the wait window.
+QPixmap WaitBackground();
+// Twelve 48 x 48 frames of the wait window's turning wheel.
+QList<QPixmap> WaitAnimationFrames();
+
+} // namespace auditra

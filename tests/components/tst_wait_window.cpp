@@ -1,0 +1,89 @@
+// The wait window as the search uses it.
+#include "components/ColorNumber.h"
+#include "components/EvGauge.h"
+#include "components/FrameAnimator.h"
+#include "components/FrmAguarde.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+using namespace auditra;
+
+class TestWaitWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void layout();
+    void gaugeIsAnEmptyStrip();
+    void showsCentredOnTopAndAnimates();
+    void goesAwayWithItsOwner();
+};
+
+void TestWaitWindow::layout()
+{
+    TFrmAguarde wait;
+    QCOMPARE(wait.size(), QSize(223, 56));
+    QCOMPARE(wait.windowTitle(), QStringLiteral("Aguarde..."));
+    QVERIFY(qAbs(wait.windowOpacity() - 220.0 / 255.0) < 0.01);
+    QVERIFY(wait.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(wait.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(wait.Img->geometry(), QRect(-9, -5, 239, 68));
+    QCOMPARE(wait.Img->pixmap().size(), QSize(239, 68));
+    QCOMPARE(wait.Label1->text(), QStringLiteral("Aguarde..."));
+    QCOMPARE(wait.Label1->geometry(), QRect(59, 21, 156, 26));
+    QCOMPARE(wait.Label1->font().pixelSize(), 16);
+    QVERIFY(wait.Label1->font().bold());
+    QVERIFY(wait.LbRecNo->isHidden());
+    QCOMPARE(wait.RzAnimator1->geometry(), QRect(6, 3, 48, 48));
+    QCOMPARE(wait.ImageList1.size(), 12);
+    QCOMPARE(wait.ImageList1.first().size(), QSize(48, 48));
+    QCOMPARE(wait.RzAnimator1->Delay(), 200);
+    QCOMPARE(wait.RzAnimator1->FrameIndex(), 7);
+}
+
+void TestWaitWindow::gaugeIsAnEmptyStrip()
+{
+    TFrmAguarde wait;
+    const TEvGauge& gauge = *wait.Gauge1;
+    QCOMPARE(gauge.geometry(), QRect(2, 52, 220, 2));
+    QVERIFY(!gauge.AutoSize());
+    QCOMPARE(gauge.GaugeStyle(), TEvGaugeStyle::gsBar);
+    QCOMPARE(gauge.Progress(), 0);
+    QCOMPARE(gauge.BoxColor(), QColor(128, 255, 0));
+    QCOMPARE(gauge.Color(), QColor(51, 52, 55));
+    QImage image(gauge.size(), QImage::Format_RGB32);
+    wait.Gauge1->render(&image);
+    for (int x = 0; x < image.width(); ++x) {
+        QCOMPARE(image.pixelColor(x, 0), QColor(51, 52, 55));
+        QCOMPARE(image.pixelColor(x, 1), QColor(51, 52, 55));
+    }
+}
+
+void TestWaitWindow::showsCentredOnTopAndAnimates()
+{
+    TFrmAguarde wait;
+    wait.ShowWaiting();
+    QVERIFY(wait.isVisible());
+    QCOMPARE(wait.geometry().center(), wait.screen()->availableGeometry().center());
+    QTRY_COMPARE_WITH_TIMEOUT(wait.RzAnimator1->FrameIndex(), 8, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(wait.RzAnimator1->FrameIndex(), 0, 2000);
+}
+
+void TestWaitWindow::goesAwayWithItsOwner()
+{
+    QPointer<TFrmAguarde> seen;
+    try {
+        const auto wait = std::make_unique<TFrmAguarde>();
+        seen = wait.get();
+        wait->ShowWaiting();
+        throw std::runtime_error("query failed");
+    } catch (const std::runtime_error&) {
+    }
+    QVERIFY(seen.isNull());
+}
+
+QTEST_MAIN(TestWaitWindow)
+#include "tst_wait_window.moc"
