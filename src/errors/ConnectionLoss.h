@@ -1,5 +1,5 @@
 #pragma once
-// How a lost connection to the database server is recognised, and what the user is told about it.
+// How a lost connection to the database server is recognised.
 // Header-only, so that the data layer can use the same codes without linking the handler.
 #include <QList>
 #include <QString>
@@ -32,12 +32,6 @@ inline bool statusCodesSayConnectionLost(const QList<qint64>& statusCodes)
     return std::any_of(statusCodes.begin(), statusCodes.end(), [](qint64 code) {
         return std::find(kLost.begin(), kLost.end(), code) != kLost.end();
     });
-}
-
-// "FALHA DE CONEXÃO. TENTE NOVAMENTE!!" followed by the error's message.
-inline QString connectionFailureText(const QString& message)
-{
-    return QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + message;
 }
 
 } // namespace auditra

@@ -53,15 +53,6 @@ QString tableMissingMessage(const QString& m)
     return QStringLiteral("O Arquivo não existe. -> ") + copy(m, f + 6, m.size() - f - 5);
 }
 
-ErrorAdvice connectionLost(const CaughtError& error)
-{
-    ErrorAdvice lost = advice(connectionFailureText(error.message));
-    // Our own layer's errors never list the parameters; any other data-access error does.
-    lost.showConnectionParameters = error.kind == ExceptionKind::DataAccess;
-    lost.reopenSystemConnection = true;
-    return lost;
-}
-
 } // namespace
 
 ErrorAdvice dataAccessAdvice(const CaughtError& error)
@@ -119,10 +110,11 @@ ErrorAdvice dataAccessAdvice(const CaughtError& error)
     if (m.contains(QStringLiteral("is not a valid value for field")))
         return advice(rangeMessage(m));
     // Our layer also says by its status codes that the server is gone, as Firebird 3 reports a
-    // broken attachment without the words the message test looks for.
+    // broken attachment without the words the message test looks for. The system connection's
+    // parameters are listed for data-access errors other than our layer's.
     if (messageSaysConnectionLost(m)
         || (error.kind == ExceptionKind::DataAccessLayer && statusCodesSayConnectionLost(error.statusCodes)))
-        return connectionLost(error);
+        return connectionLostAdvice(m, error.kind == ExceptionKind::DataAccess);
     if (!m.isEmpty())
         return advice(m);
     return {};

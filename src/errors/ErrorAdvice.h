@@ -49,5 +49,8 @@ struct ErrorAdvice {
 QString attentionCaption();
 ErrorAdvice advice(const QString& text, MessageIcon icon = MessageIcon::Information,
                    const QString& caption = attentionCaption());
+// "FALHA DE CONEXÃO. TENTE NOVAMENTE!!" with the error's message, then the reopening of the system
+// connection, after its parameters when showParameters.
+ErrorAdvice connectionLostAdvice(const QString& message, bool showParameters);
 
 } // namespace auditra

@@ -42,12 +42,8 @@ ErrorAdvice otherAdvice(const QString& m)
         return advice(structure::tableUnknown(m), MessageIcon::Information, structure::caption());
     if (m.contains(QStringLiteral("COLUMN UNKNOWN"), Qt::CaseInsensitive))
         return advice(structure::columnUnknown(m), MessageIcon::Information, structure::caption());
-    if (messageSaysConnectionLost(m)) {
-        ErrorAdvice lost = advice(connectionFailureText(m));
-        lost.showConnectionParameters = true;
-        lost.reopenSystemConnection = true;
-        return lost;
-    }
+    if (messageSaysConnectionLost(m))
+        return connectionLostAdvice(m, true);
     return advice(QStringLiteral("O seguinte erro ocorreu...") + CR + QStringLiteral("Erro:") + m);
 }
 
