@@ -97,7 +97,7 @@ private slots:
             << false << QString() << MessageIcon::None << QString() << false << false;
 
         // Data-access errors, rule by rule.
-        const QString vendor = "[FireDAC][Phys][FB]-314. Cannot load vendor library [fbclient.dll]. The specified "
+        const QString vendor = "Cannot load vendor library [fbclient.dll]. The specified "
                                "module is for a different Architecture.";
         row("vendor library of our layer", K::DataAccessLayer, vendor, {}, false)
             << true << kAttention << MessageIcon::Error
