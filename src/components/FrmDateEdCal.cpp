@@ -18,18 +18,13 @@ namespace {
 constexpr quint32 BackColor = 4194304;          // red 0, green 0, blue 64
 constexpr quint32 ActiveTitleColor = 5456939;   // red 43, green 68, blue 83
 
-QToolButton* SmallButton(QWidget* parent, const QRect& geometry)
+QToolButton* GlyphButton(QWidget* parent, const QRect& geometry, const QPixmap& glyph)
 {
     auto* button = new QToolButton(parent);
     button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(geometry);
-    return button;
-}
-
-QToolButton* ArrowButton(QWidget* parent, Qt::ArrowType arrow, int left)
-{
-    QToolButton* button = SmallButton(parent, QRect(left, 0, 15, 13));
-    button->setArrowType(arrow);
+    button->setIcon(QIcon(glyph));
+    button->setIconSize(glyph.size());
     return button;
 }
 } // namespace
@@ -59,12 +54,9 @@ TFrmDateEdCal::TFrmDateEdCal(QWidget* parent)
 
     auto* upDownMonth = new QWidget(FPanMonth);
     upDownMonth->setGeometry(127, 1, 30, 13);
-    FBtnPrior = ArrowButton(upDownMonth, Qt::LeftArrow, 0);
-    FBtnNext = ArrowButton(upDownMonth, Qt::RightArrow, 15);
-    QToolButton* close = SmallButton(FPanMonth, QRect(159, 1, 15, 13));
-    close->setIcon(QIcon(CloseGlyph()));
-    close->setIconSize(QSize(9, 9));
-    FBtnClose = close;
+    FBtnPrior = GlyphButton(upDownMonth, QRect(0, 0, 15, 13), ArrowGlyph(Qt::LeftArrow));
+    FBtnNext = GlyphButton(upDownMonth, QRect(15, 0, 15, 13), ArrowGlyph(Qt::RightArrow));
+    FBtnClose = GlyphButton(FPanMonth, QRect(159, 1, 15, 13), CloseGlyph());
 
     FStrGrid = new DayGrid(panBack);
     FStrGrid->setGeometry(1, 17, 177, 113);
@@ -142,15 +134,18 @@ void TFrmDateEdCal::SetTitleActive(bool active)
     FPanMonth->setPalette(title);
 }
 
-void TFrmDateEdCal::changeEvent(QEvent* event)
+bool TFrmDateEdCal::event(QEvent* event)
 {
-    QDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    const bool active = isActiveWindow();
-    SetTitleActive(active);
-    if (!active && isVisible() && FOnwerEdt && FOnwerEdt->AutoHideCalendar())
-        reject();
+    // Window (de)activation, rather than the activation change, also reaches a calendar that sits
+    // inside another window.
+    if (event->type() == QEvent::WindowActivate) {
+        SetTitleActive(true);
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        SetTitleActive(false);
+        if (isVisible() && FOnwerEdt && FOnwerEdt->AutoHideCalendar())
+            reject();
+    }
+    return QDialog::event(event);
 }
 
 bool TFrmDateEdCal::eventFilter(QObject* watched, QEvent* event)

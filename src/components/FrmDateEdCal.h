@@ -41,7 +41,7 @@ public:
     QAbstractButton* BtnClose() const { return FBtnClose; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

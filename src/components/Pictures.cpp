@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPolygonF>
 #include <QtMath>
 
 namespace auditra {
@@ -49,6 +50,21 @@ QPixmap CloseGlyph()
     painter.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(1.5, 1.5), QPointF(7.5, 7.5));
     painter.drawLine(QPointF(7.5, 1.5), QPointF(1.5, 7.5));
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+QPixmap ArrowGlyph(Qt::ArrowType direction)
+{
+    QImage image = TransparentImage(7, 7);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const bool right = direction == Qt::RightArrow;
+    const QPointF tip(right ? 5.5 : 1.5, 3.5);
+    const qreal base = right ? 1.5 : 5.5;
+    painter.drawPolygon(QPolygonF{tip, QPointF(base, 0.0), QPointF(base, 7.0)});
     painter.end();
     return QPixmap::fromImage(image);
 }

@@ -4,12 +4,16 @@
 #include <QList>
 #include <QPixmap>
 
+#include <Qt>
+
 namespace auditra {
 
 // 26 x 13: the calendar glyph of the date edit's button, normal and disabled side by side.
 QPixmap CalendarGlyph();
 // 9 x 9: the cross of the calendar's close button.
 QPixmap CloseGlyph();
+// 7 x 7: the triangle of the calendar's previous (Qt::LeftArrow) or next month button.
+QPixmap ArrowGlyph(Qt::ArrowType direction);
 // 239 x 68: the background of the wait window.
 QPixmap WaitBackground();
 // Twelve 48 x 48 frames of the wait window's turning wheel.
