@@ -1,0 +1,143 @@
+#include "GalleryWindow.h"
+
+#include "components/DayNumber.h"
+#include "components/EvDateEdit.h"
+#include "components/EvGauge.h"
+#include "components/FrmAguarde.h"
+#include "components/FrmDateEdCal.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace auditra {
+
+namespace {
+QGroupBox* Section(const QString& title, QWidget* content)
+{
+    auto* box = new QGroupBox(title);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(content);
+    layout->addStretch();
+    return box;
+}
+
+TEvDateEdit* DateEdit(double value)
+{
+    auto* edit = new TEvDateEdit;
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    edit->setFont(tahoma);
+    edit->setFixedSize(82, 21);
+    edit->SetShowButton(true);
+    edit->SetDateValue(value);
+    return edit;
+}
+
+TEvGauge* Gauge(TEvGaugeStyle style, int progress)
+{
+    auto* gauge = new TEvGauge;
+    gauge->SetGaugeStyle(style);
+    gauge->SetProgress(progress);
+    gauge->SetShowPercent(true);
+    return gauge;
+}
+
+// A picture for the picture style: a warm gradient with stripes.
+QImage GaugePicture()
+{
+    QImage picture(200, 16, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient shade(0, 0, 200, 0);
+    shade.setColorAt(0.0, QColor(255, 200, 0));
+    shade.setColorAt(1.0, QColor(200, 30, 30));
+    painter.fillRect(picture.rect(), shade);
+    painter.setPen(QColor(255, 255, 255, 70));
+    for (int x = 0; x < 200; x += 8)
+        painter.drawLine(x, 16, x + 8, 0);
+    return picture;
+}
+
+// A top-level window of the program shown as a child of the gallery.
+QWidget* Embedded(QWidget* window)
+{
+    window->setWindowFlags(Qt::Widget);
+    auto* holder = new QWidget;
+    holder->setFixedSize(window->size());
+    window->setParent(holder);
+    window->move(0, 0);
+    window->show();
+    return holder;
+}
+} // namespace
+
+GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Auditra - componentes"));
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(Section(QStringLiteral("Campos de data"), DateEdits()), 0, 0);
+    layout->addWidget(Section(QStringLiteral("Calendário aberto"), OpenCalendar()), 0, 1);
+    layout->addWidget(Section(QStringLiteral("Medidores"), Gauges()), 1, 0);
+    layout->addWidget(Section(QStringLiteral("Janela Aguarde"), WaitWindow()), 1, 1);
+}
+
+QWidget* GalleryWindow::DateEdits()
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    const double filled = DayNumberFromDate(QDate(2025, 5, 20));
+    form->addRow(QStringLiteral("Vazio"), DateEdit(EmptyDate));
+    FEditingDate = DateEdit(EmptyDate);
+    form->addRow(QStringLiteral("Em edição"), FEditingDate);
+    form->addRow(QStringLiteral("Preenchido"), DateEdit(filled));
+    TEvDateEdit* disabled = DateEdit(filled);
+    disabled->setEnabled(false);
+    form->addRow(QStringLiteral("Desabilitado"), disabled);
+    return page;
+}
+
+QWidget* GalleryWindow::OpenCalendar()
+{
+    auto* calendar = new TFrmDateEdCal;
+    calendar->SetActiveDate(QDate(2025, 5, 20));
+    calendar->FillMonth();
+    return Embedded(calendar);
+}
+
+QWidget* GalleryWindow::Gauges()
+{
+    // Placed by coordinates, as on the program's forms: an auto-sized gauge sets its own width.
+    auto* page = new QWidget;
+    int top = 0;
+    const auto addRow = [page, &top](const QString& caption, TEvGauge* gauge) {
+        auto* label = new QLabel(caption, page);
+        label->setGeometry(0, top, 110, 20);
+        gauge->setParent(page);
+        gauge->move(115, top);
+        top += gauge->height() + 8;
+    };
+    addRow(QStringLiteral("Caixas"), Gauge(TEvGaugeStyle::gsBoxes, 45));
+    addRow(QStringLiteral("Barra"), Gauge(TEvGaugeStyle::gsBar, 70));
+    TEvGauge* picture = Gauge(TEvGaugeStyle::gsImage, 60);
+    picture->SetImage(GaugePicture());
+    addRow(QStringLiteral("Imagem"), picture);
+    TEvGauge* framed = Gauge(TEvGaugeStyle::gsBoxes, 80);
+    framed->SetBorderStyle(TBorderStyle::bsSingle);
+    framed->SetBevelStyle(TEvGaugeBevel::bvRaised);
+    framed->SetBoxNumber(10);
+    framed->SetBoxSpace(3);
+    addRow(QStringLiteral("Moldura, relevo"), framed);
+    page->setMinimumSize(115 + 230, top);
+    return page;
+}
+
+QWidget* GalleryWindow::WaitWindow()
+{
+    return Embedded(new TFrmAguarde);
+}
+
+} // namespace auditra

@@ -1,0 +1,26 @@
+#pragma once
+// One window with the date edits, the open calendar, the gauges and the wait window.
+#include <QWidget>
+
+namespace auditra {
+
+class TEvDateEdit;
+
+class GalleryWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit GalleryWindow(QWidget* parent = nullptr);
+
+    // The date edit shown in its editing state; it needs the focus once the window is active.
+    TEvDateEdit* EditingDate() const { return FEditingDate; }
+
+private:
+    QWidget* DateEdits();
+    QWidget* OpenCalendar();
+    QWidget* Gauges();
+    QWidget* WaitWindow();
+
+    TEvDateEdit* FEditingDate = nullptr;
+};
+
+} // namespace auditra
