@@ -195,7 +195,9 @@ BEGIN
           SUBSTRING(RDB$GET_CONTEXT('USER_SESSION', 'SESSION_PROCESSO_VRS') FROM 1 FOR 30));
 END^
 
-/* The digits of TEXTO, in order: '' when it has none, NULL for NULL. */
+/* The digits of TEXTO, in order: '' when it has none, NULL for NULL. The search calls it for
+   every row it scans, so the usual CPF and CNPJ spellings take a shortcut: without their
+   punctuation they are digits already. */
 CREATE PROCEDURE PEGA_NUMERO (TEXTO VARCHAR(255))
 RETURNS (NUMERO VARCHAR(255))
 AS
@@ -203,18 +205,20 @@ DECLARE I SMALLINT = 1;
 DECLARE N SMALLINT;
 DECLARE C CHAR(1);
 BEGIN
-  NUMERO = NULL;
-  IF (TEXTO IS NOT NULL) THEN
+  NUMERO = REPLACE(REPLACE(REPLACE(REPLACE(TEXTO, '.', ''), '-', ''), '/', ''), ' ', '');
+  IF (NUMERO IS NULL OR NUMERO SIMILAR TO '[0-9]*') THEN
   BEGIN
-    NUMERO = '';
-    N = CHAR_LENGTH(TEXTO);
-    WHILE (I <= N) DO
-    BEGIN
-      C = SUBSTRING(TEXTO FROM I FOR 1);
-      IF (C BETWEEN '0' AND '9') THEN
-        NUMERO = NUMERO || C;
-      I = I + 1;
-    END
+    SUSPEND;
+    EXIT;
+  END
+  NUMERO = '';
+  N = CHAR_LENGTH(TEXTO);
+  WHILE (I <= N) DO
+  BEGIN
+    C = SUBSTRING(TEXTO FROM I FOR 1);
+    IF (C BETWEEN '0' AND '9') THEN
+      NUMERO = NUMERO || C;
+    I = I + 1;
   END
   SUSPEND;
 END^

@@ -80,6 +80,8 @@ private slots:
         QTest::newRow("punctuated CPF") << QStringLiteral("'123.456.789-09'") << QStringLiteral("[12345678909]");
         QTest::newRow("leading zeros kept") << QStringLiteral("'007.000'") << QStringLiteral("[007000]");
         QTest::newRow("no digits") << QStringLiteral("'.-/ abc'") << QStringLiteral("[]");
+        QTest::newRow("CNPJ") << QStringLiteral("'83.102.037/0001-13'") << QStringLiteral("[83102037000113]");
+        QTest::newRow("other punctuation") << QStringLiteral("'CPF: 123,456'") << QStringLiteral("[123456]");
         QTest::newRow("empty") << QStringLiteral("''") << QStringLiteral("[]");
         QTest::newRow("null") << QStringLiteral("NULL") << QStringLiteral("<null>");
     }
