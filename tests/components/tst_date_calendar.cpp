@@ -1,4 +1,5 @@
 // The month calendar of the date edit: its sheet, navigation, picking and closing.
+#include "components/CalendarMonth.h"
 #include "components/DayGrid.h"
 #include "components/DayNumber.h"
 #include "components/EvDateEdit.h"
@@ -14,7 +15,8 @@
 using namespace auditra;
 
 namespace {
-// The owner field's window and a calendar showing a date.
+// The owner field's window and a calendar showing a date. The selected cell must always be the
+// active day.
 struct Setup {
     explicit Setup(QDate active)
         : edit(new TEvDateEdit(DateTextRules(u'/', [] { return QDate(2025, 5, 20); }), &window))
@@ -29,9 +31,7 @@ struct Setup {
     QDate SelectedDate() const
     {
         const QPoint cell = calendar.StrGrid()->Selection();
-        const QDate start = calendar.ActiveDate().addDays(1 - calendar.ActiveDate().day());
-        // The selected cell must always be the active day.
-        return start.addDays(-(start.dayOfWeek() % 7) + (cell.y() - 1) * 7 + cell.x());
+        return SheetCellDate(MonthSheetStart(calendar.ActiveDate()), cell.x(), cell.y());
     }
     QWidget window;
     TEvDateEdit* edit;

@@ -12,8 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <memory>
-
 using namespace auditra;
 
 namespace {
