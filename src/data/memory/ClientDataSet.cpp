@@ -244,11 +244,12 @@ void TClientDataSet::post()
     Record& record = m_records[std::size_t(m_order[std::size_t(m_current)])];
     if (!record.stored)
         record.stored = record.values;
+    const bool moves = keysDiffer(record.values, m_editBuffer);
     record.values = std::exchange(m_editBuffer, {});
     m_state = State::Browse;
     emit rowChanged(m_current);
-    // The edited values may move the record within the current index.
-    reorder(currentOrder());
+    if (moves)
+        reorder(currentOrder());
 }
 
 void TClientDataSet::cancel()
@@ -265,16 +266,17 @@ void TClientDataSet::cancelUpdates()
     ensureActive();
     cancel();
     std::vector<int> restored;
+    bool moves = false;
     for (std::size_t i = 0; i < m_records.size(); ++i) {
         Record& record = m_records[i];
         if (!record.stored)
             continue;
+        moves = moves || keysDiffer(record.values, *record.stored);
         record.values = *std::exchange(record.stored, std::nullopt);
         restored.push_back(int(i));
     }
-    if (restored.empty())
-        return;
-    reorder(currentOrder());
+    if (moves)
+        reorder(currentOrder());
     for (int record : restored)
         emit rowChanged(rowOf(record));
 }
@@ -294,7 +296,7 @@ TClientDataSet::Order TClientDataSet::currentOrder() const
     return {m_indexFieldNames, false};
 }
 
-std::vector<int> TClientDataSet::sortedRecords(const Order& order) const
+QList<int> TClientDataSet::keyColumns(const Order& order) const
 {
     QList<int> keys;
     for (const QString& name : order.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -303,6 +305,18 @@ std::vector<int> TClientDataSet::sortedRecords(const Order& order) const
             throw EDatabaseError(dataerrors::fieldNotFound(objectName(), name.trimmed()));
         keys.append(column);
     }
+    return keys;
+}
+
+bool TClientDataSet::keysDiffer(const QVariantList& a, const QVariantList& b) const
+{
+    const QList<int> keys = keyColumns(currentOrder());
+    return std::any_of(keys.begin(), keys.end(), [&](int column) { return compareValues(a[column], b[column]) != 0; });
+}
+
+std::vector<int> TClientDataSet::sortedRecords(const Order& order) const
+{
+    const QList<int> keys = keyColumns(order);
     std::vector<int> records(m_records.size());
     std::iota(records.begin(), records.end(), 0);
     if (keys.isEmpty())

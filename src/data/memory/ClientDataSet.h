@@ -111,7 +111,9 @@ private:
     void ensureActive() const;
     void ensureBrowsing(); // posts a record being edited
     Order currentOrder() const;
-    std::vector<int> sortedRecords(const Order& order) const; // raises when a field is missing
+    QList<int> keyColumns(const Order& order) const; // raises when a field is missing
+    bool keysDiffer(const QVariantList& a, const QVariantList& b) const; // in the current order
+    std::vector<int> sortedRecords(const Order& order) const;
     void reorder(const Order& order);
     void setCurrent(int row);
     void setPosition(int row, bool bof, bool eof);
