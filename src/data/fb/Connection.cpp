@@ -16,11 +16,11 @@ constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_
 
 } // namespace
 
-Transaction::Transaction(IAttachment* attachment)
+Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
-    guarded([&] {
+    watching(m_connection, [&] {
         Status st;
-        m_handle = attachment->startTransaction(&st, sizeof kTpb, kTpb);
+        m_handle = m_connection.attachment()->startTransaction(&st, sizeof kTpb, kTpb);
     });
 }
 
@@ -38,7 +38,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    guarded([&] {
+    watching(m_connection, [&] {
         Status st;
         m_handle->commit(&st); // releases the handle on success
         m_handle = nullptr;
@@ -114,7 +114,7 @@ void Connection::markLost()
 
 void Connection::execute(const QString& sql, const Params& params)
 {
-    Transaction transaction(attachment());
+    Transaction transaction(*this);
     Statement statement(*this, transaction.handle(), sql);
     statement.execute(transaction.handle(), params);
     transaction.commit();

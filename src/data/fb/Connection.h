@@ -14,6 +14,7 @@ class ITransaction;
 
 namespace auditra::fb {
 
+class Connection;
 class Query;
 
 struct ConnectionParams {
@@ -29,7 +30,7 @@ struct ConnectionParams {
 // (readers never wait behind writers), waiting on lock conflicts. Rolled back unless committed.
 class Transaction {
 public:
-    explicit Transaction(Firebird::IAttachment* attachment);
+    explicit Transaction(Connection& connection);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -38,6 +39,7 @@ public:
     void commit();
 
 private:
+    Connection& m_connection;
     Firebird::ITransaction* m_handle = nullptr;
 };
 

@@ -32,18 +32,6 @@ QList<qint64> statusCodes(const intptr_t* v)
     return codes;
 }
 
-bool isConnectionLost(const QList<qint64>& codes)
-{
-    static constexpr std::array<qint64, 6> kLost = {
-        isc_network_error, isc_net_read_err, isc_net_write_err,
-        isc_lost_db_connection, isc_att_shutdown, isc_shutdown};
-    for (const qint64 code : codes)
-        for (const qint64 lost : kLost)
-            if (code == lost)
-                return true;
-    return false;
-}
-
 void throwStatus(Firebird::IStatus* status)
 {
     std::array<char, 4096> text{};

@@ -3,6 +3,7 @@
 // reference-counted objects, and the translation of its status vectors into our exceptions.
 // Firebird::FbException is not a std::exception; it never leaves this layer.
 #include "data/fb/Connection.h"
+#include "errors/ConnectionLoss.h"
 #include "errors/Exceptions.h"
 
 #include <firebird/Interface.h>
@@ -16,8 +17,6 @@ Firebird::IMaster* master();
 
 // The status codes (isc_arg_gds entries) of a status vector, primary error first.
 QList<qint64> statusCodes(const intptr_t* vector);
-// Whether the codes say the attachment to the server is gone.
-bool isConnectionLost(const QList<qint64>& codes);
 
 [[noreturn]] void throwStatus(Firebird::IStatus* status);
 
@@ -54,7 +53,7 @@ decltype(auto) watching(Connection& connection, F&& f)
     try {
         return guarded(std::forward<F>(f));
     } catch (const EFDException& e) {
-        if (isConnectionLost(e.statusCodes()))
+        if (statusCodesSayConnectionLost(e.statusCodes()))
             connection.markLost();
         throw;
     }

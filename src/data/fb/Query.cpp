@@ -118,7 +118,7 @@ void Query::open()
         throw EFDException(QStringLiteral("%1: Connection not defined").arg(objectName()));
     m_connection->open();
 
-    auto transaction = std::make_unique<Transaction>(m_connection->attachment());
+    auto transaction = std::make_unique<Transaction>(*m_connection);
     if (!m_statement || m_statement->sql() != m_sql)
         m_statement = std::make_unique<Statement>(*m_connection, transaction->handle(), m_sql);
     Ref<IResultSet> cursor = m_statement->openCursor(transaction->handle(), m_params);
@@ -154,8 +154,11 @@ void Query::close()
     if (!m_active)
         return;
     emit aboutToChange();
-    if (m_cursor) {
-        IResultSet* cursor = std::exchange(m_cursor, nullptr);
+    // Marked closed first: a lost connection found while closing closes its datasets again.
+    m_active = false;
+    IResultSet* cursor = std::exchange(m_cursor, nullptr);
+    const std::unique_ptr<Transaction> transaction = std::move(m_transaction);
+    if (cursor) {
         Status st;
         try {
             cursor->close(&st); // releases on success
@@ -163,15 +166,13 @@ void Query::close()
             cursor->release();
         }
     }
-    if (m_transaction) {
+    if (transaction) {
         try {
-            m_transaction->commit();
+            transaction->commit();
         } catch (const Exception&) { // the read-only work of a dataset has nothing to lose
         }
-        m_transaction.reset();
     }
     m_rows.clear();
-    m_active = false;
     m_current = -1;
     m_eof = m_bof = true;
     emit changed();
@@ -184,7 +185,7 @@ void Query::execSql()
     if (!m_connection)
         throw EFDException(QStringLiteral("%1: Connection not defined").arg(objectName()));
     m_connection->open();
-    Transaction transaction(m_connection->attachment());
+    Transaction transaction(*m_connection);
     if (!m_statement || m_statement->sql() != m_sql)
         m_statement = std::make_unique<Statement>(*m_connection, transaction.handle(), m_sql);
     m_statement->execute(transaction.handle(), m_params);
@@ -199,12 +200,12 @@ int Query::recordCount() const
 void Query::finishCursor()
 {
     IResultSet* cursor = std::exchange(m_cursor, nullptr);
+    const std::unique_ptr<Transaction> transaction = std::move(m_transaction);
     watching(*m_connection, [&] {
         Status st;
         cursor->close(&st);
     });
-    m_transaction->commit();
-    m_transaction.reset();
+    transaction->commit();
 }
 
 int Query::fetchMore(int rows)
@@ -346,7 +347,7 @@ QVariant Query::readBlobValue(int row, int column) const
     if (m_transaction) {
         bytes = readBlob(*m_connection, m_transaction->handle(), quad);
     } else { // the cursor's transaction has ended: a short one of its own
-        Transaction transaction(m_connection->attachment());
+        Transaction transaction(*m_connection);
         bytes = readBlob(*m_connection, transaction.handle(), quad);
         transaction.commit();
     }
