@@ -1,5 +1,7 @@
 #include "GalleryWindow.h"
 
+#include "GridSamples.h"
+
 #include "components/DayNumber.h"
 #include "components/EvDateEdit.h"
 #include "components/EvGauge.h"
@@ -83,6 +85,7 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent)
     layout->addWidget(Section(QStringLiteral("Calendário aberto"), OpenCalendar()), 0, 1);
     layout->addWidget(Section(QStringLiteral("Medidores"), Gauges()), 1, 0);
     layout->addWidget(Section(QStringLiteral("Janela Aguarde"), WaitWindow()), 1, 1);
+    layout->addWidget(Section(QStringLiteral("Grade de consulta"), GridSamples()), 2, 0, 1, 2);
 }
 
 QWidget* GalleryWindow::DateEdits()

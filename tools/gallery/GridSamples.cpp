@@ -1,0 +1,82 @@
+#include "GridSamples.h"
+
+#include "components/VEXODBGridConsulta.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+
+namespace auditra {
+namespace {
+
+fb::FieldDef Field(const QString& name, fb::FieldType type, int size = 0)
+{
+    fb::FieldDef def;
+    def.name = name;
+    def.type = type;
+    def.size = size;
+    return def;
+}
+
+// A few audit records with a check field, every fourth one stored marked or none; owned by parent.
+TClientDataSet* AuditRecords(QObject* parent, bool marked)
+{
+    static const char* const actions[] = {"INCLUIU", "ALTEROU", "EXCLUIU", "LOGIN", "LOGOUT"};
+    static const char* const users[] = {"maria", "joao", "ana", "pedro", "lucia"};
+    std::vector<QVariantList> rows;
+    for (int id = 1; id <= 12; ++id)
+        rows.push_back({QString::fromLatin1(marked && id % 4 == 0 ? "S" : "N"), QDate(2025, 5, 20).addDays(-3 * id),
+                        QString::fromLatin1(actions[id % 5]), QString::fromLatin1(users[id * 3 % 5])});
+    auto* cds = new TClientDataSet(parent);
+    cds->setDataPacket({Field(QStringLiteral("MARCA"), fb::FieldType::FixedChar, 1),
+                        Field(QStringLiteral("DATA"), fb::FieldType::Date),
+                        Field(QStringLiteral("ACAO"), fb::FieldType::String, 10),
+                        Field(QStringLiteral("USUARIO"), fb::FieldType::String, 10)},
+                       std::move(rows));
+    return cds;
+}
+
+TVEXODBGridConsulta* Grid(TClientDataSet* cds, bool checkBox)
+{
+    auto* grid = new TVEXODBGridConsulta;
+    grid->SetDataSet(cds);
+    TVEXODBGridConsulta::TColumn mark;
+    mark.FieldName = QStringLiteral("MARCA");
+    mark.Title = QStringLiteral(" ");
+    mark.Width = 35;
+    QList<TVEXODBGridConsulta::TColumn> columns{mark};
+    for (const char* name : {"DATA", "ACAO", "USUARIO"}) {
+        TVEXODBGridConsulta::TColumn column;
+        column.FieldName = QString::fromLatin1(name);
+        columns.append(column);
+    }
+    grid->SetColumns(columns);
+    grid->SetCheckBox(checkBox);
+    grid->SetCampoCK(QStringLiteral("MARCA"));
+    grid->SetCampoCKEditar(true);
+    grid->setMinimumSize(330, 200);
+    return grid;
+}
+
+} // namespace
+
+QWidget* GridSamples()
+{
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+    TClientDataSet* checks = AuditRecords(page, true);
+    layout->addWidget(Grid(checks, true));
+    checks->indexDefs().add(QStringLiteral("idxDATAAsc"), QStringLiteral("DATA"));
+    checks->indexDefs().add(QStringLiteral("idxDATADec"), QStringLiteral("DATA"), true);
+    checks->setIndexName(QStringLiteral("idxDATADec"));
+    checks->moveTo(2);
+
+    TClientDataSet* radios = AuditRecords(page, false);
+    TVEXODBGridConsulta* radioGrid = Grid(radios, false);
+    layout->addWidget(radioGrid);
+    radios->moveTo(4);
+    radioGrid->CellClick(0); // marks the current row and no other
+    radios->setIndexFieldNames(QStringLiteral("USUARIO"));
+    return page;
+}
+
+} // namespace auditra
