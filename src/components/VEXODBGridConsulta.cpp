@@ -165,12 +165,18 @@ TVEXODBGridConsulta::~TVEXODBGridConsulta()
 
 void TVEXODBGridConsulta::SetDataSet(fb::Query* query)
 {
-    Bind(std::make_unique<QueryGridLink>(query), query);
+    if (query)
+        Bind(std::make_unique<QueryGridLink>(query), query);
+    else
+        ClearDataSet();
 }
 
 void TVEXODBGridConsulta::SetDataSet(TClientDataSet* cds)
 {
-    Bind(std::make_unique<ClientDataSetGridLink>(cds), cds);
+    if (cds)
+        Bind(std::make_unique<ClientDataSetGridLink>(cds), cds);
+    else
+        ClearDataSet();
 }
 
 void TVEXODBGridConsulta::Bind(std::unique_ptr<GridDataLink> link, QObject* dataSet)

@@ -52,7 +52,7 @@ public:
     ~TVEXODBGridConsulta() override;
 
     // The dataset shown; the grid follows and moves its current record. A check field chosen
-    // before belongs to the previous dataset and is dropped.
+    // before belongs to the previous dataset and is dropped. A null dataset leaves the grid empty.
     void SetDataSet(fb::Query* query);
     void SetDataSet(TClientDataSet* cds);
     void ClearDataSet();
