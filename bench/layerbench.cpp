@@ -1,7 +1,9 @@
-// Our data layer on one query: the time to open it and have its first block, or to fetch every
-// row without its blobs, and the peak memory of the process.
-// Usage: layerbench DATABASE USER PASSWORD first|rows SQL
+// Our data layer on one query: the time to open it and have its first block, to fetch every row
+// without its blobs, or every row with its log read in bulk (a search of LOG_DB), and the peak
+// memory of the process.
+// Usage: layerbench DATABASE USER PASSWORD first|rows|logs SQL
 // Prints: seconds rows peak-kilobytes
+#include "data/LogSearchRun.h"
 #include "data/fb/Connection.h"
 #include "data/fb/Query.h"
 #include "errors/Exceptions.h"
@@ -18,7 +20,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 6) {
-        std::fprintf(stderr, "usage: layerbench DATABASE USER PASSWORD first|rows SQL\n");
+        std::fprintf(stderr, "usage: layerbench DATABASE USER PASSWORD first|rows|logs SQL\n");
         return 2;
     }
     using namespace auditra;
@@ -35,6 +37,9 @@ int main(int argc, char* argv[])
         query.open();
         if (args[4] == QStringLiteral("rows"))
             query.last();
+        qint64 logChars = 0;
+        if (args[4] == QStringLiteral("logs"))
+            forEachLogRow(query, [&](const fb::Query&, int, const QString& log) { logChars += log.size(); });
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);

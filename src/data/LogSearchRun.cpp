@@ -1,7 +1,7 @@
 #include "data/LogSearchRun.h"
 
 #include "data/DataModules.h"
-#include "data/fb/BulkTextReader.h"
+#include "data/fb/Query.h"
 
 #include <QScopeGuard>
 
@@ -26,27 +26,27 @@ SearchText pesquisarLog(TdmLog& dmLog, const LogFilter& filter, const SearchWait
     return text;
 }
 
-void forEachLogRow(fb::Query& result, const std::function<void(int row, const QString& log)>& visit)
+void forEachLogRow(const fb::Query& result, const LogRowVisitor& visit)
 {
-    const int key = result.checkedFieldIndex(QStringLiteral("PK_LOG_DB"));
-    fb::BulkTextReader logs(*result.connection(), QStringLiteral("LOG_DB"), QStringLiteral("PK_LOG_DB"),
-                            QStringLiteral("LOG"));
-    int done = 0;
+    constexpr int kBlock = 1024;
+    const QString inlineSql = pesquisaComTextos(result.sql());
+    fb::Query rows;
+    rows.setObjectName(QStringLiteral("LogRows"));
+    rows.setConnection(result.connection());
+    rows.setRowsetSize(kBlock);
+    rows.setSql(inlineSql.isEmpty() ? result.sql() : inlineSql);
+    rows.open();
+    const int log = rows.checkedFieldIndex(QStringLiteral("LOG"));
+    const int inlineLog = inlineSql.isEmpty() ? -1 : rows.checkedFieldIndex(kColunaTextoLog);
     for (;;) {
-        while (done < result.recordCount()) {
-            const int count = qMin(fb::BulkTextReader::kBatch * 4, result.recordCount() - done);
-            QList<qint64> keys;
-            keys.reserve(count);
-            for (int row = done; row < done + count; ++row)
-                keys.append(result.value(row, key).toLongLong());
-            const QList<QString> texts = logs.read(keys);
-            for (int i = 0; i < count; ++i)
-                visit(done + i, texts[i]);
-            done += count;
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            const bool inlined = inlineLog >= 0 && !(rows.isNull(row, inlineLog) && !rows.isNull(row, log));
+            visit(rows, row, (inlined ? rows.value(row, inlineLog) : rows.value(row, log)).toString());
         }
-        if (result.fetchedAll())
+        if (rows.fetchedAll())
             break;
-        result.fetchMore(fb::BulkTextReader::kBatch * 16);
+        rows.discardRows();
+        rows.fetchMore();
     }
 }
 

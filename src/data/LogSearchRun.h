@@ -24,8 +24,13 @@ struct SearchWaitHooks {
 // previous result open and runs no query. Database errors propagate (the result stays closed).
 SearchText pesquisarLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHooks& wait = {});
 
-// Visits every row of an open search result in order with its event text, read in bulk; fetches
-// the rest of the result as it goes. The callback reads the other columns from the result by row.
-void forEachLogRow(fb::Query& result, const std::function<void(int row, const QString& log)>& visit);
+// Visits every record of a search's query, in order, with its event text. The query runs again
+// with the texts handed over inline as VARCHAR (longer ones read as blobs), streamed block by
+// block, so memory does not grow with the result and no text costs a blob round trip: the
+// consumers that need every log (export, report, tab-separated output) read the result this way.
+// `rows` holds the current block; its first columns are those of `result`, `row` indexes it.
+// The audit trail only grows, so the rows are those shown plus any appended since the search.
+using LogRowVisitor = std::function<void(const fb::Query& rows, int row, const QString& log)>;
+void forEachLogRow(const fb::Query& result, const LogRowVisitor& visit);
 
 } // namespace auditra

@@ -218,12 +218,13 @@ private slots:
         Modules m(1);
         pesquisarLog(m.dmLog, {.user = "%"});
         QList<QString> logs;
-        forEachLogRow(m.dmLog.cdsPesq, [&](int row, const QString& log) {
-            QCOMPARE(row, int(logs.size()));
+        QList<QString> users;
+        forEachLogRow(m.dmLog.cdsPesq, [&](const fb::Query& rows, int row, const QString& log) {
             logs.append(log);
+            users.append(rows.value(row, rows.fieldIndex("USUARIO")).toString());
         });
-        QCOMPARE(logs.size(), 1303);
-        QCOMPARE(m.dmLog.cdsPesq.recordCount(), 1303);
+        QCOMPARE(logs.size(), 1303); // over two blocks
+        QCOMPARE(users.last(), QStringLiteral("VAZIO"));
         QCOMPARE(logs[0], QStringLiteral("log 0\rx"));
         QCOMPARE(logs[1299], QStringLiteral("log 1299\rx"));
         QCOMPARE(logs[1300].size(), 9000 + 5);
@@ -232,6 +233,14 @@ private slots:
         QVERIFY(logs[1301].isNull());
         QVERIFY(!logs[1302].isNull());
         QVERIFY(logs[1302].isEmpty());
+
+        // Another statement cannot carry the texts inline: they are read one by one, the same.
+        fb::Query other;
+        other.setConnection(&m.dmLog.BDLog);
+        other.setSql("SELECT PK_LOG_DB, LOG FROM LOG_DB WHERE USUARIO IN ('LONGO', 'NULO') ORDER BY PK_LOG_DB");
+        QList<QString> slow;
+        forEachLogRow(other, [&](const fb::Query&, int, const QString& log) { slow.append(log); });
+        QCOMPARE(slow, (QList<QString>{logs[1300], QString()}));
     }
 };
 

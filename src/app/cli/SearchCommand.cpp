@@ -73,12 +73,12 @@ void printTsv(TdmLog& dmLog)
     for (const fb::FieldDef& f : result.fields())
         header.append(f.name);
     printOut(header.join(u'\t') + u'\n');
-    forEachLogRow(result, [&](int row, const QString& log) {
+    forEachLogRow(result, [&](const fb::Query& rows, int row, const QString& log) {
         QString line;
         for (int c = 0; c < int(result.fields().size()); ++c) {
             if (c > 0)
                 line += u'\t';
-            line += escapeTsv(c == logColumn ? log : fb::DatasetModel::displayText(result.value(row, c)));
+            line += escapeTsv(c == logColumn ? log : fb::DatasetModel::displayText(rows.value(row, c)));
         }
         printOut(line + u'\n');
     });

@@ -160,6 +160,18 @@ SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd
     return QString(kSelectLog + where + QStringLiteral(" ORDER BY PK_LOG_DB"));
 }
 
+QString pesquisaComTextos(const QString& sql)
+{
+    if (!sql.startsWith(kSelectLog))
+        return {};
+    static const QString inlineSelect =
+        QString(kSelectLog).replace(QStringLiteral(" LOG FROM "),
+                                    QStringLiteral(" LOG, IIF(CHAR_LENGTH(LOG) <= %1, CAST(LOG AS VARCHAR(%1)), NULL) AS %2 FROM ")
+                                        .arg(kTextoLogEmLinha)
+                                        .arg(kColunaTextoLog));
+    return inlineSelect + sql.mid(kSelectLog.size());
+}
+
 QString pesquisaSemRegistros(const QString& entityClauseAnd)
 {
     return kSelectLog + QStringLiteral("WHERE ID = 0 ") + entityClauseAnd;

@@ -48,4 +48,12 @@ SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd
 // The search's query for a result opened before any search: its columns, no rows.
 QString pesquisaSemRegistros(const QString& entityClauseAnd);
 
+// The column, and its length, that carries each event text inline in pesquisaComTextos.
+inline const QString kColunaTextoLog = QStringLiteral("LOG_TEXTO");
+constexpr int kTextoLogEmLinha = 8000;
+
+// The same search with every event text also handed over inline (texts up to kTextoLogEmLinha
+// characters; NULL for longer ones, which LOG still reads). Empty when sql is not a log search.
+QString pesquisaComTextos(const QString& sql);
+
 } // namespace auditra

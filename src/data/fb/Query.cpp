@@ -236,6 +236,12 @@ void Query::fetchAllRows()
         fetchMore(4096);
 }
 
+void Query::discardRows()
+{
+    m_rows.clear();
+    m_current = -1;
+}
+
 void Query::setCurrent(int row)
 {
     if (row == m_current)
