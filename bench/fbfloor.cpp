@@ -1,7 +1,8 @@
 // The floor of the benchmarks: the least a client of Firebird's OO API can do to get a query's
 // rows across — prepare, open, fetch, and read the blobs when asked — with nothing of ours.
-// Usage: fbfloor DATABASE USER PASSWORD MODE SQL     MODE: first | rows | blobs
-// Prints the elapsed seconds (to the first row for "first", to the last otherwise).
+// Usage: fbfloor DATABASE USER PASSWORD MODE SQL     MODE: first | block | rows | blobs
+// Prints the elapsed seconds (to the first row for "first", to the 50th for "block" — the block a
+// dataset of ours fetches on open —, to the last otherwise) and the rows fetched.
 #include <firebird/Interface.h>
 
 #include <chrono>
@@ -15,7 +16,7 @@ using namespace Firebird;
 int main(int argc, char* argv[])
 {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: fbfloor DATABASE USER PASSWORD first|rows|blobs SQL\n");
+        std::fprintf(stderr, "usage: fbfloor DATABASE USER PASSWORD first|block|rows|blobs SQL\n");
         return 2;
     }
     const std::string mode = argv[4];
@@ -43,7 +44,7 @@ int main(int argc, char* argv[])
         std::vector<char> segment(32768);
         while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
             ++rows;
-            if (mode == "first")
+            if (mode == "first" || (mode == "block" && rows == 50))
                 break;
             if (mode != "blobs")
                 continue;

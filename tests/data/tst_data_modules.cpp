@@ -2,11 +2,14 @@
 // context, the search on cdsPesq and reading its logs in bulk.
 #include "SuiteInstallation.h"
 
+#include "config/DeploySettings.h"
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
 #include "errors/Exceptions.h"
 #include "errors/MessageService.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace auditra;
@@ -105,6 +108,7 @@ private slots:
         const QString m = QStringLiteral("Base de Dados do sistema não encontrada %1!!! Verifique...");
         QTest::newRow("other year") << "AuditraDB" << "1999" << m.arg("VEXO1999.FDB");
         QTest::newRow("no year key") << "AuditraDB" << QString() << m.arg("VEXO2015.FDB");
+        QTest::newRow("year not a number") << "AuditraDB" << "vinte" << m.arg("VEXOvinte.FDB");
         QTest::newRow("backup program") << "BACKUP_Vexo8" << "1999" << QString();
     }
     void missingDatabaseIsReported()
@@ -128,6 +132,42 @@ private slots:
             QCOMPARE(messages.messages[0].text, message);
             QCOMPARE(messages.messages[0].icon, MessageIcon::Error);
         }
+    }
+
+    void wrongPasswordIsReportedWithoutIt()
+    {
+        SuiteInstallation suite;
+        QTemporaryDir dir;
+        QFile deploy(dir.filePath("deploy.ini"));
+        QVERIFY(deploy.open(QIODevice::WriteOnly));
+        deploy.write("[deploy]\ndb_password = errada\n");
+        deploy.close();
+        DeploySettings::useFile(deploy.fileName());
+        RecordingMessageService messages;
+        TdmLog dmLog;
+        try {
+            dmLog.BDLog.open();
+            QFAIL("no error");
+        } catch (const EFDException& e) {
+            QVERIFY(!e.message().contains("errada"));
+        }
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY(!messages.messages[0].text.contains("errada"));
+    }
+
+    void textTheDatabaseCannotHoldIsRefused()
+    {
+        SuiteInstallation suite;
+        Modules m;
+        int hidden = 0;
+        try {
+            pesquisarLog(m.dmLog, {.user = "Şahin"}, {{}, [&] { ++hidden; }});
+            QFAIL("no error");
+        } catch (const EFDException& e) {
+            QVERIFY(e.message().contains("\"Ş\""));
+        }
+        QCOMPARE(hidden, 1);
+        QVERIFY(!m.dmLog.cdsPesq.active());
     }
 
     void resultOpenedWithoutASearchHasTheColumnsAndNoRows()
