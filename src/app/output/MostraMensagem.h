@@ -1,0 +1,41 @@
+#pragma once
+// The suite's message chooser: a message with HTML mark-up goes to the HTML dialog, any other to
+// the standard message box of the message service.
+#include "app/output/MessageDialogRules.h"
+
+#include <QList>
+
+namespace auditra {
+
+// The HTML dialog (TVEXOMsgDlgHTMLUtil::Show) when usesHtmlDialog holds, otherwise the standard
+// box captioned with the type's word. The message service's boxes have a single OK button; the
+// chooser gives no answer back, so the other buttons would change nothing.
+void MostraMensagem(const QString& texto, MsgDlgType tipo, MsgDlgButtons botoes);
+
+// Where MostraMensagem sends the messages it shows as HTML: the HTML dialog unless a test
+// installs a recorder.
+class HtmlMessageDialogs {
+public:
+    virtual ~HtmlMessageDialogs() = default;
+    virtual void show(const QString& body, MsgDlgType type) = 0;
+
+    static HtmlMessageDialogs& instance();
+    // Installs a target (not owned); nullptr restores the HTML dialog.
+    static void setInstance(HtmlMessageDialogs* target);
+};
+
+// Keeps the HTML messages instead of showing them, for tests; installs itself while it lives.
+class RecordingHtmlMessageDialogs : public HtmlMessageDialogs {
+public:
+    struct Shown {
+        QString body;
+        MsgDlgType type;
+        bool operator==(const Shown&) const = default;
+    };
+    RecordingHtmlMessageDialogs() { setInstance(this); }
+    ~RecordingHtmlMessageDialogs() override { setInstance(nullptr); }
+    void show(const QString& body, MsgDlgType type) override { messages.append({body, type}); }
+    QList<Shown> messages;
+};
+
+} // namespace auditra
