@@ -1,5 +1,6 @@
 #include "app/cli/SearchCommand.h"
 
+#include "app/output/LogXmlExport.h"
 #include "app/search/LogSearch.h"
 #include "config/DeploySettings.h"
 #include "config/HostContext.h"
@@ -116,6 +117,8 @@ int runSearchCommand(const QStringList& arguments)
     parser.addOption({QStringLiteral("sql"), QStringLiteral("print the query text only (no database)")});
     parser.addOption({QStringLiteral("tsv"), QStringLiteral("print the rows as tab-separated values")});
     parser.addOption({QStringLiteral("count"), QStringLiteral("print the number of rows")});
+    parser.addOption({QStringLiteral("xml"), QStringLiteral("write the rows as the viewer's XML export to FILE"),
+                      QStringLiteral("file")});
     parser.process(arguments);
 
     LogFilter filter;
@@ -156,7 +159,9 @@ int runSearchCommand(const QStringList& arguments)
             printError(failure->message);
             return InvalidFilter;
         }
-        if (parser.isSet(QStringLiteral("tsv"))) {
+        if (parser.isSet(QStringLiteral("xml"))) {
+            salvaLogXml(dmLog.cdsPesq, parser.value(QStringLiteral("xml")));
+        } else if (parser.isSet(QStringLiteral("tsv"))) {
             printTsv(dmLog);
         } else {
             dmLog.cdsPesq.last();

@@ -1,0 +1,60 @@
+#include "app/output/LogXmlExport.h"
+
+#include "app/output/DatasetXmlWriter.h"
+#include "data/LogSearchRun.h"
+#include "data/fb/DataErrors.h"
+#include "data/fb/Query.h"
+#include "errors/Exceptions.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace auditra {
+namespace {
+
+Exception writeFailure(const QString& path, const QString& reason)
+{
+    return Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(path), reason));
+}
+
+Exception deviceFailure(const QIODevice& device)
+{
+    return Exception(QStringLiteral("Não foi possível gravar o XML: %1").arg(device.errorString()));
+}
+
+} // namespace
+
+void writeLogXml(const fb::Query& result, QIODevice& device)
+{
+    if (!result.active())
+        throw EDatabaseError(dataerrors::closedDataset());
+    const QList<fb::FieldDef> fields = result.fields();
+    const qsizetype logColumn = result.fieldIndex(QStringLiteral("LOG"));
+    DatasetXmlWriter writer(&device);
+    writer.begin(fields);
+    QVariantList values;
+    forEachLogRow(result, [&](const fb::Query& rows, int row, const QString& log) {
+        values.clear();
+        for (qsizetype c = 0; c < fields.size(); ++c)
+            values.append(c == logColumn ? (log.isNull() ? QVariant() : QVariant(log)) : rows.value(row, int(c)));
+        writer.writeRow(values);
+        if (writer.hasError())
+            throw deviceFailure(device);
+    });
+    writer.finish();
+    if (writer.hasError())
+        throw deviceFailure(device);
+}
+
+void salvaLogXml(const fb::Query& result, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw writeFailure(path, file.errorString());
+    writeLogXml(result, file); // on an error the unfinished file is discarded, the old one stays
+    if (!file.commit())
+        throw writeFailure(path, file.errorString());
+}
+
+} // namespace auditra

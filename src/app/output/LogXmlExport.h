@@ -1,0 +1,23 @@
+#pragma once
+// The search result saved as an XML document (the dataset layout of DatasetXmlWriter): every
+// record of the search's query with all its columns, streamed from the server.
+#include <QString>
+
+class QIODevice;
+
+namespace auditra {
+
+namespace fb {
+class Query;
+}
+
+// Writes the document to the device. Raises Exception when the device refuses a write, and
+// propagates database errors.
+void writeLogXml(const fb::Query& result, QIODevice& device);
+
+// Writes the document to the file at path, replacing it only once the whole document is written.
+// Raises Exception with the reason when the file cannot be written; database errors propagate. A
+// closed result raises the data layer's error for a closed dataset.
+void salvaLogXml(const fb::Query& result, const QString& path);
+
+} // namespace auditra
