@@ -1,0 +1,39 @@
+#pragma once
+// The log report: its records laid out on A4 pages as they come (the first pass, which only
+// measures and keeps the pages aside), then painted page by page with "Página N de M" once the
+// page count is known (the second pass), to the preview, a printer or a PDF file.
+#include "app/output/LogReportLayout.h"
+#include "app/output/LogReportPainter.h"
+#include "app/output/ReportPageStore.h"
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace auditra {
+
+class LogReport {
+public:
+    explicit LogReport(const LogReportHeader& header);
+
+    void addRecord(const LogReportRecord& record) { m_layout.addRecord(record); }
+    void finish() { m_layout.finish(); }
+
+    int pageCount() const { return m_pages.count(); }
+    // Paints a page (from 0) on a painter in page units (LogReportPainter::usePageUnits).
+    void paintPage(QPainter& painter, int index);
+    // Paints every page on a device whose painter starts at the paper's top-left corner.
+    void render(QPagedPaintDevice& device);
+    // Raises Exception when the file cannot be written.
+    void savePdf(const QString& path);
+
+    static QString documentName() { return QStringLiteral("Report"); }
+
+private:
+    void render(QPagedPaintDevice& device, const QString& failure);
+
+    ReportPageStore m_pages;
+    LogReportLayout m_layout;
+    LogReportPainter m_painter;
+};
+
+} // namespace auditra

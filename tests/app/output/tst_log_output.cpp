@@ -1,0 +1,289 @@
+// "&Imprimir" and "&Exportar XML" on a search result from the loopback server, and
+// auditra-search --xml writing the same document.
+#include "SuiteInstallation.h"
+#include "PdfText.h"
+#include "XmlDataset.h"
+#include "app/output/LogOutput.h"
+#include "app/output/LogReport.h"
+#include "app/output/LogReportRecords.h"
+#include "app/output/ReportPreview.h"
+#include "data/DataModules.h"
+#include "data/LogSearchRun.h"
+#include "errors/MessageService.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+using namespace auditra;
+using test::SuiteInstallation;
+
+namespace {
+
+struct Modules {
+    TdmLog dmLog;
+    Tdm dm{dmLog};
+    Modules()
+    {
+        dmLog.BDLog.open();
+        dm.Conexao.open();
+        dm.cadcli->refreshConnection(-1);
+        dm.cadcli->refreshConnection(1);
+    }
+};
+
+const QString kSpecialLog = QString::fromUtf8("um\r\nit's <b> & ação €") + QChar(1) + "\tfim\r";
+
+// 1100 ordinary records, then one with every kind of character, one with a null log and one with
+// an empty log; all of action SQL in entity 1.
+void addRecords(test::TestDatabase& db)
+{
+    db.runIsql("SET TERM ^ ; EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1100) DO BEGIN "
+               "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) "
+               "VALUES (-1, 1, '2024-03-04', '07:00:00', 'U', 'SQL', 'log ' || :I); I = I + 1; END END^ "
+               "SET TERM ; ^");
+    db.runIsql(QString::fromUtf8(
+        "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, CPF, ACAO, TABELA, LOG) VALUES "
+        "(-1, 1, '2024-03-05', '08:30:00', 'D''ÁVILA <&>', NULL, 'SQL', '', "
+        "'um' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'it''s <b> & ação €' || ASCII_CHAR(1) || ASCII_CHAR(9) "
+        "|| 'fim' || ASCII_CHAR(13));"
+        "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
+        "(-1, 1, '2024-03-05', '08:31:00', 'NULO', 'SQL', NULL);"
+        "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
+        "(-1, 1, '2024-03-05', '08:32:00', 'VAZIO', 'SQL', '');"
+        "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
+        "(-1, 2, '2024-03-05', '08:33:00', 'OUTRA', 'SQL', 'outra entidade');"));
+}
+
+test::XmlDataset readXml(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, {}, file.errorString()};
+    return test::readXmlDataset(file);
+}
+
+// Root writes into any folder: the export runs as an ordinary user so that permissions hold.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() : m_wasRoot(geteuid() == 0)
+    {
+        if (m_wasRoot && seteuid(65534) != 0)
+            qFatal("seteuid failed");
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_wasRoot && seteuid(0) != 0)
+            qFatal("seteuid failed");
+    }
+
+private:
+    bool m_wasRoot;
+};
+
+const Message savedIn(const QString& path)
+{
+    return {QString("Informação"), "Salvo em:\r\r" + path, MessageIcon::Information};
+}
+
+} // namespace
+
+class TestLogOutput : public QObject {
+    Q_OBJECT
+private slots:
+    void exportHoldsEveryRecordAndCharacter()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        Modules m;
+        pesquisarLog(m.dmLog, {.action = "SQL"});
+        QVERIFY(!m.dmLog.cdsPesq.fetchedAll()); // the export does not stop at the rows fetched
+        QTemporaryDir folder;
+        RecordingMessageService messages;
+        exportarXml(m.dmLog, folder.path());
+        const QString path = folder.filePath("Log.xml");
+        QCOMPARE(messages.messages, QList<Message>{savedIn(path)});
+
+        const test::XmlDataset xml = readXml(path);
+        QCOMPARE(xml.error, QString());
+        QStringList names, types;
+        for (const test::XmlColumn& c : xml.columns) {
+            names.append(c.name);
+            types.append(c.type);
+        }
+        QCOMPARE(names, (QStringList{"ID", "DATA", "HORA", "USUARIO", "ACAO", "TABELA", "CAMINHOARQ", "NOMEARQ",
+                                     "VERSAOARQ", "WEB", "PK_LOG_DB", "DB", "CPF", "LOG"}));
+        QCOMPARE(types, (QStringList{"bigint", "date", "time", "string", "string", "string", "string", "string",
+                                     "string", "string", "bigint", "integer", "string", "memo"}));
+        QCOMPARE(xml.columns[3].size, QString("255"));
+        QVERIFY(xml.columns[0].required && !xml.columns[3].required);
+
+        QCOMPARE(xml.rows.size(), 1103);
+        QCOMPARE(xml.rows[0][13], QString("log 0"));
+        QCOMPARE(xml.rows[1099][13], QString("log 1099"));
+        const QStringList special = xml.rows[1100];
+        QCOMPARE(special.size(), 14);
+        QCOMPARE(special[1], QString("2024-03-05"));
+        QCOMPARE(special[2], QString("08:30:00.000"));
+        QCOMPARE(special[3], QString::fromUtf8("D'ÁVILA <&>"));
+        QCOMPARE(special[11], QString("1"));
+        QVERIFY(special[12].isNull());                        // CPF null
+        QVERIFY(!special[5].isNull() && special[5].isEmpty()); // TABELA empty
+        QCOMPARE(special[13], kSpecialLog);
+        QVERIFY(xml.rows[1101][13].isNull());
+        QVERIFY(!xml.rows[1102][13].isNull() && xml.rows[1102][13].isEmpty());
+    }
+
+    void exportingAgainReplacesTheFile()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        Modules m;
+        QTemporaryDir folder;
+        RecordingMessageService messages;
+        pesquisarLog(m.dmLog, {.action = "SQL"});
+        exportarXml(m.dmLog, folder.path());
+        pesquisarLog(m.dmLog, {.user = "NULO"});
+        exportarXml(m.dmLog, folder.path());
+        QCOMPARE(messages.messages.size(), 2);
+        QCOMPARE(messages.messages[1], savedIn(folder.filePath("Log.xml")));
+        const test::XmlDataset xml = readXml(folder.filePath("Log.xml"));
+        QCOMPARE(xml.rows.size(), 1);
+        QCOMPARE(xml.rows[0][3], QString("NULO"));
+    }
+
+    void failureToWriteIsReportedWithTheInformationIcon()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        Modules m;
+        pesquisarLog(m.dmLog, {.user = "NULO"});
+        QTemporaryDir folder;
+        QFile old(folder.filePath("Log.xml"));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("anterior") == 8);
+        old.close();
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        RecordingMessageService messages;
+        {
+            AsOrdinaryUser user;
+            exportarXml(m.dmLog, folder.path());
+        }
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(messages.messages.size(), 1);
+        const Message message = messages.messages[0];
+        QCOMPARE(message.caption, QString("Informação"));
+        QCOMPARE(message.icon, MessageIcon::Information);
+        QVERIFY2(message.text.startsWith("O Seguinte erro ocorreu: Não foi possível gravar o arquivo \"" +
+                                         folder.filePath("Log.xml") + "\": "),
+                 qPrintable(message.text));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("anterior")); // the old file stays whole
+    }
+
+    void searchCommandWritesTheSameDocument()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        QTemporaryDir folder;
+        {
+            Modules m;
+            RecordingMessageService messages;
+            pesquisarLog(m.dmLog, {.action = "SQL"});
+            exportarXml(m.dmLog, folder.path());
+        }
+        QProcess search;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+        search.setProcessEnvironment(env);
+        search.start(AUDITRA_SEARCH_BINARY, {"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1",
+                                             "--xml", folder.filePath("cli.xml")});
+        QVERIFY(search.waitForFinished(60000));
+        QCOMPARE(search.readAllStandardError(), QByteArray());
+        QCOMPARE(search.exitCode(), 0);
+        QFile viewer(folder.filePath("Log.xml"));
+        QFile cli(folder.filePath("cli.xml"));
+        QVERIFY(viewer.open(QIODevice::ReadOnly) && cli.open(QIODevice::ReadOnly));
+        const QByteArray expected = viewer.readAll();
+        QVERIFY(expected.size() > 50000);
+        QCOMPARE(cli.readAll(), expected);
+    }
+
+    void reportPrintsTheResultsRecords()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        Modules m;
+        pesquisarLog(m.dmLog, {.user = "D'ÁVILA <&>"});
+        LogReport report(LogReportHeader::fromPanel({.user = "D'ÁVILA <&>"}, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))));
+        forEachLogReportRecord(m.dmLog.cdsPesq, [&report](const LogReportRecord& r) { report.addRecord(r); });
+        report.finish();
+        QTemporaryDir folder;
+        report.savePdf(folder.filePath("r.pdf"));
+        const QStringList pages = test::pdfPages(folder.filePath("r.pdf"));
+        QCOMPARE(pages.size(), 1);
+        for (const char* text : {"Página 1 de 1", "Usuário: D'ÁVILA <&>", "05/03/2024", "08:30:00", "SQL",
+                                 "it's <b> & ação €", "fim", "02/01/2025 03:04:05"})
+            QVERIFY2(pages[0].contains(QString::fromUtf8(text)), text);
+        QCOMPARE(pages[0].count(QString::fromUtf8("D'ÁVILA <&>")), 2); // the filter and the record
+    }
+
+    void printingOpensThePreviewMaximisedAtPageWidth()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        Modules m;
+        pesquisarLog(m.dmLog, {.action = "SQL"});
+        m.dmLog.cdsPesq.moveTo(10);
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* preview = qobject_cast<TfrmReportPreview*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            seen = true;
+            QCOMPARE(preview->windowTitle(), QString("Report"));
+            QVERIFY(preview->windowState() & Qt::WindowMaximized);
+            QCOMPARE(preview->zoom(), TfrmReportPreview::Zoom::PageWidth);
+            QCOMPARE(preview->currentPage(), 0);
+            const auto* page = preview->findChild<QWidget*>("page");
+            const auto* scroll = preview->findChild<QScrollArea*>();
+            QVERIFY(qAbs(page->width() - (scroll->viewport()->width() - 24)) <= 1);
+            preview->showPage(1000000);
+            QVERIFY(preview->currentPage() > 50); // the last page of 1103 records
+            preview->accept();
+        });
+        imprimirLog(m.dmLog, {.action = "SQL"}, nullptr);
+        QVERIFY(seen);
+        QCOMPARE(m.dmLog.cdsPesq.currentRow(), 0);
+    }
+
+    void printingAnEmptyOrClosedResultDoesNothing()
+    {
+        SuiteInstallation suite;
+        Modules m;
+        QTimer guard; // closes a preview that should not be there
+        bool opened = false;
+        connect(&guard, &QTimer::timeout, this, [&] {
+            if (auto* w = QApplication::activeModalWidget()) {
+                opened = true;
+                w->close();
+            }
+        });
+        guard.start(10);
+        pesquisarLog(m.dmLog, {.action = "NADA"});
+        QVERIFY(m.dmLog.cdsPesq.active());
+        imprimirLog(m.dmLog, {}, nullptr);
+        m.dmLog.cdsPesq.close();
+        imprimirLog(m.dmLog, {}, nullptr);
+        QTest::qWait(50);
+        QVERIFY(!opened);
+    }
+};
+
+QTEST_MAIN(TestLogOutput)
+#include "tst_log_output.moc"
