@@ -23,7 +23,7 @@ LogReportPainter::LogReportPainter(LogReportHeader header) : m_header(std::move(
 
 void LogReportPainter::usePageUnits(QPainter& painter, const QPaintDevice& device)
 {
-    painter.scale(device.logicalDpiX() / 7200.0, device.logicalDpiY() / 7200.0);
+    painter.scale(device.logicalDpiX() / kUnitsPerInch, device.logicalDpiY() / kUnitsPerInch);
 }
 
 void LogReportPainter::paint(QPainter& painter, const ReportPage& page, int pageNumber, int pageCount) const

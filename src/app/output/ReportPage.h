@@ -13,10 +13,12 @@ class QDataStream;
 
 namespace auditra {
 
-// Page units: hundredths of a point (7200 to the inch). Fonts are sized in them too, so a layout
-// measured once draws the same on the screen, the printer and the PDF, whatever their resolution.
-inline constexpr double kUnitsPerPoint = 100.0;
-inline constexpr double kUnitsPerMm = 7200.0 / 25.4;
+// Page units: tenths of a point (720 to the inch). Fonts are sized in them too, so a layout
+// measured once draws the same on the screen, the printer and the PDF, whatever their resolution;
+// at these sizes the font engine still caches its glyphs.
+inline constexpr double kUnitsPerInch = 720.0;
+inline constexpr double kUnitsPerPoint = kUnitsPerInch / 72.0;
+inline constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
 constexpr double mm(double millimetres) { return millimetres * kUnitsPerMm; }
 
 // All texts are black Arial.

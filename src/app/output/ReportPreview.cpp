@@ -131,7 +131,7 @@ void TfrmReportPreview::applyZoom()
         m_view->setScale(qMin(toWidth, room.height() / mm(kPageHeight)));
         break;
     case Zoom::ActualSize:
-        m_view->setScale(logicalDpiX() / 7200.0);
+        m_view->setScale(logicalDpiX() / kUnitsPerInch);
         break;
     }
 }
