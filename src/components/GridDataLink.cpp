@@ -1,6 +1,6 @@
 #include "components/GridDataLink.h"
 
-#include "data/memory/ClientDataErrors.h"
+#include "data/fb/DataErrors.h"
 #include "errors/Exceptions.h"
 
 namespace auditra {

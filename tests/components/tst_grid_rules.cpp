@@ -2,7 +2,7 @@
 // clicks on column titles.
 #include "components/GridGeometry.h"
 #include "components/GridSort.h"
-#include "data/memory/ClientDataErrors.h"
+#include "data/fb/DataErrors.h"
 #include "data/memory/ClientDataSet.h"
 #include "errors/Exceptions.h"
 

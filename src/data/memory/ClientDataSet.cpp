@@ -2,7 +2,6 @@
 
 #include "data/fb/DataErrors.h"
 #include "data/fb/Query.h"
-#include "data/memory/ClientDataErrors.h"
 #include "errors/Exceptions.h"
 
 #include <QScopeGuard>

@@ -1,6 +1,6 @@
 #include "data/memory/IndexDefs.h"
 
-#include "data/memory/ClientDataErrors.h"
+#include "data/fb/DataErrors.h"
 #include "errors/Exceptions.h"
 
 namespace auditra {

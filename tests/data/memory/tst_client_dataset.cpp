@@ -1,5 +1,4 @@
 #include "data/fb/DataErrors.h"
-#include "data/memory/ClientDataErrors.h"
 #include "data/memory/ClientDataSet.h"
 #include "data/memory/ClientDataSetModel.h"
 #include "errors/Exceptions.h"
