@@ -19,15 +19,51 @@ bool isXmlChar(QChar c)
     return u != 0xFFFE && u != 0xFFFF;
 }
 
+// Digits with leading zeros; Qt's ISO forms go through a printf-style formatter, slow for a value
+// in every row.
+void appendDigits(QString& out, int value, int width)
+{
+    char16_t digits[8];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = char16_t(u'0' + value % 10);
+    out.append(reinterpret_cast<const QChar*>(digits), width);
+}
+
+QString isoDate(QDate date)
+{
+    QString out;
+    out.reserve(10);
+    appendDigits(out, date.year(), 4);
+    out += u'-';
+    appendDigits(out, date.month(), 2);
+    out += u'-';
+    appendDigits(out, date.day(), 2);
+    return out;
+}
+
+QString isoTime(QTime time)
+{
+    QString out;
+    out.reserve(12);
+    appendDigits(out, time.hour(), 2);
+    out += u':';
+    appendDigits(out, time.minute(), 2);
+    out += u':';
+    appendDigits(out, time.second(), 2);
+    out += u'.';
+    appendDigits(out, time.msec(), 3);
+    return out;
+}
+
 QString formattedValue(const fb::FieldDef& field, const QVariant& value)
 {
     switch (field.type) {
     case fb::FieldType::Date:
-        return value.toDate().toString(Qt::ISODate);
+        return isoDate(value.toDate());
     case fb::FieldType::Time:
-        return value.toTime().toString(Qt::ISODateWithMs);
+        return isoTime(value.toTime());
     case fb::FieldType::Timestamp:
-        return value.toDateTime().toString(Qt::ISODateWithMs);
+        return isoDate(value.toDate()) + u'T' + isoTime(value.toTime());
     case fb::FieldType::Boolean:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case fb::FieldType::Float:
@@ -66,7 +102,19 @@ QString datasetTypeName(fb::FieldType type)
     return QStringLiteral("unknown");
 }
 
-DatasetXmlWriter::DatasetXmlWriter(QIODevice* device) : m_xml(device) {}
+DatasetXmlWriter::DatasetXmlWriter(QIODevice* device) : m_device(device)
+{
+    m_buffer.open(QIODevice::WriteOnly);
+    m_xml.setDevice(&m_buffer);
+}
+
+void DatasetXmlWriter::flush()
+{
+    const qint64 used = m_buffer.pos();
+    if (!m_failed && m_device->write(m_block.constData(), used) != used)
+        m_failed = true;
+    m_buffer.seek(0); // the block is written over, without allocating again
+}
 
 void DatasetXmlWriter::begin(const QList<fb::FieldDef>& fields)
 {
@@ -104,6 +152,8 @@ void DatasetXmlWriter::writeRow(const QVariantList& values)
     for (qsizetype c = 0; c < m_fields.size(); ++c)
         writeValue(m_fields[c], values.value(c));
     m_xml.writeEndElement();
+    if (m_buffer.pos() >= 64 * 1024)
+        flush();
 }
 
 void DatasetXmlWriter::finish()
@@ -112,6 +162,7 @@ void DatasetXmlWriter::finish()
     m_xml.writeEndElement(); // rows
     m_xml.writeCharacters(QStringLiteral("\n"));
     m_xml.writeEndDocument();
+    flush();
 }
 
 void DatasetXmlWriter::writeValue(const fb::FieldDef& field, const QVariant& value)
@@ -130,28 +181,29 @@ void DatasetXmlWriter::writeValue(const fb::FieldDef& field, const QVariant& val
 // XML cannot carry go as <c u="XXXX"/>, their UTF-16 code in hexadecimal.
 void DatasetXmlWriter::writeText(const QString& text)
 {
-    qsizetype plain = 0;
-    const auto flush = [&](qsizetype end) {
+    qsizetype plain = 0; // start of the characters not written yet
+    const auto writePlainUpTo = [&](qsizetype end) {
         if (end > plain)
             m_xml.writeCharacters(text.sliced(plain, end - plain));
         plain = end + 1;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const bool unpaired = c.isSurrogate()
-                              && !(c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate());
-        if (c == u'\r') {
-            flush(i);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x20 && u < 0xD800) // nearly every character: written as it is
+            continue;
+        if (u == u'\r') {
+            writePlainUpTo(i);
             m_xml.writeEntityReference(QStringLiteral("#13"));
-        } else if (!isXmlChar(c) || unpaired) {
-            flush(i);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            ++i; // a pair travels as it is
+        } else if (!isXmlChar(QChar(u)) || QChar::isSurrogate(u)) {
+            writePlainUpTo(i);
             m_xml.writeEmptyElement(QStringLiteral("c"));
-            m_xml.writeAttribute(QStringLiteral("u"), QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
-        } else if (c.isHighSurrogate()) {
-            ++i; // its low half follows and travels with it
+            m_xml.writeAttribute(QStringLiteral("u"), QString::number(u, 16).rightJustified(4, u'0').toUpper());
         }
     }
-    flush(text.size());
+    writePlainUpTo(size);
 }
 
 } // namespace auditra

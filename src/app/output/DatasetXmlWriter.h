@@ -1,9 +1,10 @@
 #pragma once
-// Writes a dataset as XML in the layout of ours documented in the README ("The XML export"): the
-// columns with their names and types, then the rows, one value element per column. It streams:
-// nothing is kept between rows.
+// Writes a dataset as UTF-8 XML in the layout of ours documented in the README ("The XML export"):
+// the columns with their names and types, then the rows, one value element per column. It streams:
+// the text goes to the device in blocks of about 64 KiB, nothing else is kept between rows.
 #include "data/fb/Fields.h"
 
+#include <QBuffer>
 #include <QXmlStreamWriter>
 
 class QIODevice;
@@ -20,13 +21,20 @@ public:
     void writeRow(const QVariantList& values);
     void finish();
     // True when the device refused a write.
-    bool hasError() const { return m_xml.hasError(); }
+    bool hasError() const { return m_failed; }
 
 private:
     void writeValue(const fb::FieldDef& field, const QVariant& value);
     void writeText(const QString& text);
+    void flush();
 
+    QIODevice* m_device;
+    // The XML writer fills this block, which goes to the device when full: a device write per
+    // fragment would cost more than the XML itself.
+    QByteArray m_block;
+    QBuffer m_buffer{&m_block};
     QXmlStreamWriter m_xml;
+    bool m_failed = false;
     QList<fb::FieldDef> m_fields;
 };
 
