@@ -6,9 +6,11 @@
 #include "app/output/LogOutput.h"
 #include "app/output/LogReport.h"
 #include "app/output/LogReportRecords.h"
+#include "app/output/LogXmlExport.h"
 #include "app/output/ReportPreview.h"
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
+#include "errors/Exceptions.h"
 #include "errors/MessageService.h"
 #include "support/TestEnvironment.h"
 
@@ -86,6 +88,28 @@ public:
 
 private:
     bool m_wasRoot;
+};
+
+// A device that takes a number of bytes and then refuses every write, as a full disk does.
+class FillingDevice : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    qint64 written = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        if (written + size > m_room) {
+            setErrorString("No space left on device");
+            return -1;
+        }
+        written += size;
+        return size;
+    }
+
+private:
+    qint64 m_room;
 };
 
 const Message savedIn(const QString& path)
@@ -185,6 +209,22 @@ private slots:
                  qPrintable(message.text));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("anterior")); // the old file stays whole
+    }
+
+    void deviceRefusingWritesMidwayStopsTheExport()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        Modules m;
+        pesquisarLog(m.dmLog, {.action = "SQL"});
+        FillingDevice device(100000);
+        try {
+            writeLogXml(m.dmLog.cdsPesq, device);
+            QFAIL("the export went on");
+        } catch (const Exception& e) {
+            QCOMPARE(e.message(), QString("Não foi possível gravar o XML: No space left on device"));
+        }
+        QVERIFY(device.written > 0 && device.written <= 100000);
     }
 
     void searchCommandWritesTheSameDocument()
