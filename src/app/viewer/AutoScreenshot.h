@@ -1,0 +1,16 @@
+#pragma once
+// For looking at the viewer on a machine without a display: once the message loop runs, a
+// sample search (March 2024) fills the main window, its picture is saved as a PNG file and the
+// window closes.
+#include <QString>
+
+namespace auditra {
+
+class ViewerProgram;
+
+// The file named after "--auto-screenshot" on the command line; empty when the option is absent.
+QString arquivoDeCaptura(const QStringList& linhaDeComando);
+
+void agendarCapturaDeTela(ViewerProgram& programa, const QString& arquivo);
+
+} // namespace auditra

@@ -1,0 +1,138 @@
+#include "app/viewer/LogDetailPane.h"
+
+#include "app/viewer/ViewerTexts.h"
+
+#include "data/fb/DatasetModel.h"
+#include "data/fb/Query.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace auditra {
+namespace {
+
+const QString kLog = QStringLiteral("LOG");
+
+QLabel* NavyLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QPalette navy = label->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    label->setPalette(navy);
+    return label;
+}
+
+QWidget* CaptionStrip(const QString& text, QWidget* parent)
+{
+    auto* strip = new QLabel(text, parent);
+    strip->setAutoFillBackground(true);
+    QPalette colours = strip->palette();
+    colours.setColor(QPalette::Window, QColor(0, 128, 128));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    strip->setPalette(colours);
+    QFont bold = strip->font();
+    bold.setBold(true);
+    strip->setFont(bold);
+    strip->setFixedHeight(20);
+    return strip;
+}
+
+} // namespace
+
+LogDetailPane::LogDetailPane(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CaptionStrip(QStringLiteral("  Detalhe do LOG"), this));
+
+    auto* fields = new QWidget(this);
+    fields->setAutoFillBackground(true);
+    QPalette tooltip = fields->palette();
+    tooltip.setColor(QPalette::Window, tooltip.color(QPalette::ToolTipBase));
+    fields->setPalette(tooltip);
+    auto* grid = new QGridLayout(fields);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    struct Place {
+        const char* label;
+        const char* field;
+        int row;
+        int column;
+        int width; // 0: as wide as its columns
+        int span;  // grid columns of the field
+    };
+    // Two rows: date, time, CPF and user; then action, table and entity.
+    static const Place places[] = {
+        {"Data:", "DATA", 0, 0, 75, 1},       {"Hora:", "HORA", 0, 2, 60, 1},   {"CPF:", "CPF", 0, 4, 110, 1},
+        {"Usuário:", "USUARIO", 0, 6, 0, 1},  {"Ação:", "ACAO", 1, 0, 75, 1},   {"Tabela:", "TABELA", 1, 2, 0, 3},
+        {"DB:", "DB", 1, 6, 50, 1},
+    };
+    for (const Place& place : places) {
+        grid->addWidget(NavyLabel(QString::fromUtf8(place.label), fields), place.row, place.column, Qt::AlignRight);
+        auto* edit = new QLineEdit(fields);
+        edit->setObjectName(QStringLiteral("ed") + QString::fromLatin1(place.field));
+        edit->setEnabled(false);
+        if (place.width > 0)
+            edit->setFixedWidth(place.width);
+        grid->addWidget(edit, place.row, place.column + 1, 1, place.span,
+                        place.width > 0 ? Qt::AlignLeft : Qt::Alignment());
+        m_campos.append({QString::fromLatin1(place.field), edit});
+    }
+    grid->setColumnStretch(7, 1);
+    layout->addWidget(fields);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    DBMemo1 = new QPlainTextEdit(splitter);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setReadOnly(true);
+    DBMemo1->setFrameStyle(QFrame::NoFrame);
+    DBMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    DBMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pnlSQL = new QPlainTextEdit(splitter);
+    pnlSQL->setObjectName(QStringLiteral("pnlSQL"));
+    splitter->addWidget(DBMemo1);
+    splitter->addWidget(pnlSQL);
+    layout->addWidget(splitter, 1);
+}
+
+QLineEdit* LogDetailPane::Campo(const QString& fieldName) const
+{
+    for (const auto& [name, edit] : m_campos)
+        if (name == fieldName)
+            return edit;
+    return nullptr;
+}
+
+void LogDetailPane::SetDataSet(fb::Query* query)
+{
+    if (m_query)
+        disconnect(m_query, nullptr, this, nullptr);
+    m_query = query;
+    if (query) {
+        connect(query, &fb::Query::changed, this, &LogDetailPane::MostrarRegistro);
+        connect(query, &fb::Query::currentChanged, this, &LogDetailPane::MostrarRegistro);
+    }
+    MostrarRegistro();
+}
+
+void LogDetailPane::MostrarRegistro()
+{
+    const int row = m_query && m_query->active() ? m_query->currentRow() : -1;
+    const auto text = [&](const QString& field) -> QVariant {
+        const int column = row >= 0 ? m_query->fieldIndex(field) : -1;
+        return column >= 0 ? m_query->value(row, column) : QVariant();
+    };
+    for (const auto& [name, edit] : std::as_const(m_campos))
+        edit->setText(fb::DatasetModel::displayText(text(name)));
+    DBMemo1->setPlainText(textoDoMemo(text(kLog).toString()));
+}
+
+} // namespace auditra

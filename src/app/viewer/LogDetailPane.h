@@ -1,0 +1,43 @@
+#pragma once
+// The detail pane of the main window: the current audit record of the search result in
+// disabled fields under navy labels, and its event text (LOG) in a memo below them. The event
+// text is read from the server for the current record only, when it becomes current.
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QSplitter;
+
+namespace auditra {
+
+namespace fb {
+class Query;
+}
+
+class LogDetailPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit LogDetailPane(QWidget* parent = nullptr);
+
+    // The result followed; nullptr follows none.
+    void SetDataSet(fb::Query* query);
+
+    // The field showing a column of the result (DATA, HORA, CPF, USUARIO, ACAO, TABELA, DB).
+    QLineEdit* Campo(const QString& fieldName) const;
+
+    QPlainTextEdit* DBMemo1 = nullptr; // LOG
+    // The statement pane under the memo, with its splitter handle. The search result carries no
+    // statement column, so start-up hides it for good.
+    QWidget* pnlSQL = nullptr;
+
+private:
+    void MostrarRegistro();
+
+    QPointer<fb::Query> m_query;
+    QList<std::pair<QString, QLineEdit*>> m_campos;
+};
+
+} // namespace auditra

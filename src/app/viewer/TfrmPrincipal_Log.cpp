@@ -1,0 +1,615 @@
+#include "app/viewer/TfrmPrincipal_Log.h"
+
+#include "app/viewer/FilterLists.h"
+#include "app/viewer/LogDetailPane.h"
+#include "app/viewer/TabDBConexao.h"
+#include "app/viewer/UserIdentity.h"
+#include "app/viewer/ViewerPictures.h"
+#include "app/viewer/ViewerTexts.h"
+#include "components/ColorNumber.h"
+#include "components/EvDateEdit.h"
+#include "components/FrmAguarde.h"
+#include "components/VEXODBGridConsulta.h"
+#include "config/Locations.h"
+#include "config/WholeNumber.h"
+#include "data/DataModules.h"
+#include "data/LogSearchRun.h"
+#include "errors/AppException.h"
+#include "errors/DebuggerPresence.h"
+#include "errors/MessageService.h"
+#include "host/TEvCriptografa.h"
+#include "host/TfrmQMTModulo.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace auditra {
+namespace {
+
+constexpr quint32 clSilver = 12632256;
+const QStringList kModosDeConteudo{QStringLiteral("Exato"),
+                                   QStringLiteral("Inicia com"),
+                                   QStringLiteral("Termina com"),
+                                   QStringLiteral("Contém"),
+                                   QStringLiteral("Contém com quebra de linha a direita"),
+                                   QStringLiteral("Contém com quebra de linha a esquerda"),
+                                   QStringLiteral("Contém com quebra de linha")};
+constexpr int kModoContem = 3;
+
+// Whatever is typed is turned to upper case, as the table names and actions are stored.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+QFont Tahoma(int points, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+void Colorir(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+QLabel* Faixa(const QString& text, const QColor& fundo, const QColor& letra, const QFont& font, int altura)
+{
+    auto* faixa = new QLabel(text);
+    faixa->setAutoFillBackground(true);
+    Colorir(faixa, QPalette::Window, fundo);
+    Colorir(faixa, QPalette::WindowText, letra);
+    faixa->setFont(font);
+    faixa->setFixedHeight(altura);
+    return faixa;
+}
+
+QGroupBox* Grupo(const QString& titulo, const QList<QWidget*>& controles)
+{
+    auto* grupo = new QGroupBox(titulo);
+    auto* layout = new QHBoxLayout(grupo);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setSpacing(4);
+    for (QWidget* controle : controles)
+        layout->addWidget(controle);
+    return grupo;
+}
+
+QLabel* Ate()
+{
+    return new QLabel(QStringLiteral("à"));
+}
+
+QLineEdit* CampoDeHora(const QString& nome)
+{
+    auto* hora = new QLineEdit;
+    hora->setObjectName(nome);
+    hora->setInputMask(QStringLiteral("99:99;_"));
+    hora->setMaxLength(5);
+    hora->setFixedSize(42, 21);
+    return hora;
+}
+
+QComboBox* Lista(const QString& nome, int largura, bool maiusculas)
+{
+    auto* lista = new QComboBox;
+    lista->setObjectName(nome);
+    lista->setEditable(true);
+    // Enter moves to the next filter; it must not add the typed text to the list.
+    lista->setInsertPolicy(QComboBox::NoInsert);
+    lista->setFixedSize(largura, 21);
+    if (maiusculas)
+        lista->setValidator(new UpperCaseValidator(lista));
+    return lista;
+}
+
+QPushButton* Botao(const QString& nome, const QString& texto, BotaoFiltro figura, const QString& dica)
+{
+    auto* botao = new QPushButton(QIcon(ButtonGlyph(figura)), texto);
+    botao->setObjectName(nome);
+    botao->setIconSize(QSize(24, 24));
+    botao->setFixedSize(132, 34);
+    botao->setToolTip(dica);
+    return botao;
+}
+
+void PreencherLista(QComboBox* lista, const std::function<QStringList()>& ler)
+{
+    lista->clear();
+    lista->addItems(ler());
+    lista->setCurrentIndex(-1); // the items are choices; the filter itself stays empty
+}
+
+} // namespace
+
+TfrmPrincipal_Log::Ambiente TfrmPrincipal_Log::Ambiente::doProcesso()
+{
+    return {QCoreApplication::arguments(), runningUnderDebugger()};
+}
+
+TfrmPrincipal_Log::TfrmPrincipal_Log(Ambiente ambiente, QWidget* parent)
+    : QWidget(parent), m_ambiente(std::move(ambiente))
+{
+    setObjectName(QStringLiteral("frmPrincipal_Log"));
+    setWindowTitle(captionInicial());
+    setFont(Tahoma(8));
+    resize(1152, 751);
+    Criptografa = new TEvCriptografa(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CriarBanner());
+    layout->addWidget(CriarPainelFiltro());
+    layout->addWidget(CriarResultado(), 1);
+    layout->addWidget(CriarBarraDeStatus());
+
+    timerPesquisar = new QTimer(this);
+    timerPesquisar->setInterval(1000);
+    connect(timerPesquisar, &QTimer::timeout, this, &TfrmPrincipal_Log::timerPesquisarTimer);
+
+    FormCreate();
+}
+
+TfrmPrincipal_Log::~TfrmPrincipal_Log() = default;
+
+QWidget* TfrmPrincipal_Log::CriarBanner()
+{
+    auto* banner = new QWidget;
+    banner->setFixedHeight(73);
+    banner->setAutoFillBackground(true);
+    Colorir(banner, QPalette::Window, Qt::black);
+    auto* layout = new QHBoxLayout(banner);
+    layout->setContentsMargins(0, 1, 6, 1);
+    auto* figura = new QLabel;
+    figura->setPixmap(BannerPicture());
+    layout->addWidget(figura, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addStretch(1);
+
+    SpeedButton1 = new QToolButton;
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setIcon(QIcon(CloseBannerGlyph()));
+    SpeedButton1->setIconSize(QSize(24, 24));
+    SpeedButton1->setFixedSize(32, 32);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmPrincipal_Log::SpeedButton1Click);
+    layout->addWidget(SpeedButton1, 0, Qt::AlignRight | Qt::AlignTop);
+    return banner;
+}
+
+QWidget* TfrmPrincipal_Log::CriarPainelFiltro()
+{
+    auto* painel = new QWidget;
+    painel->setFixedHeight(183);
+    auto* layout = new QVBoxLayout(painel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Faixa(QStringLiteral(" .:: Opções para Pesquisa"), ColorFromNumber(clSilver), Qt::black,
+                            Tahoma(10, true), 20));
+
+    edData1 = new TEvDateEdit;
+    edData2 = new TEvDateEdit;
+    for (TEvDateEdit* data : {edData1, edData2}) {
+        data->setFixedSize(82, 21);
+        data->SetShowButton(true);
+        Colorir(data, QPalette::Text, Qt::black);
+    }
+    edData1->setObjectName(QStringLiteral("edData1"));
+    edData2->setObjectName(QStringLiteral("edData2"));
+    edHora1 = CampoDeHora(QStringLiteral("edHora1"));
+    edHora2 = CampoDeHora(QStringLiteral("edHora2"));
+    edCPF = new QLineEdit;
+    edCPF->setObjectName(QStringLiteral("edCPF"));
+    edCPF->setFixedSize(120, 21);
+    cbUsers = Lista(QStringLiteral("cbUsers"), 260, false);
+    cbAcao = Lista(QStringLiteral("cbAcao"), 150, true);
+    cbTabelas = Lista(QStringLiteral("cbTabelas"), 210, true);
+    cbNomeArqs = Lista(QStringLiteral("cbNomeArqs"), 260, false);
+    cbConteudoFiltro = new QComboBox;
+    cbConteudoFiltro->setObjectName(QStringLiteral("cbConteudoFiltro"));
+    cbConteudoFiltro->addItems(kModosDeConteudo);
+    cbConteudoFiltro->setCurrentIndex(kModoContem);
+    cbConteudoFiltro->setMaxVisibleItems(10);
+    cbConteudoFiltro->setFixedSize(110, 21);
+    cbConteudoFiltro->view()->setMinimumWidth(300);
+    connect(cbConteudoFiltro, &QComboBox::currentIndexChanged, this, &TfrmPrincipal_Log::cbConteudoFiltroChange);
+    edConteudo = new QLineEdit;
+    edConteudo->setObjectName(QStringLiteral("edConteudo"));
+    edConteudo->setFixedSize(505, 21);
+
+    auto* linha1 = new QHBoxLayout;
+    linha1->addWidget(Grupo(QStringLiteral("[ Data ]"), {edData1, Ate(), edData2}));
+    linha1->addWidget(Grupo(QStringLiteral("[ Hora ]"), {edHora1, Ate(), edHora2}));
+    linha1->addWidget(Grupo(QStringLiteral("[ CPF ]"), {edCPF}));
+    linha1->addWidget(Grupo(QStringLiteral("[ Usuário ]"), {cbUsers}));
+    linha1->addStretch(1);
+    auto* linha2 = new QHBoxLayout;
+    linha2->addWidget(Grupo(QStringLiteral("[ Ação ]"), {cbAcao}));
+    linha2->addWidget(Grupo(QStringLiteral("[ Tabela ]"), {cbTabelas}));
+    linha2->addWidget(Grupo(QStringLiteral("[ Programa ]"), {cbNomeArqs}));
+    linha2->addStretch(1);
+    auto* linha3 = new QHBoxLayout;
+    linha3->addWidget(Grupo(QStringLiteral("[ Filtrar pelo conteúdo do Log ]"), {cbConteudoFiltro, edConteudo}));
+    linha3->addStretch(1);
+    auto* grupos = new QVBoxLayout;
+    grupos->setSpacing(2);
+    for (QHBoxLayout* linha : {linha1, linha2, linha3}) {
+        linha->setSpacing(6);
+        grupos->addLayout(linha);
+    }
+
+    BitBtn1 = Botao(QStringLiteral("BitBtn1"), QStringLiteral("&Pesquisar"), BotaoFiltro::Pesquisar,
+                    QStringLiteral("Executar Pesquisa"));
+    BitBtn2 = Botao(QStringLiteral("BitBtn2"), QStringLiteral("&Nova Pesquisa"), BotaoFiltro::NovaPesquisa,
+                    QStringLiteral("Executar Pesquisa"));
+    BitBtn3 = Botao(QStringLiteral("BitBtn3"), QStringLiteral("&Imprimir"), BotaoFiltro::Imprimir, {});
+    BitBtn4 = Botao(QStringLiteral("BitBtn4"), QStringLiteral("&Exportar XML"), BotaoFiltro::ExportarXml, {});
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn4Click);
+    auto* botoes = new QVBoxLayout;
+    botoes->setSpacing(4);
+    for (QPushButton* botao : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+        botoes->addWidget(botao);
+
+    auto* corpo = new QHBoxLayout;
+    corpo->setContentsMargins(6, 2, 10, 4);
+    corpo->addLayout(grupos, 1);
+    corpo->addLayout(botoes);
+    layout->addLayout(corpo, 1);
+
+    m_navegacao = {edData1, edData2, edHora1, edHora2, edCPF, cbUsers, cbAcao, cbTabelas, cbNomeArqs,
+                   cbConteudoFiltro, edConteudo, BitBtn1, BitBtn2, BitBtn3, BitBtn4};
+    for (qsizetype i = 0; i + 1 < m_navegacao.size(); ++i)
+        setTabOrder(m_navegacao[i], m_navegacao[i + 1]);
+    for (QWidget* controle : std::as_const(m_navegacao))
+        if (!qobject_cast<QPushButton*>(controle))
+            controle->installEventFilter(this);
+    return painel;
+}
+
+QWidget* TfrmPrincipal_Log::CriarResultado()
+{
+    auto* divisor = new QSplitter(Qt::Horizontal);
+    divisor->setChildrenCollapsible(false);
+
+    auto* resultado = new QWidget;
+    auto* layout = new QVBoxLayout(resultado);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QFont negrito = font();
+    negrito.setBold(true);
+    layout->addWidget(Faixa(QStringLiteral("  Resultado da Pesquisa"), QColor(0, 128, 128), Qt::white, negrito, 20));
+
+    DBGrid1 = new TVEXODBGridConsulta;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetBorderStyle(false);
+    DBGrid1->SetColor(clBtnFace);
+    DBGrid1->SetCtl3D(true);
+    DBGrid1->SetFixedColor(clSilver);
+    DBGrid1->setFont(Tahoma(8));
+    DBGrid1->SetTitleFont(Tahoma(8, true));
+    DBGrid1->SetTitleFontColor(clWindow);
+    // A plain query result: no title click sorting.
+    DBGrid1->SetOptions(TVEXODBGridConsulta::dgTitles | TVEXODBGridConsulta::dgIndicator
+                        | TVEXODBGridConsulta::dgColumnResize | TVEXODBGridConsulta::dgTabs);
+    DBGrid1->SetRadioButton(true);
+    DBGrid1->SetAutoCheck(false);
+    DBGrid1->SetCampoCKEditar(false);
+    const auto coluna = [](const char* campo, int largura, const QString& titulo = {},
+                           Qt::Alignment alinhamento = Qt::AlignLeft) {
+        TVEXODBGridConsulta::TColumn column;
+        column.FieldName = QString::fromLatin1(campo);
+        column.Width = largura;
+        column.Title = titulo;
+        column.Alignment = alinhamento;
+        return column;
+    };
+    DBGrid1->SetColumns({coluna("DATA", 65), coluna("HORA", 50), coluna("ACAO", 60), coluna("TABELA", 0),
+                         coluna("DB", 35, {}, Qt::AlignHCenter), coluna("CPF", 100), coluna("USUARIO", 400),
+                         coluna("NOMEARQ", 150, QStringLiteral("NOME ARQ.")),
+                         coluna("VERSAOARQ", 100, QStringLiteral("VERSAO ARQ.")),
+                         coluna("CAMINHOARQ", 250, QStringLiteral("CAMINHO ARQ."))});
+    layout->addWidget(DBGrid1, 1);
+    divisor->addWidget(resultado);
+
+    pnlDetalhe = new LogDetailPane;
+    pnlDetalhe->setObjectName(QStringLiteral("pnlDetalhe"));
+    divisor->addWidget(pnlDetalhe);
+    divisor->setStretchFactor(1, 1);
+    divisor->setSizes({320, 832});
+    return divisor;
+}
+
+QWidget* TfrmPrincipal_Log::CriarBarraDeStatus()
+{
+    auto* barra = new QWidget;
+    barra->setFixedHeight(22);
+    auto* layout = new QHBoxLayout(barra);
+    layout->setContentsMargins(0, 1, 0, 1);
+    layout->setSpacing(2);
+    lbRegistros = new QLabel(textoSemRegistros());
+    lbRegistros->setObjectName(QStringLiteral("lbRegistros"));
+    lbRegistros->setFixedWidth(216);
+    lbRegistros->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lbRegistros->setFont(Tahoma(8, true));
+    Colorir(lbRegistros, QPalette::WindowText, Qt::red);
+    layout->addWidget(lbRegistros);
+    auto* seta = new QLabel(QStringLiteral(" ->"));
+    seta->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    seta->setFont(Tahoma(8, true));
+    Colorir(seta, QPalette::WindowText, QColor(0, 0, 128));
+    layout->addWidget(seta, 1);
+    return barra;
+}
+
+void TfrmPrincipal_Log::UsarModulos(TdmLog& dmLog, Tdm& dm)
+{
+    m_dmLog = &dmLog;
+    m_dm = &dm;
+    DBGrid1->SetDataSet(&dmLog.cdsPesq);
+    pnlDetalhe->SetDataSet(&dmLog.cdsPesq);
+    // The data source's data-change event: a new result, another current record, more rows fetched.
+    connect(&dmLog.cdsPesq, &fb::Query::changed, this, &TfrmPrincipal_Log::dsLogDataChange);
+    connect(&dmLog.cdsPesq, &fb::Query::currentChanged, this, &TfrmPrincipal_Log::dsLogDataChange);
+    connect(&dmLog.cdsPesq, &fb::Query::rowsFetched, this, &TfrmPrincipal_Log::dsLogDataChange);
+}
+
+void TfrmPrincipal_Log::FormCreate()
+{
+    if (QFile::exists(camIniUsr() + QStringLiteral("system.ini")))
+        return;
+    showMessage(captionAtencao(), mensagemSemConfiguracaoDeConexao(), MessageIcon::Error);
+    EncerrarPrograma();
+}
+
+void TfrmPrincipal_Log::EncerrarPrograma()
+{
+    m_encerrado = true;
+}
+
+QString TfrmPrincipal_Log::VersaoExe() const
+{
+    return textoVersaoExe(runningFileVersion());
+}
+
+void TfrmPrincipal_Log::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_mostrado || m_encerrado)
+        return;
+    m_mostrado = true;
+    if (const QScreen* tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void TfrmPrincipal_Log::FormShow()
+{
+    setWindowTitle(captionComVersao(VersaoExe()));
+    pnlDetalhe->pnlSQL->hide();
+    try {
+        IniciarSessao();
+    } catch (...) {
+        // The rest of the sequence is skipped; the window stays with what was filled.
+        reportException(std::current_exception());
+    }
+}
+
+bool TfrmPrincipal_Log::ModoRegistro() const
+{
+    return !_TABELA.isEmpty() || !_CHAVEPK.isEmpty();
+}
+
+void TfrmPrincipal_Log::IniciarSessao()
+{
+    m_dmLog->BDLog.open();
+    m_dm->Conexao.open();
+    if (ModoRegistro()) {
+        IniciarModoRegistro();
+        return;
+    }
+    m_dm->cadcli->refreshConnection(-1);
+    if (!lancadoPeloPrincipal(m_ambiente.linhaDeComando)) {
+        showMessage(captionAtencao(), mensagemSoPeloPrincipal(), MessageIcon::Error);
+        EncerrarPrograma();
+        return;
+    }
+    TfrmQMTModulo::Settings settings = TfrmQMTModulo::Settings::doPrograma(
+        [this] { return std::make_unique<TabDBConexao>(m_dm->Conexao); });
+    settings.arguments = m_ambiente.linhaDeComando;
+    auto handshake = std::make_unique<TfrmQMTModulo>(std::move(settings));
+    if (!handshake->MODULO_LIBERADO()) {
+        EncerrarPrograma();
+        return;
+    }
+    const QString entidade = sessaoUsuario().SessaoDB.trimmed();
+    if (!entidade.isEmpty())
+        m_dm->cadcli->refreshConnection(toWholeNumber(entidade));
+    IdentificarUsuario();
+    handshake.reset();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    PreencherListas();
+}
+
+void TfrmPrincipal_Log::IniciarModoRegistro()
+{
+    cbTabelas->setEditText(_TABELA.trimmed());
+    cbTabelas->setEnabled(false);
+    timerPesquisar->start();
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+void TfrmPrincipal_Log::IdentificarUsuario()
+{
+    const SessaoUsuario& sessao = sessaoUsuario();
+    if (m_ambiente.desenvolvimento)
+        identificarPeloCadastro(*m_dm, sessao.SessaoLogin, identidadeUsuario());
+    else
+        identificarPelaSessao(sessao, *Criptografa, identidadeUsuario());
+}
+
+void TfrmPrincipal_Log::PreencherListas()
+{
+    PreencherLista(cbTabelas, [this] { return lerListaFiltro(*m_dmLog, ListaFiltro::Tabelas); });
+    PreencherLista(cbNomeArqs, [this] { return lerListaFiltro(*m_dmLog, ListaFiltro::NomeArqs); });
+    PreencherLista(cbUsers, [this] { return lerListaFiltro(*m_dmLog, ListaFiltro::Users); });
+    PreencherLista(cbAcao, [this] { return lerAcoes(*m_dmLog, *m_dm->cadcli); });
+}
+
+LogFilter TfrmPrincipal_Log::filtroAtual() const
+{
+    LogFilter filtro;
+    filtro.initialDate = edData1->text();
+    filtro.finalDate = edData2->text();
+    filtro.initialTime = edHora1->text();
+    filtro.finalTime = edHora2->text();
+    filtro.action = cbAcao->currentText();
+    filtro.cpf = edCPF->text();
+    filtro.user = cbUsers->currentText();
+    filtro.table = cbTabelas->currentText();
+    filtro.program = cbNomeArqs->currentText();
+    filtro.contentMode = cbConteudoFiltro->currentText();
+    filtro.content = edConteudo->text();
+    filtro.recordTable = _TABELA;
+    filtro.recordKey = _CHAVEPK;
+    return filtro;
+}
+
+QWidget* TfrmPrincipal_Log::CampoDaPesquisa(SearchField campo) const
+{
+    switch (campo) {
+    case SearchField::InitialDate: return edData1;
+    case SearchField::FinalDate: return edData2;
+    case SearchField::InitialTime: return edHora1;
+    case SearchField::FinalTime: return edHora2;
+    case SearchField::None: break;
+    }
+    return nullptr;
+}
+
+void TfrmPrincipal_Log::BitBtn1Click()
+{
+    std::unique_ptr<TFrmAguarde> aguarde;
+    const SearchText pesquisa = pesquisarLog(*m_dmLog, filtroAtual(),
+                                             {[this, &aguarde] {
+                                                  // Owned by this window, so that the focus comes
+                                                  // back here when it goes.
+                                                  aguarde = std::make_unique<TFrmAguarde>(this);
+                                                  aguarde->ShowWaiting();
+                                              },
+                                              [&aguarde] { aguarde.reset(); }});
+    if (const SearchFailure* falha = std::get_if<SearchFailure>(&pesquisa)) {
+        showMessage(captionAtencao(), falha->message, MessageIcon::Information);
+        if (QWidget* campo = CampoDaPesquisa(falha->focus))
+            campo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPrincipal_Log::BitBtn2Click()
+{
+    for (QLineEdit* campo : QList<QLineEdit*>{edData1, edData2, edHora1, edHora2, edCPF})
+        campo->clear();
+    cbUsers->setEditText({});
+    cbAcao->setEditText({});
+    if (!ModoRegistro())
+        cbTabelas->setEditText({});
+    cbNomeArqs->setEditText({});
+    cbConteudoFiltro->setCurrentIndex(kModoContem);
+    edConteudo->clear();
+    edData1->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPrincipal_Log::BitBtn3Click()
+{
+    if (saidas.imprimir)
+        saidas.imprimir(filtroAtual());
+}
+
+void TfrmPrincipal_Log::BitBtn4Click()
+{
+    if (saidas.exportarXml)
+        saidas.exportarXml();
+}
+
+void TfrmPrincipal_Log::cbConteudoFiltroChange()
+{
+    cbConteudoFiltro->setToolTip(cbConteudoFiltro->currentText());
+}
+
+void TfrmPrincipal_Log::dsLogDataChange()
+{
+    const fb::Query& cdsPesq = m_dmLog->cdsPesq;
+    if (cdsPesq.active())
+        lbRegistros->setText(textoRegistrosEncontrados(cdsPesq.recordCount()));
+}
+
+void TfrmPrincipal_Log::SpeedButton1Click()
+{
+    close();
+}
+
+void TfrmPrincipal_Log::timerPesquisarTimer()
+{
+    timerPesquisar->stop();
+    BitBtn1Click();
+}
+
+bool TfrmPrincipal_Log::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        edData1KeyDown(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)->key());
+    return QWidget::eventFilter(watched, event); // the control still gets the key
+}
+
+void TfrmPrincipal_Log::edData1KeyDown(QWidget* control, int key)
+{
+    int passo = 0;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)
+        passo = 1;
+    else if (key == Qt::Key_Up)
+        passo = -1;
+    const qsizetype atual = m_navegacao.indexOf(control);
+    if (passo == 0 || atual < 0)
+        return;
+    const qsizetype total = m_navegacao.size();
+    // Controls that cannot take the focus (the table filter in record mode) are passed over.
+    for (qsizetype i = 1; i < total; ++i) {
+        QWidget* proximo = m_navegacao[(atual + passo * i + total) % total];
+        if (proximo->isEnabled() && !proximo->isHidden()) {
+            proximo->setFocus(passo > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace auditra

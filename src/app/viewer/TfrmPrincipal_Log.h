@@ -1,0 +1,136 @@
+#pragma once
+// The viewer's main window: the banner, the filter panel whose values the search reads, the
+// result grid with the detail pane of the current audit record, and the status strip with the
+// record count. Creating it checks that the station is configured; showing it the first time
+// runs the start-up sequence (connections, launch token, handshake with the suite's main module,
+// the user's identity, the filter lists).
+#include "app/search/LogSearch.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace auditra {
+
+class LogDetailPane;
+class TEvCriptografa;
+class TEvDateEdit;
+class TVEXODBGridConsulta;
+class TdmLog;
+class Tdm;
+
+// Printing and exporting the search result, done elsewhere: "&Imprimir" calls `imprimir` with the
+// filter as the panel shows it, "&Exportar XML" calls `exportarXml`. Unset, the button does nothing.
+struct ResultOutput {
+    std::function<void(const LogFilter& filtro)> imprimir;
+    std::function<void()> exportarXml;
+};
+
+class TfrmPrincipal_Log : public QWidget {
+    Q_OBJECT
+public:
+    // What the start-up sequence takes from the process.
+    struct Ambiente {
+        QStringList linhaDeComando; // the program's path first, then the launch token
+        bool desenvolvimento = false; // a development run: the program runs under a debugger
+
+        static Ambiente doProcesso();
+    };
+
+    // FormCreate: without the station's "system.ini" the program ends (see encerrado()).
+    explicit TfrmPrincipal_Log(Ambiente ambiente, QWidget* parent = nullptr);
+    ~TfrmPrincipal_Log() override;
+
+    // The data modules, created after the window; set before it is shown.
+    void UsarModulos(TdmLog& dmLog, Tdm& dm);
+
+    // True once the window has ended the program (refused start-up); the message loop must not run
+    // or must stop.
+    bool encerrado() const { return m_encerrado; }
+
+    // "major.minor.release.build" of the running program's file.
+    QString VersaoExe() const;
+
+    // The filter values as the panel shows them, untrimmed.
+    LogFilter filtroAtual() const;
+
+    // Record mode: a caller that sets either before the window is shown has it search one table
+    // (and one record key) by itself.
+    QString _TABELA;
+    QString _CHAVEPK;
+
+    ResultOutput saidas;
+
+    // Handlers, named after their control and event.
+    void BitBtn1Click(); // "&Pesquisar"
+    void BitBtn2Click(); // "&Nova Pesquisa"
+    void BitBtn3Click(); // "&Imprimir"
+    void BitBtn4Click(); // "&Exportar XML"
+    void cbConteudoFiltroChange();
+    void dsLogDataChange();
+    void SpeedButton1Click();
+    void timerPesquisarTimer();
+
+    // The controls, in the filter panel's navigation order.
+    TEvDateEdit* edData1 = nullptr;
+    TEvDateEdit* edData2 = nullptr;
+    QLineEdit* edHora1 = nullptr;
+    QLineEdit* edHora2 = nullptr;
+    QLineEdit* edCPF = nullptr;
+    QComboBox* cbUsers = nullptr;
+    QComboBox* cbAcao = nullptr;
+    QComboBox* cbTabelas = nullptr;
+    QComboBox* cbNomeArqs = nullptr;
+    QComboBox* cbConteudoFiltro = nullptr;
+    QLineEdit* edConteudo = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+
+    QToolButton* SpeedButton1 = nullptr;
+    TVEXODBGridConsulta* DBGrid1 = nullptr;
+    LogDetailPane* pnlDetalhe = nullptr;
+    QLabel* lbRegistros = nullptr;
+    QTimer* timerPesquisar = nullptr;
+    TEvCriptografa* Criptografa = nullptr; // the viewer's key
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void IniciarSessao(); // steps 3 to 13 of FormShow
+    void IniciarModoRegistro();
+    bool ModoRegistro() const;
+    void IdentificarUsuario();
+    void PreencherListas();
+    void EncerrarPrograma();
+    // Enter or Down: the next control of the navigation order; Up: the previous one.
+    void edData1KeyDown(QWidget* control, int key);
+    QWidget* CampoDaPesquisa(SearchField campo) const;
+
+    QWidget* CriarBanner();
+    QWidget* CriarPainelFiltro();
+    QWidget* CriarResultado();
+    QWidget* CriarBarraDeStatus();
+
+    Ambiente m_ambiente;
+    TdmLog* m_dmLog = nullptr;
+    Tdm* m_dm = nullptr;
+    QList<QWidget*> m_navegacao; // filter inputs, then the buttons
+    bool m_mostrado = false;
+    bool m_encerrado = false;
+};
+
+} // namespace auditra

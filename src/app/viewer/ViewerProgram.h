@@ -1,0 +1,27 @@
+#pragma once
+// The viewer's objects in their order of creation: the main window first (creating it checks the
+// station's configuration), then the log data module, the system data module and the hidden base
+// form. They go in the reverse order: the registry is freed, then the log connection closes.
+#include "app/viewer/TfrmPrincipal_Log.h"
+#include "data/DataModules.h"
+
+#include <QWidget>
+
+namespace auditra {
+
+class ViewerProgram {
+public:
+    explicit ViewerProgram(TfrmPrincipal_Log::Ambiente ambiente);
+
+    // Shows the main window and runs the message loop until the window closes; returns at once
+    // when start-up ended the program.
+    int run();
+
+    TfrmPrincipal_Log frmPrincipal_Log;
+    TdmLog dmLog;
+    Tdm dm{dmLog};
+    // The empty form of the suite's base window class, never shown.
+    QWidget Frm;
+};
+
+} // namespace auditra

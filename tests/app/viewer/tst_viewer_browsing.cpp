@@ -1,0 +1,337 @@
+// The main window at work on the loopback server: keyboard navigation of the filter panel,
+// "&Nova Pesquisa", the search with its wait window, the record count and the detail pane.
+#include "SuiteInstallation.h"
+#include "ViewerFixture.h"
+
+#include "app/viewer/LogDetailPane.h"
+#include "components/EvDateEdit.h"
+#include "components/FrmAguarde.h"
+#include "components/VEXODBGridConsulta.h"
+#include "errors/AppException.h"
+#include "errors/AuditraApplication.h"
+#include "errors/Exceptions.h"
+#include "errors/MessageService.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace auditra;
+using test::MainModule;
+using test::SuiteInstallation;
+
+namespace {
+
+// 120 audit records of entity 1 in March 2024, with a long event text of many lines in the 7th,
+// and one record of entity 2.
+void addRecords(test::TestDatabase& db)
+{
+    db.runIsql("SET TERM ^ ;\n"
+               "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+               "  WHILE (I <= 120) DO BEGIN\n"
+               "    INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, CPF, ACAO, TABELA, LOG)\n"
+               "    VALUES (-1, 1, DATEADD(MOD(:I, 28) DAY TO DATE '2024-03-01'), '10:30:00', 'USUARIO ' || :I,\n"
+               "            '123.456.789-0' || MOD(:I, 10), 'ALTEROU', 'CADCLI', 'Registro ' || :I || ASCII_CHAR(13) ||\n"
+               "            ASCII_CHAR(10) || 'Campo NOME alterado');\n"
+               "    I = I + 1;\n"
+               "  END\n"
+               "END^\n"
+               "UPDATE LOG_DB SET LOG = 'Primeira linha' || ASCII_CHAR(13) || ASCII_CHAR(10) || LPAD('', 3000, 'x') ||\n"
+               "  ASCII_CHAR(13) || ASCII_CHAR(10) || 'Ultima linha' WHERE USUARIO = 'USUARIO 7'^\n"
+               "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, LOG)\n"
+               "  VALUES (-1, 2, '2024-03-10', '10:30:00', 'OUTRA', 'ALTEROU', 'CADCLI', 'outra entidade')^\n"
+               "SET TERM ; ^\n");
+}
+
+// The open window on a started session of entity 1.
+struct Session {
+    SuiteInstallation suite;
+    std::unique_ptr<MainModule> mainModule;
+    RecordingMessageService messages;
+    std::unique_ptr<ViewerProgram> program;
+    TfrmPrincipal_Log* window = nullptr;
+
+    explicit Session(const QString& recordTable = {})
+    {
+        addRecords(suite.database());
+        mainModule = std::make_unique<MainModule>(QStringList{"--db", "1"});
+        program = std::make_unique<ViewerProgram>(test::ambiente());
+        window = &program->frmPrincipal_Log;
+        window->_TABELA = recordTable;
+        window->show();
+        QApplication::setActiveWindow(window);
+    }
+    fb::Query& result() { return program->dmLog.cdsPesq; }
+    void search(const QString& from, const QString& to)
+    {
+        window->edData1->SetDateText(from);
+        window->edData2->SetDateText(to);
+        window->BitBtn1Click();
+    }
+};
+
+bool waitWindowExists()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<TFrmAguarde*>(widget))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestViewerBrowsing : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        test::usePrivateRuntimeFolder();
+        installAppExceptionHandler();
+    }
+
+    void keyboardNavigation_data()
+    {
+        QTest::addColumn<QString>("recordTable");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Enter: next date") << QString() << "edData1" << int(Qt::Key_Return) << "edData2";
+        QTest::newRow("keypad Enter") << QString() << "edHora1" << int(Qt::Key_Enter) << "edHora2";
+        QTest::newRow("Down: next group") << QString() << "edHora2" << int(Qt::Key_Down) << "edCPF";
+        QTest::newRow("Up: previous") << QString() << "edCPF" << int(Qt::Key_Up) << "edHora2";
+        QTest::newRow("Up wraps to the last button") << QString() << "edData1" << int(Qt::Key_Up) << "BitBtn4";
+        QTest::newRow("Enter in the content text: search button") << QString() << "edConteudo" << int(Qt::Key_Return)
+                                                                  << "BitBtn1";
+        QTest::newRow("Enter in a list") << QString() << "cbAcao" << int(Qt::Key_Return) << "cbTabelas";
+        QTest::newRow("content mode") << QString() << "cbConteudoFiltro" << int(Qt::Key_Return) << "edConteudo";
+        QTest::newRow("record mode passes the table filter") << "CADCLI" << "cbAcao" << int(Qt::Key_Return)
+                                                             << "cbNomeArqs";
+        QTest::newRow("other keys stay") << QString() << "edCPF" << int(Qt::Key_A) << "edCPF";
+    }
+    void keyboardNavigation()
+    {
+        QFETCH(QString, recordTable);
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        Session session(recordTable);
+        QVERIFY(QTest::qWaitForWindowActive(session.window));
+        auto* start = session.window->findChild<QWidget*>(from);
+        QVERIFY(start);
+        start->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QTest::keyClick(start, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    }
+
+    void newSearchClearsTheFilters_data()
+    {
+        QTest::addColumn<QString>("recordTable");
+        QTest::addColumn<QString>("tableAfter");
+        QTest::newRow("normal") << QString() << QString();
+        QTest::newRow("record mode keeps the table") << "CADCLI" << "CADCLI";
+    }
+    void newSearchClearsTheFilters()
+    {
+        QFETCH(QString, recordTable);
+        QFETCH(QString, tableAfter);
+        Session session(recordTable);
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.search("01/03/2024", "31/03/2024");
+        QVERIFY(session.result().active());
+        const int rows = session.result().recordCount();
+        const QString count = w.lbRegistros->text();
+
+        w.edHora1->setText("08:00");
+        w.edHora2->setText("18:00");
+        w.edCPF->setText("123");
+        w.cbUsers->setEditText("ANA");
+        w.cbAcao->setEditText("ALTEROU");
+        if (recordTable.isEmpty())
+            w.cbTabelas->setEditText("CADCLI");
+        w.cbNomeArqs->setEditText("VEXO8.EXE");
+        w.cbConteudoFiltro->setCurrentIndex(0);
+        w.edConteudo->setText("NOME");
+        QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+
+        const LogFilter filter = w.filtroAtual();
+        QVERIFY(w.edData1->DateEmpty());
+        QVERIFY(w.edData2->DateEmpty());
+        QCOMPARE(filter.initialTime, ":");
+        QCOMPARE(filter.finalTime, ":");
+        QCOMPARE(w.edHora1->displayText(), "__:__");
+        QCOMPARE(filter.cpf, QString());
+        QCOMPARE(filter.user, QString());
+        QCOMPARE(filter.action, QString());
+        QCOMPARE(filter.table, tableAfter);
+        QCOMPARE(filter.program, QString());
+        QCOMPARE(filter.contentMode, "Contém");
+        QCOMPARE(filter.content, QString());
+        QCOMPARE(w.focusWidget(), w.edData1);
+        // The result on screen stays.
+        QVERIFY(session.result().active());
+        QCOMPARE(session.result().recordCount(), rows);
+        QCOMPARE(w.lbRegistros->text(), count);
+    }
+
+    void countGrowsAsTheUserMovesToTheLastRecord()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        bool waitWindowShownAtOpen = false;
+        connect(&session.result(), &fb::Query::aboutToChange, &w, [&] {
+            if (session.result().active())
+                return; // closing the previous result
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (qobject_cast<TFrmAguarde*>(widget) && widget->isVisible())
+                    waitWindowShownAtOpen = true;
+        });
+
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton); // no filter: refused
+        QCOMPARE(session.messages.messages,
+                 QList<Message>({{"Atenção", "Informe algum parâmetro para a pesquisa!", MessageIcon::Information}}));
+        QVERIFY(!session.result().active());
+
+        session.search("01/03/2024", "31/03/2024");
+        QVERIFY(waitWindowShownAtOpen);
+        QVERIFY(!waitWindowExists());
+        QCOMPARE(w.focusWidget(), w.DBGrid1);
+        const int block = session.result().rowsetSize();
+        QVERIFY(block < 120);
+        QCOMPARE(session.result().recordCount(), block);
+        QCOMPARE(w.lbRegistros->text(), QStringLiteral("-> %1 registro(s) encontrado(s)").arg(block));
+
+        // The user goes down the grid to its end.
+        for (int i = 0; i < 40 && session.result().currentRow() < 119; ++i)
+            QTest::keyClick(w.DBGrid1, Qt::Key_PageDown);
+        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(session.result().recordCount(), 120);
+        QCOMPARE(session.result().currentRow(), 119);
+        QCOMPARE(w.lbRegistros->text(), "-> 120 registro(s) encontrado(s)");
+        QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 120");
+    }
+
+    void detailFollowsTheCurrentRecord()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.search("01/03/2024", "31/03/2024");
+        QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 1");
+        QCOMPARE(w.pnlDetalhe->DBMemo1->toPlainText(), "Registro 1\nCampo NOME alterado");
+
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+        QCOMPARE(session.result().currentRow(), 6);
+        QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 7");
+        QCOMPARE(w.pnlDetalhe->Campo("DATA")->text(), "08/03/2024");
+        QCOMPARE(w.pnlDetalhe->Campo("HORA")->text(), "10:30:00");
+        QCOMPARE(w.pnlDetalhe->Campo("CPF")->text(), "123.456.789-07");
+        QCOMPARE(w.pnlDetalhe->Campo("ACAO")->text(), "ALTEROU");
+        QCOMPARE(w.pnlDetalhe->Campo("TABELA")->text(), "CADCLI");
+        QCOMPARE(w.pnlDetalhe->Campo("DB")->text(), "1");
+        QVERIFY(!w.pnlDetalhe->Campo("DB")->isEnabled());
+        // Long event texts show whole.
+        QCOMPARE(w.pnlDetalhe->DBMemo1->toPlainText(), "Primeira linha\n" + QString(3000, 'x') + "\nUltima linha");
+
+        QTest::keyClick(w.DBGrid1, Qt::Key_Up);
+        QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 6");
+    }
+
+    void refusedSearchLeavesTheResult_data()
+    {
+        QTest::addColumn<QString>("initialTime");
+        QTest::addColumn<QString>("finalTime");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("initial time") << "25:00" << "" << "Hora inicial inválida!" << "edHora1";
+        QTest::newRow("final time") << "" << "10:61" << "Hora final inválida!" << "edHora2";
+    }
+    void refusedSearchLeavesTheResult()
+    {
+        QFETCH(QString, initialTime);
+        QFETCH(QString, finalTime);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.search("01/03/2024", "31/03/2024");
+        const int rows = session.result().recordCount();
+        w.edHora1->setText(initialTime);
+        w.edHora2->setText(finalTime);
+        w.edCPF->setFocus();
+        w.BitBtn1Click();
+        QCOMPARE(session.messages.messages, QList<Message>({{"Atenção", message, MessageIcon::Information}}));
+        QCOMPARE(w.focusWidget()->objectName(), focus);
+        QVERIFY(session.result().active());
+        QCOMPARE(session.result().recordCount(), rows);
+        QVERIFY(!waitWindowExists());
+    }
+
+    // A database error while opening reaches the exception handler; the count stays as it was.
+    void failedSearchKeepsTheCountText()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.search("01/03/2024", "31/03/2024");
+        const QString count = w.lbRegistros->text();
+        session.suite.database().runIsql("DROP PROCEDURE PEGA_NUMERO;");
+        w.edCPF->setText("123.456.789-01");
+
+        QVERIFY_THROWS_EXCEPTION(EFDException, w.BitBtn1Click());
+        QVERIFY(!waitWindowExists());
+        QVERIFY(!session.result().active());
+        QCOMPARE(w.lbRegistros->text(), count);
+
+        // Pressed by the user, the error is reported and the program goes on.
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        QCOMPARE(session.messages.messages.size(), 1);
+        QVERIFY(!waitWindowExists());
+        QCOMPARE(w.lbRegistros->text(), count);
+        QVERIFY(w.isVisible());
+    }
+
+    void contentModeHint()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QCOMPARE(w.cbConteudoFiltro->count(), 7);
+        QCOMPARE(w.cbConteudoFiltro->currentText(), "Contém");
+        w.cbConteudoFiltro->setCurrentIndex(5);
+        QCOMPARE(w.cbConteudoFiltro->toolTip(), "Contém com quebra de linha a esquerda");
+    }
+
+    void outputButtonsCallTheirSeams()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QString printedFrom;
+        int exports = 0;
+        w.saidas.imprimir = [&](const LogFilter& filter) { printedFrom = filter.initialDate; };
+        w.saidas.exportarXml = [&] { ++exports; };
+        w.edData1->SetDateText("01/03/2024");
+        QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
+        QCOMPARE(printedFrom, "01/03/2024");
+        QCOMPARE(exports, 1);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    AuditraApplication app(argc, argv);
+    TestViewerBrowsing test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_viewer_browsing.moc"

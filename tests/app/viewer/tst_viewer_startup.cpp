@@ -1,0 +1,310 @@
+// The viewer's start-up end to end: a throw-away suite database on the loopback server, the suite's
+// main module played by the simulator in another process, and the program's own objects.
+#include "SuiteInstallation.h"
+#include "ViewerFixture.h"
+
+#include "app/viewer/LogDetailPane.h"
+#include "app/viewer/UserIdentity.h"
+#include "config/DeploySettings.h"
+#include "errors/AppException.h"
+#include "errors/AuditraApplication.h"
+#include "errors/MessageService.h"
+#include "host/SessaoUsuario.h"
+#include "host/TEvCriptografa.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace auditra;
+using test::EntityStructure;
+using test::MainModule;
+using test::SuiteInstallation;
+using test::ambiente;
+using test::itens;
+
+namespace {
+
+const QString kSoPeloPrincipal = "Este módulo só pode ser executado pelo módulo Principal do sistema!";
+const QString kSemPermissao = "Usuário não tem permissão para abrir o Módulo!!!";
+const QStringList kAcoesIniciais{"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU",
+                                 "SAIU",    "SQL",     "ERRO",    "MSG"};
+
+QStringList texts(const QList<Message>& messages)
+{
+    QStringList result;
+    for (const Message& message : messages)
+        result.append(message.text);
+    return result;
+}
+
+// The lists' tables with rows of entities 1 and 2, inserted out of order.
+void fillLists(test::TestDatabase& db)
+{
+    db.runIsql("INSERT INTO TABLES (DB, TABELA) VALUES (1, 'ZETA');"
+               "INSERT INTO TABLES (DB, TABELA) VALUES (1, 'ALFA');"
+               "INSERT INTO TABLES (DB, TABELA) VALUES (2, 'OUTRA');"
+               "INSERT INTO TABLES (DB, TABELA) VALUES (1, 'MEIO');"
+               "INSERT INTO NOMEARQS (DB, NOMEARQ) VALUES (1, 'VEXO8.EXE');"
+               "INSERT INTO NOMEARQS (DB, NOMEARQ) VALUES (1, 'AuditraDB.exe');"
+               "INSERT INTO USERS (DB, USUARIO) VALUES (1, 'MARIA');"
+               "INSERT INTO USERS (DB, USUARIO) VALUES (2, 'PEDRO');"
+               "INSERT INTO USERS (DB, USUARIO) VALUES (1, 'ANA');");
+}
+
+QStringList actionsOf(test::TestDatabase& db, int entity)
+{
+    const QString rows = db.runIsql(
+        QStringLiteral("SET HEADING OFF;\nSELECT ACAO FROM ACAO WHERE DB = %1 ORDER BY RDB$DB_KEY;").arg(entity));
+    QStringList actions;
+    for (const QString& line : rows.split('\n', Qt::SkipEmptyParts))
+        if (!line.trimmed().isEmpty())
+            actions.append(line.trimmed());
+    return actions;
+}
+
+} // namespace
+
+class TestViewerStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        test::usePrivateRuntimeFolder();
+        installAppExceptionHandler();
+    }
+
+    void init()
+    {
+        identidadeUsuario() = {};
+        sessaoUsuario() = {};
+    }
+
+    void normalStart()
+    {
+        SuiteInstallation suite;
+        fillLists(suite.database());
+        suite.database().runIsql("INSERT INTO ACAO (DB, ACAO) VALUES (1, 'SAIU');"
+                                 "INSERT INTO ACAO (DB, ACAO) VALUES (2, 'OUTRA');"
+                                 "INSERT INTO ACAO (DB, ACAO) VALUES (1, 'ENTROU');");
+        MainModule mainModule({"--login", "ANA", "--nome", "Ana Souza", "--codigo", "42", "--db", "1",
+                               "--campo2", "C2", "--campo6", "C6"});
+        QVERIFY(mainModule.ready());
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente());
+        TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+        QCOMPARE(window.windowTitle(), "Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
+        window.show();
+
+        QCOMPARE(texts(messages.messages), QStringList());
+        QVERIFY(!window.encerrado());
+        QCOMPARE(window.windowTitle(),
+                 "[" AUDITRA_VERSION "] Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
+        QVERIFY(window.windowState() & Qt::WindowMaximized);
+        QVERIFY(window.pnlDetalhe->pnlSQL->isHidden());
+        QCOMPARE(program.dm.cadcli->GetDB(), 1);
+
+        // The entity's rows, sorted, except the actions, which come as the table gives them.
+        QCOMPARE(itens(*window.cbTabelas), QStringList({"ALFA", "MEIO", "ZETA"}));
+        QCOMPARE(itens(*window.cbNomeArqs), QStringList({"AuditraDB.exe", "VEXO8.EXE"}));
+        QCOMPARE(itens(*window.cbUsers), QStringList({"ANA", "MARIA"}));
+        QCOMPARE(itens(*window.cbAcao), QStringList({"SAIU", "ENTROU"}));
+        for (QComboBox* list : {window.cbTabelas, window.cbNomeArqs, window.cbUsers, window.cbAcao})
+            QCOMPARE(list->currentText(), QString()); // the lists offer values; no filter is set
+
+        const IdentidadeUsuario& identity = identidadeUsuario();
+        QCOMPARE(identity.UsuarioLogin, "ANA");
+        QCOMPARE(identity.UsuarioNome, "Ana Souza");
+        QCOMPARE(identity.UsuarioCampo2, "C2");
+        QCOMPARE(identity.UsuarioCampo6, "C6");
+        TEvCriptografa viewerKey;
+        QCOMPARE(identity.UsuarioCodigo, viewerKey.TextToCriptoBin("42"));
+        QVERIFY(identity.UsuarioCodigo != "42");
+        QCOMPARE(window.lbRegistros->text(), " -> 0 registros encontrados");
+    }
+
+    void developmentRunReadsTheUserTable()
+    {
+        SuiteInstallation suite;
+        suite.database().runIsql("INSERT INTO SENHA (DB, LOGIN, NOME, CODIGO) VALUES (1, 'ANA', 'Ana do Cadastro', 77);"
+                                 "INSERT INTO SENHA (DB, LOGIN, NOME, CODIGO) VALUES (2, 'ANA', 'Ana de Outra', 78);");
+        MainModule mainModule({"--login", "ANA", "--nome", "Ana Souza", "--codigo", "42", "--db", "1"});
+        QVERIFY(mainModule.ready());
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente({"Auditra_Quintara"}, true));
+        program.frmPrincipal_Log.show();
+        QCOMPARE(texts(messages.messages), QStringList());
+        const IdentidadeUsuario& identity = identidadeUsuario();
+        QCOMPARE(identity.UsuarioCodigo, "77");
+        QCOMPARE(identity.UsuarioNome, "Ana do Cadastro");
+        QCOMPARE(identity.UsuarioLogin, QString()); // so the analytics user stays empty
+    }
+
+    void seedsActionsForTheEntity_data()
+    {
+        QTest::addColumn<EntityStructure>("structure");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<int>("entity");
+        QTest::newRow("empty table") << EntityStructure::With << QString() << 1;
+        QTest::newRow("only other entities' rows")
+            << EntityStructure::With << "INSERT INTO ACAO (DB, ACAO) VALUES (2, 'ALTEROU');" << 1;
+        QTest::newRow("no entity structure") << EntityStructure::Without << QString() << -1;
+    }
+    void seedsActionsForTheEntity()
+    {
+        QFETCH(EntityStructure, structure);
+        QFETCH(QString, existing);
+        QFETCH(int, entity);
+        SuiteInstallation suite(structure);
+        if (!existing.isEmpty())
+            suite.database().runIsql(existing);
+        MainModule mainModule({"--db", "1"});
+        QVERIFY(mainModule.ready());
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente());
+        program.frmPrincipal_Log.show();
+        QCOMPARE(texts(messages.messages), QStringList());
+        QCOMPARE(itens(*program.frmPrincipal_Log.cbAcao), kAcoesIniciais);
+        QCOMPARE(actionsOf(suite.database(), entity), kAcoesIniciais);
+    }
+
+    void recordModeSearchesByItself()
+    {
+        SuiteInstallation suite;
+        fillLists(suite.database());
+        suite.database().runIsql(
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, CHAVEPK, LOG) "
+            "VALUES (-1, 1, '2024-03-01', '10:00:00', 'ANA', 'ALTEROU', 'CADCLI', 15, 'o registro');"
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, CHAVEPK, LOG) "
+            "VALUES (-1, 1, '2024-03-01', '10:00:00', 'ANA', 'ALTEROU', 'CADCLI', 16, 'outro registro');"
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, CHAVEPK, LOG) "
+            "VALUES (-1, 1, '2024-03-01', '10:00:00', 'ANA', 'ALTEROU', 'TABDB', 15, 'outra tabela');");
+        // No main module runs: a handshake would be refused with its messages.
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente({}));
+        TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+        window._TABELA = "  CADCLI ";
+        window._CHAVEPK = "15";
+        window.show();
+
+        QCOMPARE(texts(messages.messages), QStringList());
+        QVERIFY(!window.encerrado());
+        QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+        QCOMPARE(window.cbTabelas->currentText(), "CADCLI");
+        QVERIFY(!window.cbTabelas->isEnabled());
+        QCOMPARE(window.cbTabelas->count(), 0); // no list is filled
+        QVERIFY(window.timerPesquisar->isActive());
+        QCOMPARE(window.timerPesquisar->interval(), 1000);
+        QVERIFY(!program.dmLog.cdsPesq.active());
+
+        QTRY_VERIFY_WITH_TIMEOUT(program.dmLog.cdsPesq.active(), 5000);
+        QVERIFY(!window.timerPesquisar->isActive()); // once only
+        QCOMPARE(program.dmLog.cdsPesq.recordCount(), 1);
+        QCOMPARE(program.dmLog.cdsPesq.fieldValue("LOG").toString(), "o registro");
+        QCOMPARE(window.lbRegistros->text(), "-> 1 registro(s) encontrado(s)");
+        QCOMPARE(sessaoUsuario().SessaoRespondida, false);
+        QCOMPARE(identidadeUsuario().UsuarioLogin, QString());
+    }
+
+    void refusedLaunchTokenEndsTheProgram_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("differently cased") << QStringList{"auditra_quintara"};
+        QTest::newRow("other word") << QStringList{"Auditra"};
+        QTest::newRow("none") << QStringList{};
+    }
+    void refusedLaunchTokenEndsTheProgram()
+    {
+        QFETCH(QStringList, arguments);
+        SuiteInstallation suite;
+        fillLists(suite.database());
+        // A main module that would refuse: its message would show if the handshake ran.
+        MainModule mainModule({"--permissao", "N"});
+        QVERIFY(mainModule.ready());
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente(arguments));
+        QCOMPARE(program.run(), 0);
+        QCOMPARE(messages.messages,
+                 QList<Message>({{"Atenção", kSoPeloPrincipal, MessageIcon::Error}}));
+        QVERIFY(program.frmPrincipal_Log.encerrado());
+        QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
+    }
+
+    void refusedHandshakeEndsTheProgram()
+    {
+        SuiteInstallation suite;
+        fillLists(suite.database());
+        MainModule mainModule({"--permissao", "N"});
+        QVERIFY(mainModule.ready());
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente());
+        QCOMPARE(program.run(), 0);
+        QCOMPARE(texts(messages.messages), QStringList{kSemPermissao});
+        QVERIFY(program.frmPrincipal_Log.encerrado());
+        QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
+        QCOMPARE(identidadeUsuario().UsuarioLogin, QString());
+    }
+
+    void missingStationConfigurationEndsTheProgram()
+    {
+        SuiteInstallation suite;
+        QVERIFY(QFile::remove(suite.programFolder() + "system.ini"));
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente());
+        QCOMPARE(messages.messages,
+                 QList<Message>({{"Atenção",
+                                  "A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema será "
+                                  "finalizado!\r\rTente novamente!",
+                                  MessageIcon::Error}}));
+        QVERIFY(program.frmPrincipal_Log.encerrado());
+        QCOMPARE(program.run(), 0);
+        QVERIFY(!program.frmPrincipal_Log.isVisible());
+        QVERIFY(!program.dmLog.BDLog.connected());
+    }
+
+    // An error in the sequence is reported; the window stays open with what was filled so far.
+    void errorInTheSequenceIsReported()
+    {
+        SuiteInstallation suite;
+        fillLists(suite.database());
+        MainModule mainModule({"--db", "um"});
+        QVERIFY(mainModule.ready());
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente());
+        TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+        window.show();
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY2(messages.messages.first().text.contains("um"), qPrintable(messages.messages.first().text));
+        QVERIFY(!window.encerrado());
+        QVERIFY(window.isVisible());
+        QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+        QCOMPARE(window.cbTabelas->count(), 0);
+        QCOMPARE(identidadeUsuario().UsuarioLogin, QString());
+    }
+
+    void closeButtonEndsTheMessageLoop()
+    {
+        SuiteInstallation suite;
+        MainModule mainModule;
+        QVERIFY(mainModule.ready());
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente());
+        QTimer::singleShot(200, &program.frmPrincipal_Log, [&program] { program.frmPrincipal_Log.SpeedButton1->click(); });
+        QCOMPARE(program.run(), 0);
+        QVERIFY(!program.frmPrincipal_Log.isVisible());
+        QCOMPARE(texts(messages.messages), QStringList());
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    AuditraApplication app(argc, argv);
+    TestViewerStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_viewer_startup.moc"

@@ -1,0 +1,113 @@
+// The viewer's own texts and start-up statements, without a window or a database.
+#include "app/viewer/StartupQueries.h"
+#include "app/viewer/ViewerTexts.h"
+
+#include <QTest>
+
+using namespace auditra;
+
+class TestViewerTexts : public QObject {
+    Q_OBJECT
+private slots:
+    void caption()
+    {
+        QCOMPARE(captionInicial(), "Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
+        QCOMPARE(captionComVersao(textoVersaoExe(FileVersion{8, 21, 14, 418})),
+                 "[8.21.14.418] Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
+        QCOMPARE(textoVersaoExe(std::nullopt), "0.0.0.0");
+    }
+
+    void recordCount()
+    {
+        QCOMPARE(textoSemRegistros(), " -> 0 registros encontrados");
+        QCOMPARE(textoRegistrosEncontrados(0), "-> 0 registro(s) encontrado(s)");
+        QCOMPARE(textoRegistrosEncontrados(120), "-> 120 registro(s) encontrado(s)");
+    }
+
+    void launchToken_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("exact") << QStringList{"AuditraDB", "Auditra_Quintara"} << true;
+        QTest::newRow("exact, more words") << QStringList{"AuditraDB", "Auditra_Quintara", "design"} << true;
+        QTest::newRow("lower case") << QStringList{"AuditraDB", "auditra_quintara"} << false;
+        QTest::newRow("upper case") << QStringList{"AuditraDB", "AUDITRA_QUINTARA"} << false;
+        QTest::newRow("trailing blank") << QStringList{"AuditraDB", "Auditra_Quintara "} << false;
+        QTest::newRow("missing") << QStringList{"AuditraDB"} << false;
+    }
+    void launchToken()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, accepted);
+        QCOMPARE(lancadoPeloPrincipal(arguments), accepted);
+    }
+
+    void startupMessages()
+    {
+        QCOMPARE(mensagemSemConfiguracaoDeConexao(),
+                 "A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema será finalizado!\r\r"
+                 "Tente novamente!");
+        QCOMPARE(mensagemSoPeloPrincipal(), "Este módulo só pode ser executado pelo módulo Principal do sistema!");
+    }
+
+    void listQueries_data()
+    {
+        QTest::addColumn<ListaFiltro>("lista");
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<QString>("sql");
+        const QString entidade = "  WHERE DB = 5 ";
+        QTest::newRow("tables") << ListaFiltro::Tabelas << entidade
+                                << "SELECT TABELA FROM TABLES   WHERE DB = 5  ORDER BY TABELA ";
+        QTest::newRow("programs") << ListaFiltro::NomeArqs << entidade
+                                  << "SELECT NOMEARQ FROM NOMEARQS   WHERE DB = 5  ORDER BY NOMEARQ ";
+        QTest::newRow("users") << ListaFiltro::Users << entidade
+                               << "SELECT USUARIO FROM USERS   WHERE DB = 5  ORDER BY USUARIO ";
+        QTest::newRow("actions, unordered") << ListaFiltro::Acao << entidade << "SELECT ACAO FROM ACAO   WHERE DB = 5 ";
+        QTest::newRow("no entity") << ListaFiltro::Tabelas << QString() << "SELECT TABELA FROM TABLES  ORDER BY TABELA ";
+    }
+    void listQueries()
+    {
+        QFETCH(ListaFiltro, lista);
+        QFETCH(QString, filtro);
+        QFETCH(QString, sql);
+        QCOMPARE(sqlDaLista(lista, filtro), sql);
+    }
+
+    void actionSeeding()
+    {
+        const QStringList statements = sqlSemeiaAcao(7);
+        QCOMPARE(statements.size(), 9);
+        QCOMPARE(statements.first(), "INSERT INTO ACAO (DB, ACAO) VALUES (7, 'INCLUIU')");
+        const QStringList endings{", 'INCLUIU')", ", 'ALTEROU')", ", 'EXCLUIU')", ", 'EXECUTOU')", ", 'ENTROU')",
+                                  ", 'SAIU')", ", 'SQL')", ", 'ERRO')", ", 'MSG')"};
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(statements[i], "INSERT INTO ACAO (DB, ACAO) VALUES (7" + endings[i]);
+        QCOMPARE(sqlSemeiaAcao(-1).last(), "INSERT INTO ACAO (DB, ACAO) VALUES (-1, 'MSG')");
+    }
+
+    void developmentUserLookup()
+    {
+        QCOMPARE(sqlUsuarioDesenvolvimento("D'AVILA", "  AND DB = 5 "),
+                 "SELECT CODIGO, NOME FROM SENHA WHERE LOGIN = 'D''AVILA'   AND DB = 5 ");
+        QCOMPARE(sqlUsuarioDesenvolvimento("ANA", {}), "SELECT CODIGO, NOME FROM SENHA WHERE LOGIN = 'ANA' ");
+    }
+
+    void memoLineBreaks_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("CR LF") << "Campo A\r\nCampo B\r\n" << "Campo A\nCampo B\n";
+        QTest::newRow("CR") << "\rERRO\r" << "\nERRO\n";
+        QTest::newRow("LF") << "a\nb" << "a\nb";
+        QTest::newRow("mixed") << "a\r\r\nb" << "a\n\nb";
+    }
+    void memoLineBreaks()
+    {
+        QFETCH(QString, log);
+        QFETCH(QString, shown);
+        QCOMPARE(textoDoMemo(log), shown);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestViewerTexts)
+#include "tst_viewer_texts.moc"
