@@ -9,6 +9,8 @@
 
 #include <QFont>
 
+#include <cstdio>
+
 using namespace auditra;
 
 int main(int argc, char* argv[])
@@ -18,15 +20,23 @@ int main(int argc, char* argv[])
     // The windows are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
     // face keeps a date beside the calendar button in the date fields' 82 pixels.
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"));
+    const QString captura = arquivoDeCaptura(QCoreApplication::arguments());
+    // Nobody closes a message box on a machine without a display: there the messages go to
+    // standard error, the message service's default.
     MessageBoxService aMessageBoxService;
-    MessageService::setInstance(&aMessageBoxService);
+    if (captura.isEmpty())
+        MessageService::setInstance(&aMessageBoxService);
     registerAppExceptionHandler();
 
     ViewerProgram programa(TfrmPrincipal_Log::Ambiente::doProcesso());
     setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });
-    if (const QString captura = arquivoDeCaptura(QCoreApplication::arguments()); !captura.isEmpty())
+    if (!captura.isEmpty())
         agendarCapturaDeTela(programa, captura);
-    const int resultado = programa.run();
+    int resultado = programa.run();
+    if (!captura.isEmpty() && programa.frmPrincipal_Log.encerrado()) {
+        std::fprintf(stderr, "AuditraDB: start-up ended the program; no screenshot was taken\n");
+        resultado = 1;
+    }
     setSystemConnectionProvider({});
     MessageService::setInstance(nullptr);
     return resultado;
