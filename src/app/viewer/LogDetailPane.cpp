@@ -1,5 +1,6 @@
 #include "app/viewer/LogDetailPane.h"
 
+#include "app/viewer/ViewerLook.h"
 #include "app/viewer/ViewerTexts.h"
 
 #include "data/fb/DatasetModel.h"
@@ -20,25 +21,8 @@ const QString kLog = QStringLiteral("LOG");
 QLabel* NavyLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    QPalette navy = label->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    label->setPalette(navy);
+    Colorir(label, QPalette::WindowText, QColor(0, 0, 128));
     return label;
-}
-
-QWidget* CaptionStrip(const QString& text, QWidget* parent)
-{
-    auto* strip = new QLabel(text, parent);
-    strip->setAutoFillBackground(true);
-    QPalette colours = strip->palette();
-    colours.setColor(QPalette::Window, QColor(0, 128, 128));
-    colours.setColor(QPalette::WindowText, Qt::white);
-    strip->setPalette(colours);
-    QFont bold = strip->font();
-    bold.setBold(true);
-    strip->setFont(bold);
-    strip->setFixedHeight(20);
-    return strip;
 }
 
 } // namespace
@@ -48,13 +32,11 @@ LogDetailPane::LogDetailPane(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(CaptionStrip(QStringLiteral("  Detalhe do LOG"), this));
+    layout->addWidget(FaixaDeTitulo(QStringLiteral("  Detalhe do LOG"), font()));
 
     auto* fields = new QWidget(this);
     fields->setAutoFillBackground(true);
-    QPalette tooltip = fields->palette();
-    tooltip.setColor(QPalette::Window, tooltip.color(QPalette::ToolTipBase));
-    fields->setPalette(tooltip);
+    Colorir(fields, QPalette::Window, fields->palette().color(QPalette::ToolTipBase));
     auto* grid = new QGridLayout(fields);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(4);

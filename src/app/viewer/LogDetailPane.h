@@ -9,7 +9,6 @@
 
 class QLineEdit;
 class QPlainTextEdit;
-class QSplitter;
 
 namespace auditra {
 

@@ -4,6 +4,7 @@
 #include "app/viewer/LogDetailPane.h"
 #include "app/viewer/TabDBConexao.h"
 #include "app/viewer/UserIdentity.h"
+#include "app/viewer/ViewerLook.h"
 #include "app/viewer/ViewerPictures.h"
 #include "app/viewer/ViewerTexts.h"
 #include "components/ColorNumber.h"
@@ -69,24 +70,6 @@ QFont Tahoma(int points, bool bold = false)
     font.setPointSize(points);
     font.setBold(bold);
     return font;
-}
-
-void Colorir(QWidget* widget, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
-QLabel* Faixa(const QString& text, const QColor& fundo, const QColor& letra, const QFont& font, int altura)
-{
-    auto* faixa = new QLabel(text);
-    faixa->setAutoFillBackground(true);
-    Colorir(faixa, QPalette::Window, fundo);
-    Colorir(faixa, QPalette::WindowText, letra);
-    faixa->setFont(font);
-    faixa->setFixedHeight(altura);
-    return faixa;
 }
 
 QGroupBox* Grupo(const QString& titulo, const QList<QWidget*>& controles)
@@ -304,9 +287,7 @@ QWidget* TfrmPrincipal_Log::CriarResultado()
     auto* layout = new QVBoxLayout(resultado);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QFont negrito = font();
-    negrito.setBold(true);
-    layout->addWidget(Faixa(QStringLiteral("  Resultado da Pesquisa"), QColor(0, 128, 128), Qt::white, negrito, 20));
+    layout->addWidget(FaixaDeTitulo(QStringLiteral("  Resultado da Pesquisa"), font()));
 
     DBGrid1 = new TVEXODBGridConsulta;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
