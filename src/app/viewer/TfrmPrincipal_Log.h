@@ -52,8 +52,8 @@ public:
     // The data modules, created after the window; set before it is shown.
     void UsarModulos(TdmLog& dmLog, Tdm& dm);
 
-    // True once the window has ended the program (refused start-up); the message loop must not run
-    // or must stop.
+    // True once creating or first showing the window refused the start-up: the program ends
+    // without running its message loop.
     bool encerrado() const { return m_encerrado; }
 
     // "major.minor.release.build" of the running program's file.
