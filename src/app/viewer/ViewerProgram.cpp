@@ -1,5 +1,8 @@
 #include "app/viewer/ViewerProgram.h"
 
+#include "app/output/LogOutput.h"
+#include "config/Locations.h"
+
 #include <QApplication>
 
 namespace auditra {
@@ -7,6 +10,10 @@ namespace auditra {
 ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Ambiente ambiente) : frmPrincipal_Log(std::move(ambiente))
 {
     frmPrincipal_Log.UsarModulos(dmLog, dm);
+    frmPrincipal_Log.saidas.imprimir = [this](const LogFilter& filtro) {
+        imprimirLog(dmLog, filtro, &frmPrincipal_Log);
+    };
+    frmPrincipal_Log.saidas.exportarXml = [this] { exportarXml(dmLog, Locations::instance().programFolder()); };
     Frm.setWindowTitle(QStringLiteral("Frm"));
 }
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -324,6 +325,18 @@ private slots:
         QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
         QCOMPARE(printedFrom, "01/03/2024");
         QCOMPARE(exports, 1);
+    }
+
+    void exportSavesTheResultBesideTheProgram()
+    {
+        Session session; // the program's own wiring of the buttons
+        session.search("01/03/2024", "31/03/2024");
+        QVERIFY(session.result().recordCount() > 0);
+        QTest::mouseClick(session.window->BitBtn4, Qt::LeftButton);
+        const QString file = session.suite.programFolder() + "Log.xml";
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!session.messages.messages.isEmpty());
+        QCOMPARE(session.messages.messages.last().text, "Salvo em:\r\r" + file);
     }
 };
 
