@@ -1,12 +1,12 @@
 #pragma once
 // The item-model face of a dataset: the grid, the detail pane, the report and the export read the
 // same result through it. Its rows are those fetched so far; views fetch more as they scroll.
+#include "data/fb/Query.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 
 namespace auditra::fb {
-
-class Query;
 
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT

@@ -51,14 +51,6 @@ void RowStore::clear()
     m_chunkUsed = m_chunkSize = 0;
 }
 
-std::size_t RowStore::bytesUsed() const
-{
-    std::size_t total = m_rows.capacity() * sizeof(void*);
-    for (std::size_t i = 0; i < m_chunks.size(); ++i)
-        total += (i + 1 == m_chunks.size()) ? m_chunkSize : kChunkBytes;
-    return total;
-}
-
 unsigned char* RowStore::reserve(std::size_t bytes)
 {
     if (m_chunks.empty() || m_chunkUsed + bytes > m_chunkSize) {

@@ -49,7 +49,6 @@ public:
     QVariant value(int row, int column) const;
     bool isNull(int row, int column) const;
     BlobId blobId(int row, int column) const;
-    std::size_t bytesUsed() const;
 
 private:
     const unsigned char* locate(int row, int column) const; // null when the value is null

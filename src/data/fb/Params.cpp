@@ -79,14 +79,6 @@ void Params::setValue(const QString& name, const QVariant& value)
     m_items.append({name, value});
 }
 
-bool Params::contains(const QString& name) const
-{
-    for (const Item& item : m_items)
-        if (item.name.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 QVariant Params::value(const QString& name) const
 {
     for (const Item& item : m_items)

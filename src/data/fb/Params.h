@@ -22,9 +22,6 @@ class Params {
 public:
     void setValue(const QString& name, const QVariant& value);
     QVariant value(const QString& name) const; // raises when the name is unknown
-    bool contains(const QString& name) const;
-    void clear() { m_items.clear(); }
-    bool isEmpty() const { return m_items.isEmpty(); }
 
 private:
     struct Item {

@@ -201,10 +201,15 @@ void Query::finishCursor()
 {
     IResultSet* cursor = std::exchange(m_cursor, nullptr);
     const std::unique_ptr<Transaction> transaction = std::move(m_transaction);
-    watching(*m_connection, [&] {
-        Status st;
-        cursor->close(&st);
-    });
+    try {
+        watching(*m_connection, [&] {
+            Status st;
+            cursor->close(&st); // releases on success
+        });
+    } catch (const Exception&) {
+        cursor->release();
+        throw;
+    }
     transaction->commit();
 }
 

@@ -70,7 +70,6 @@ public:
     QVariant value(int row, int column) const; // blobs: QString for text, QByteArray otherwise
     bool isNull(int row, int column) const;
     QVariant fieldValue(const QString& name) const; // of the current row
-    const RowStore& rows() const { return m_rows; }
 
 signals:
     void aboutToChange(); // before the dataset opens or closes

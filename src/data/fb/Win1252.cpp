@@ -30,8 +30,6 @@ std::optional<char> toByte(char32_t c)
     return std::nullopt;
 }
 
-} // namespace
-
 void appendDecoded(QString& out, QByteArrayView bytes)
 {
     const qsizetype start = out.size();
@@ -40,6 +38,8 @@ void appendDecoded(QString& out, QByteArrayView bytes)
     for (const char b : bytes)
         *dst++ = QChar(toUnicode(static_cast<unsigned char>(b)));
 }
+
+} // namespace
 
 QString decode(QByteArrayView bytes)
 {

@@ -10,7 +10,6 @@
 namespace auditra::win1252 {
 
 QString decode(QByteArrayView bytes);
-void appendDecoded(QString& out, QByteArrayView bytes);
 
 // The first character of the text that Windows-1252 cannot hold, if any.
 std::optional<char32_t> firstUnencodable(QStringView text);
