@@ -26,7 +26,24 @@ SearchText pesquisarLog(TdmLog& dmLog, const LogFilter& filter, const SearchWait
     return text;
 }
 
-void forEachLogRow(const fb::Query& result, const LogRowVisitor& visit)
+QString LogRowBlock::log(int row) const
+{
+    QString text;
+    return logInto(row, text) ? text : QString();
+}
+
+bool LogRowBlock::logInto(int row, QString& out) const
+{
+    if (m_inlineColumn >= 0 && m_rows.textInto(row, m_inlineColumn, out))
+        return true;
+    const auto longLog = m_longLogs.constFind(row);
+    if (longLog == m_longLogs.cend())
+        return false;
+    out = *longLog;
+    return true;
+}
+
+void forEachLogBlock(const fb::Query& result, const std::function<void(const LogRowBlock&)>& consume)
 {
     constexpr int kBlock = 1024;
     const QString inlineSql = pesquisaComTextos(result.sql());
@@ -38,16 +55,28 @@ void forEachLogRow(const fb::Query& result, const LogRowVisitor& visit)
     rows.open();
     const int log = rows.checkedFieldIndex(QStringLiteral("LOG"));
     const int inlineLog = inlineSql.isEmpty() ? -1 : rows.checkedFieldIndex(kColunaTextoLog);
+    LogRowBlock block;
+    block.m_inlineColumn = inlineLog;
     for (;;) {
-        for (int row = 0; row < rows.recordCount(); ++row) {
-            const bool inlined = inlineLog >= 0 && !(rows.isNull(row, inlineLog) && !rows.isNull(row, log));
-            visit(rows, row, (inlined ? rows.value(row, inlineLog) : rows.value(row, log)).toString());
-        }
-        if (rows.fetchedAll())
+        block.m_longLogs.clear();
+        for (int row = 0; row < rows.recordCount(); ++row)
+            if ((inlineLog < 0 || rows.isNull(row, inlineLog)) && !rows.isNull(row, log))
+                block.m_longLogs.insert(row, rows.value(row, log).toString());
+        rows.exchangeRows(block.m_rows);
+        const bool last = rows.fetchedAll();
+        consume(block);
+        if (last)
             break;
-        rows.discardRows();
         rows.fetchMore();
     }
+}
+
+void forEachLogRow(const fb::Query& result, const LogRowVisitor& visit)
+{
+    forEachLogBlock(result, [&visit](const LogRowBlock& block) {
+        for (int row = 0; row < block.size(); ++row)
+            visit(block.rows(), row, block.log(row));
+    });
 }
 
 } // namespace auditra

@@ -259,9 +259,9 @@ private slots:
         pesquisarLog(m.dmLog, {.user = "%"});
         QList<QString> logs;
         QList<QString> users;
-        forEachLogRow(m.dmLog.cdsPesq, [&](const fb::Query& rows, int row, const QString& log) {
+        forEachLogRow(m.dmLog.cdsPesq, [&](const fb::RowStore& rows, int row, const QString& log) {
             logs.append(log);
-            users.append(rows.value(row, rows.fieldIndex("USUARIO")).toString());
+            users.append(rows.value(row, m.dmLog.cdsPesq.fieldIndex("USUARIO")).toString());
         });
         QCOMPARE(logs.size(), 1303); // over two blocks
         QCOMPARE(users.last(), QStringLiteral("VAZIO"));
@@ -279,7 +279,7 @@ private slots:
         other.setConnection(&m.dmLog.BDLog);
         other.setSql("SELECT PK_LOG_DB, LOG FROM LOG_DB WHERE USUARIO IN ('LONGO', 'NULO') ORDER BY PK_LOG_DB");
         QList<QString> slow;
-        forEachLogRow(other, [&](const fb::Query&, int, const QString& log) { slow.append(log); });
+        forEachLogRow(other, [&](const fb::RowStore&, int, const QString& log) { slow.append(log); });
         QCOMPARE(slow, (QList<QString>{logs[1300], QString()}));
     }
 };

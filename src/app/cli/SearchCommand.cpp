@@ -74,7 +74,7 @@ void printTsv(TdmLog& dmLog)
     for (const fb::FieldDef& f : result.fields())
         header.append(f.name);
     printOut(header.join(u'\t') + u'\n');
-    forEachLogRow(result, [&](const fb::Query& rows, int row, const QString& log) {
+    forEachLogRow(result, [&](const fb::RowStore& rows, int row, const QString& log) {
         QString line;
         for (int c = 0; c < int(result.fields().size()); ++c) {
             if (c > 0)

@@ -8,62 +8,55 @@
 namespace auditra {
 namespace {
 
-const QString kValue = QStringLiteral("v");
+constexpr QLatin1StringView kValue("v");
 
-// XML 1.0 has no way to carry these characters, not even as character references.
-bool isXmlChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x20)
-        return u == u'\t' || u == u'\n' || u == u'\r';
-    return u != 0xFFFE && u != 0xFFFF;
-}
+// A value written as ASCII from a buffer on the stack: the dates, times and integers of every row
+// cost no allocation (Qt's ISO forms also go through a printf-style formatter).
+class AsciiValue {
+public:
+    QLatin1StringView view() const { return QLatin1StringView(m_text, m_size); }
 
-// Digits with leading zeros; Qt's ISO forms go through a printf-style formatter, slow for a value
-// in every row.
-void appendDigits(QString& out, int value, int width)
-{
-    char16_t digits[8];
-    for (int i = width - 1; i >= 0; --i, value /= 10)
-        digits[i] = char16_t(u'0' + value % 10);
-    out.append(reinterpret_cast<const QChar*>(digits), width);
-}
+    AsciiValue& digits(qint64 value, int width = 1) // zero-padded to width
+    {
+        if (value < 0)
+            put('-');
+        quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        char reversed[20];
+        int count = 0;
+        do {
+            reversed[count++] = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        for (; width > count; --width)
+            put('0');
+        while (count > 0)
+            put(reversed[--count]);
+        return *this;
+    }
+    AsciiValue& put(char c)
+    {
+        m_text[m_size++] = c;
+        return *this;
+    }
+    AsciiValue& isoDate(QDate date)
+    {
+        return digits(date.year(), 4).put('-').digits(date.month(), 2).put('-').digits(date.day(), 2);
+    }
+    AsciiValue& isoTime(QTime time)
+    {
+        return digits(time.hour(), 2).put(':').digits(time.minute(), 2).put(':').digits(time.second(), 2)
+            .put('.').digits(time.msec(), 3);
+    }
 
-QString isoDate(QDate date)
-{
-    QString out;
-    out.reserve(10);
-    appendDigits(out, date.year(), 4);
-    out += u'-';
-    appendDigits(out, date.month(), 2);
-    out += u'-';
-    appendDigits(out, date.day(), 2);
-    return out;
-}
+private:
+    char m_text[64];
+    qsizetype m_size = 0;
+};
 
-QString isoTime(QTime time)
-{
-    QString out;
-    out.reserve(12);
-    appendDigits(out, time.hour(), 2);
-    out += u':';
-    appendDigits(out, time.minute(), 2);
-    out += u':';
-    appendDigits(out, time.second(), 2);
-    out += u'.';
-    appendDigits(out, time.msec(), 3);
-    return out;
-}
-
+// The forms of the columns that are not written as ASCII or text as they are.
 QString formattedValue(const fb::FieldDef& field, const QVariant& value)
 {
     switch (field.type) {
-    case fb::FieldType::Date:
-        return isoDate(value.toDate());
-    case fb::FieldType::Time:
-        return isoTime(value.toTime());
-    case fb::FieldType::Timestamp:
-        return isoDate(value.toDate()) + u'T' + isoTime(value.toTime());
     case fb::FieldType::Boolean:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case fb::FieldType::Float:
@@ -102,108 +95,127 @@ QString datasetTypeName(fb::FieldType type)
     return QStringLiteral("unknown");
 }
 
-DatasetXmlWriter::DatasetXmlWriter(QIODevice* device) : m_device(device)
-{
-    m_buffer.open(QIODevice::WriteOnly);
-    m_xml.setDevice(&m_buffer);
-}
-
-void DatasetXmlWriter::flush()
-{
-    const qint64 used = m_buffer.pos();
-    if (!m_failed && m_device->write(m_block.constData(), used) != used)
-        m_failed = true;
-    m_buffer.seek(0); // the block is written over, without allocating again
-}
+DatasetXmlWriter::DatasetXmlWriter(QIODevice* device) : m_xml(device) {}
 
 void DatasetXmlWriter::begin(const QList<fb::FieldDef>& fields)
 {
     m_fields = fields;
     m_xml.writeStartDocument();
-    m_xml.writeCharacters(QStringLiteral("\n"));
-    m_xml.writeStartElement(QStringLiteral("dataset"));
-    m_xml.writeAttribute(QStringLiteral("format"), QStringLiteral("auditra-dataset"));
-    m_xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
-    m_xml.writeCharacters(QStringLiteral("\n"));
-    m_xml.writeStartElement(QStringLiteral("fields"));
+    m_xml.writeCharacters(u"\n");
+    m_xml.writeStartElement(QLatin1StringView("dataset"));
+    m_xml.writeAttribute(QLatin1StringView("format"), u"auditra-dataset");
+    m_xml.writeAttribute(QLatin1StringView("version"), u"1");
+    m_xml.writeCharacters(u"\n");
+    m_xml.writeStartElement(QLatin1StringView("fields"));
     for (const fb::FieldDef& f : fields) {
-        m_xml.writeCharacters(QStringLiteral("\n  "));
-        m_xml.writeEmptyElement(QStringLiteral("field"));
-        m_xml.writeAttribute(QStringLiteral("name"), f.name);
-        m_xml.writeAttribute(QStringLiteral("type"), datasetTypeName(f.type));
+        m_xml.writeCharacters(u"\n  ");
+        m_xml.writeEmptyElement(QLatin1StringView("field"));
+        m_xml.writeAttribute(QLatin1StringView("name"), f.name);
+        m_xml.writeAttribute(QLatin1StringView("type"), datasetTypeName(f.type));
         if (f.type == fb::FieldType::String || f.type == fb::FieldType::FixedChar)
-            m_xml.writeAttribute(QStringLiteral("size"), QString::number(f.size));
+            m_xml.writeAttribute(QLatin1StringView("size"), QString::number(f.size));
         if (f.type == fb::FieldType::Numeric)
-            m_xml.writeAttribute(QStringLiteral("scale"), QString::number(qAbs(f.scale)));
+            m_xml.writeAttribute(QLatin1StringView("scale"), QString::number(qAbs(f.scale)));
         if (f.required)
-            m_xml.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
+            m_xml.writeAttribute(QLatin1StringView("required"), u"true");
     }
-    m_xml.writeCharacters(QStringLiteral("\n"));
+    m_xml.writeCharacters(u"\n");
     m_xml.writeEndElement();
-    m_xml.writeCharacters(QStringLiteral("\n"));
-    m_xml.writeStartElement(QStringLiteral("rows"));
+    m_xml.writeCharacters(u"\n");
+    m_xml.writeStartElement(QLatin1StringView("rows"));
 }
 
 void DatasetXmlWriter::writeRow(const QVariantList& values)
 {
-    // No automatic indentation: it would put blanks inside values that begin with an element.
-    m_xml.writeCharacters(QStringLiteral("\n"));
-    m_xml.writeStartElement(QStringLiteral("row"));
+    beginRow();
     for (qsizetype c = 0; c < m_fields.size(); ++c)
-        writeValue(m_fields[c], values.value(c));
+        writeValue(c, values.value(c));
+    endRow();
+}
+
+void DatasetXmlWriter::beginRow()
+{
+    m_xml.writeCharacters(u"\n");
+    m_xml.writeStartElement(QLatin1StringView("row"));
+}
+
+void DatasetXmlWriter::endRow()
+{
     m_xml.writeEndElement();
-    if (m_buffer.pos() >= 64 * 1024)
-        flush();
+    m_xml.flush(64 * 1024);
 }
 
 void DatasetXmlWriter::finish()
 {
-    m_xml.writeCharacters(QStringLiteral("\n"));
+    m_xml.writeCharacters(u"\n");
     m_xml.writeEndElement(); // rows
-    m_xml.writeCharacters(QStringLiteral("\n"));
+    m_xml.writeCharacters(u"\n");
     m_xml.writeEndDocument();
-    flush();
+    m_xml.flush();
 }
 
-void DatasetXmlWriter::writeValue(const fb::FieldDef& field, const QVariant& value)
+void DatasetXmlWriter::writeNull()
 {
-    if (value.isNull()) {
-        m_xml.writeEmptyElement(kValue);
-        m_xml.writeAttribute(QStringLiteral("null"), QStringLiteral("true"));
-        return;
+    m_xml.writeEmptyElement(kValue);
+    m_xml.writeAttribute(QLatin1StringView("null"), u"true");
+}
+
+void DatasetXmlWriter::writeValue(qsizetype column, const QVariant& value)
+{
+    if (value.isNull())
+        return writeNull();
+    AsciiValue ascii;
+    switch (m_fields[column].type) {
+    case fb::FieldType::SmallInt:
+    case fb::FieldType::Integer:
+    case fb::FieldType::BigInt:
+        ascii.digits(value.toLongLong());
+        break;
+    case fb::FieldType::Date:
+        ascii.isoDate(value.toDate());
+        break;
+    case fb::FieldType::Time:
+        ascii.isoTime(value.toTime());
+        break;
+    case fb::FieldType::Timestamp:
+        ascii.isoDate(value.toDate()).put('T').isoTime(value.toTime());
+        break;
+    case fb::FieldType::String:
+    case fb::FieldType::FixedChar:
+    case fb::FieldType::Memo:
+        return writeText(value.toString());
+    default:
+        return writeText(formattedValue(m_fields[column], value));
     }
     m_xml.writeStartElement(kValue);
-    writeText(formattedValue(field, value));
+    m_xml.writeCharacters(ascii.view());
     m_xml.writeEndElement();
 }
 
-// A parser turns CR and CR LF in text into LF, so CR goes as a character reference; characters
-// XML cannot carry go as <c u="XXXX"/>, their UTF-16 code in hexadecimal.
-void DatasetXmlWriter::writeText(const QString& text)
+void DatasetXmlWriter::writeValue(qsizetype column, const fb::RowStore& rows, int row)
 {
-    qsizetype plain = 0; // start of the characters not written yet
-    const auto writePlainUpTo = [&](qsizetype end) {
-        if (end > plain)
-            m_xml.writeCharacters(text.sliced(plain, end - plain));
-        plain = end + 1;
-    };
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t u = text[i].unicode();
-        if (u >= 0x20 && u < 0xD800) // nearly every character: written as it is
-            continue;
-        if (u == u'\r') {
-            writePlainUpTo(i);
-            m_xml.writeEntityReference(QStringLiteral("#13"));
-        } else if (QChar::isHighSurrogate(u) && i + 1 < size && text[i + 1].isLowSurrogate()) {
-            ++i; // a pair travels as it is
-        } else if (!isXmlChar(QChar(u)) || QChar::isSurrogate(u)) {
-            writePlainUpTo(i);
-            m_xml.writeEmptyElement(QStringLiteral("c"));
-            m_xml.writeAttribute(QStringLiteral("u"), QString::number(u, 16).rightJustified(4, u'0').toUpper());
-        }
+    const fb::FieldType type = m_fields[column].type;
+    if (type != fb::FieldType::String && type != fb::FieldType::FixedChar)
+        return writeValue(column, rows.value(row, int(column)));
+    if (!rows.textInto(row, int(column), m_text))
+        return writeNull();
+    writeText(m_text);
+}
+
+// Characters XML cannot carry go as <c u="XXXX"/>, their UTF-16 code in hexadecimal.
+void DatasetXmlWriter::writeText(QStringView text)
+{
+    m_xml.writeStartElement(kValue);
+    while (!text.isEmpty()) {
+        const qsizetype written = m_xml.writeCharacters(text);
+        if (written == text.size())
+            break;
+        m_xml.writeEmptyElement(QLatin1StringView("c"));
+        m_xml.writeAttribute(QLatin1StringView("u"),
+                             QString::number(text[written].unicode(), 16).rightJustified(4, u'0').toUpper());
+        text = text.sliced(written + 1);
     }
-    writePlainUpTo(size);
+    m_xml.writeEndElement();
 }
 
 } // namespace auditra

@@ -2,12 +2,8 @@
 // Writes a dataset as UTF-8 XML in the layout of ours documented in the README ("The XML export"):
 // the columns with their names and types, then the rows, one value element per column. It streams:
 // the text goes to the device in blocks of about 64 KiB, nothing else is kept between rows.
+#include "app/output/XmlWriter.h"
 #include "data/fb/Fields.h"
-
-#include <QBuffer>
-#include <QXmlStreamWriter>
-
-class QIODevice;
 
 namespace auditra {
 
@@ -19,23 +15,25 @@ public:
     void begin(const QList<fb::FieldDef>& fields);
     // One value per column, in column order; a null QVariant is a null.
     void writeRow(const QVariantList& values);
+
+    // A row value by value, in column order, between beginRow and endRow.
+    void beginRow();
+    void writeNull();
+    void writeValue(qsizetype column, const QVariant& value); // a null QVariant is a null
+    // A column other than a blob straight from packed rows, without a QVariant in between.
+    void writeValue(qsizetype column, const fb::RowStore& rows, int row);
+    // A text value; every character comes back from a parser as it is.
+    void writeText(QStringView text);
+    void endRow();
+
     void finish();
     // True when the device refused a write.
-    bool hasError() const { return m_failed; }
+    bool hasError() const { return m_xml.hasError(); }
 
 private:
-    void writeValue(const fb::FieldDef& field, const QVariant& value);
-    void writeText(const QString& text);
-    void flush();
-
-    QIODevice* m_device;
-    // The XML writer fills this block, which goes to the device when full: a device write per
-    // fragment would cost more than the XML itself.
-    QByteArray m_block;
-    QBuffer m_buffer{&m_block};
-    QXmlStreamWriter m_xml;
-    bool m_failed = false;
+    XmlWriter m_xml;
     QList<fb::FieldDef> m_fields;
+    QString m_text; // the text value being written, its memory reused from row to row
 };
 
 // The name of a column type in the document ("string", "date", "memo"...).

@@ -11,7 +11,7 @@ void forEachLogReportRecord(const fb::Query& result, const std::function<void(co
     const auto column = [&result](const char* name) { return result.checkedFieldIndex(QString::fromLatin1(name)); };
     const int data = column("DATA"), hora = column("HORA"), acao = column("ACAO"), tabela = column("TABELA"),
               db = column("DB"), cpf = column("CPF"), usuario = column("USUARIO");
-    forEachLogRow(result, [&](const fb::Query& rows, int row, const QString& log) {
+    forEachLogRow(result, [&](const fb::RowStore& rows, int row, const QString& log) {
         const auto text = [&](int c) { return fb::DatasetModel::displayText(rows.value(row, c)); };
         visit({text(data), text(hora), text(acao), text(tabela), text(db), text(cpf), text(usuario), log});
     });

@@ -11,9 +11,8 @@ namespace fb {
 class Query;
 }
 
-// Writes the document to the device: the rows are read from the server on the calling thread and
-// formatted on a second one, and the device is written from that one. Raises Exception when the
-// device refuses a write, and propagates database errors.
+// Writes the document to the device as the rows stream in from the server. Raises Exception when
+// the device refuses a write, and propagates database errors.
 void writeLogXml(const fb::Query& result, QIODevice& device);
 
 // Writes the document to the file at path, replacing it only once the whole document is written.

@@ -47,18 +47,34 @@ RowStore::RowStore(QList<FieldDef> fields) : m_fields(std::move(fields)) {}
 void RowStore::clear()
 {
     m_chunks.clear();
+    m_spare.clear();
     m_rows.clear();
-    m_chunkUsed = m_chunkSize = 0;
+    m_chunkUsed = 0;
+}
+
+void RowStore::recycle()
+{
+    for (Chunk& chunk : m_chunks)
+        if (chunk.size == kChunkBytes)
+            m_spare.push_back(std::move(chunk));
+    m_chunks.clear();
+    m_rows.clear();
+    m_chunkUsed = 0;
 }
 
 unsigned char* RowStore::reserve(std::size_t bytes)
 {
-    if (m_chunks.empty() || m_chunkUsed + bytes > m_chunkSize) {
-        m_chunkSize = std::max(kChunkBytes, bytes);
-        m_chunks.emplace_back(new unsigned char[m_chunkSize]);
+    if (m_chunks.empty() || m_chunkUsed + bytes > m_chunks.back().size) {
+        if (bytes <= kChunkBytes && !m_spare.empty()) {
+            m_chunks.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+        } else {
+            const std::size_t size = std::max(kChunkBytes, bytes);
+            m_chunks.push_back({std::make_unique_for_overwrite<unsigned char[]>(size), size});
+        }
         m_chunkUsed = 0;
     }
-    unsigned char* at = m_chunks.back().get() + m_chunkUsed;
+    unsigned char* at = m_chunks.back().bytes.get() + m_chunkUsed;
     m_chunkUsed += bytes;
     return at;
 }
@@ -124,6 +140,16 @@ BlobId RowStore::blobId(int row, int column) const
         return {};
     const auto quad = read<ISC_QUAD>(p);
     return {quint32(quad.gds_quad_high), quad.gds_quad_low};
+}
+
+bool RowStore::textInto(int row, int column, QString& out) const
+{
+    Q_ASSERT(isVariableText(m_fields[column]));
+    const unsigned char* p = locate(row, column);
+    if (!p)
+        return false;
+    win1252::decodeInto(out, QByteArrayView(p + sizeof(quint32), read<quint32>(p)));
+    return true;
 }
 
 QVariant RowStore::value(int row, int column) const

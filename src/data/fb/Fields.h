@@ -41,12 +41,17 @@ class RowStore {
 public:
     explicit RowStore(QList<FieldDef> fields = {});
     void clear();
+    // Drops the rows but keeps their memory for the next ones: a result streamed block by block
+    // then packs every block into the same pages instead of asking the system for new ones.
+    void recycle();
     int size() const { return int(m_rows.size()); }
     const QList<FieldDef>& fields() const { return m_fields; }
 
     void appendFromMessage(const unsigned char* message);
     // The value of a column; a blob column yields its BlobId (see blobId) and is never read here.
     QVariant value(int row, int column) const;
+    // A text column's value decoded into `out`, reusing its memory; false, `out` untouched, for a null.
+    bool textInto(int row, int column, QString& out) const;
     bool isNull(int row, int column) const;
     BlobId blobId(int row, int column) const;
 
@@ -54,10 +59,15 @@ private:
     const unsigned char* locate(int row, int column) const; // null when the value is null
     unsigned char* reserve(std::size_t bytes);
 
+    struct Chunk {
+        std::unique_ptr<unsigned char[]> bytes;
+        std::size_t size = 0;
+    };
+
     QList<FieldDef> m_fields;
-    std::vector<std::unique_ptr<unsigned char[]>> m_chunks;
+    std::vector<Chunk> m_chunks; // the last one is being filled
+    std::vector<Chunk> m_spare;  // kept by recycle(), all of the standard size
     std::size_t m_chunkUsed = 0;
-    std::size_t m_chunkSize = 0;
     std::vector<const unsigned char*> m_rows;
 };
 

@@ -241,9 +241,13 @@ void Query::fetchAllRows()
         fetchMore(4096);
 }
 
-void Query::discardRows()
+void Query::exchangeRows(RowStore& other)
 {
-    m_rows.clear();
+    if (other.fields().isEmpty())
+        other = RowStore(m_rows.fields());
+    else
+        other.recycle();
+    std::swap(m_rows, other);
     m_current = -1;
 }
 

@@ -48,9 +48,10 @@ public:
     bool fetchedAll() const { return m_cursor == nullptr; }
     int fetchMore(int rows = 0); // 0 fetches one block; gives the number of rows added
     void fetchAllRows();
-    // Forgets the rows fetched so far but keeps the cursor, for readers that stream a large result
-    // block by block; the next block's rows are numbered from 0 again.
-    void discardRows();
+    // Hands the rows fetched so far over to `other`, keeping the cursor, for readers that stream a
+    // large result block by block; the next block's rows are numbered from 0 again and are packed
+    // into the memory `other` held, so blocks passed back and forth reuse the same pages.
+    void exchangeRows(RowStore& other);
 
     // Navigation over the rows; moving past the rows fetched fetches more.
     int currentRow() const { return m_current; } // -1 when there is no row

@@ -30,22 +30,21 @@ std::optional<char> toByte(char32_t c)
     return std::nullopt;
 }
 
-void appendDecoded(QString& out, QByteArrayView bytes)
-{
-    const qsizetype start = out.size();
-    out.resize(start + bytes.size());
-    QChar* dst = out.data() + start;
-    for (const char b : bytes)
-        *dst++ = QChar(toUnicode(static_cast<unsigned char>(b)));
-}
-
 } // namespace
 
 QString decode(QByteArrayView bytes)
 {
-    QString out = QStringLiteral(""); // an empty text is not a null one
-    appendDecoded(out, bytes);
+    QString out(bytes.size(), Qt::Uninitialized); // not null, even when empty
+    decodeInto(out, bytes);
     return out;
+}
+
+void decodeInto(QString& out, QByteArrayView bytes)
+{
+    out.resize(bytes.size()); // within its capacity, no allocation
+    QChar* dst = out.data();
+    for (const char b : bytes)
+        *dst++ = QChar(toUnicode(static_cast<unsigned char>(b)));
 }
 
 std::optional<char32_t> firstUnencodable(QStringView text)

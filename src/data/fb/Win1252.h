@@ -10,6 +10,8 @@
 namespace auditra::win1252 {
 
 QString decode(QByteArrayView bytes);
+// Decodes into `out`, replacing its text but reusing its memory: for readers of many values.
+void decodeInto(QString& out, QByteArrayView bytes);
 
 // The first character of the text that Windows-1252 cannot hold, if any.
 std::optional<char32_t> firstUnencodable(QStringView text);

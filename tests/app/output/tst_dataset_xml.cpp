@@ -87,6 +87,18 @@ private slots:
         QVERIFY(bytes.contains("<v>\xc3\xa7&#13;\n</v>"));
     }
 
+    // A quoted column name may hold any character: attributes keep tabs and line feeds, and put
+    // U+FFFD where XML cannot carry a character at all.
+    void columnNamesComeBack()
+    {
+        const QString name = QString("a\"b'<c>&d\te\nf\rg") + QChar(1) + QChar(0xD800) + QString::fromUtf8("ã😀");
+        fb::FieldDef column = field("", fb::FieldType::Memo);
+        column.name = name;
+        const test::XmlDataset back = parse(document({column}, {}));
+        QCOMPARE(back.error, QString());
+        QCOMPARE(back.columns.value(0).name, QString("a\"b'<c>&d\te\nf\rg") + QChar(0xFFFD) + QChar(0xFFFD) + QString::fromUtf8("ã😀"));
+    }
+
     void columnsAndValuesInTheirForms()
     {
         const QList<fb::FieldDef> fields{
