@@ -10,9 +10,20 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QScopeGuard>
 
 namespace auditra {
+namespace {
+
+// The busy cursor while the whole result streams in from the server, restored in every case.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
 
 void imprimirLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent)
 {
@@ -22,8 +33,7 @@ void imprimirLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent)
     result.first();
     LogReport report(LogReportHeader::fromPanel(panel, QDateTime::currentDateTime()));
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const WaitCursor busy;
         forEachLogReportRecord(result, [&report](const LogReportRecord& r) { report.addRecord(r); });
         report.finish();
     }
@@ -38,7 +48,10 @@ void exportarXml(TdmLog& dmLog, const QString& programFolder)
     };
     try {
         const QString path = QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("Log.xml")));
-        salvaLogXml(dmLog.cdsPesq, path);
+        {
+            const WaitCursor busy;
+            salvaLogXml(dmLog.cdsPesq, path);
+        }
         tell(QStringLiteral("Salvo em:\r\r") + path);
     } catch (const Exception& e) {
         tell(QStringLiteral("O Seguinte erro ocorreu: ") + e.message());
