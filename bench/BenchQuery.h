@@ -1,0 +1,44 @@
+#pragma once
+// What the benchmarks of our layer share: a query on the connection the command line names
+// (DATABASE USER PASSWORD MODE SQL ...), timed from its open to the end of the mode's work, and
+// the line they print: seconds, rows in the dataset, peak kilobytes of the process.
+#include "data/fb/Connection.h"
+#include "data/fb/Query.h"
+#include "errors/Exceptions.h"
+
+#include <QStringList>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace auditra::bench {
+
+inline int runTimed(const QStringList& args, const std::function<void(fb::Query&)>& work)
+{
+    try {
+        fb::Connection connection;
+        connection.params().database = args[1];
+        connection.params().user = args[2];
+        connection.params().password = args[3];
+        connection.open();
+        fb::Query query;
+        query.setConnection(&connection);
+        query.setSql(args[5]);
+        const auto start = std::chrono::steady_clock::now();
+        query.open();
+        work(query);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%.4f %d %ld\n", seconds, query.recordCount(), usage.ru_maxrss);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace auditra::bench

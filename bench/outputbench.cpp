@@ -1,0 +1,35 @@
+// The viewer's output of one search: the time to export it as the XML document or to print it as
+// the log report to a PDF file, from the open of its query, and the peak memory of the process.
+// Usage: outputbench DATABASE USER PASSWORD xml|pdf SQL FILE
+// Prints: seconds rows-in-the-first-block peak-kilobytes
+#include "BenchQuery.h"
+#include "app/output/LogReport.h"
+#include "app/output/LogReportRecords.h"
+#include "app/output/LogXmlExport.h"
+
+#include <QGuiApplication>
+
+#include <cstring>
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    using namespace auditra;
+    // Only the report needs fonts and a paint device; the export keeps the plain core's memory.
+    const bool report = argc > 4 && std::strcmp(argv[4], "pdf") == 0;
+    const std::unique_ptr<QCoreApplication> app = report ? std::make_unique<QGuiApplication>(argc, argv)
+                                                         : std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 7) {
+        std::fprintf(stderr, "usage: outputbench DATABASE USER PASSWORD xml|pdf SQL FILE\n");
+        return 2;
+    }
+    return bench::runTimed(args, [&](fb::Query& query) {
+        if (!report)
+            return salvaLogXml(query, args[6]);
+        LogReport pages(LogReportHeader{});
+        forEachLogReportRecord(query, [&pages](const LogReportRecord& r) { pages.addRecord(r); });
+        pages.finish();
+        pages.savePdf(args[6]);
+    });
+}
