@@ -4,7 +4,7 @@
 // the line they print: seconds, rows in the dataset, peak kilobytes of the process.
 #include "data/fb/Connection.h"
 #include "data/fb/Query.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QStringList>
 

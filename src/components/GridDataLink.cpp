@@ -1,7 +1,7 @@
 #include "components/GridDataLink.h"
 
-#include "data/fb/DataErrors.h"
-#include "errors/Exceptions.h"
+#include "core/DataErrors.h"
+#include "core/Exceptions.h"
 
 namespace auditra {
 

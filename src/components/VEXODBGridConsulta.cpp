@@ -5,8 +5,8 @@
 #include "components/GridGeometry.h"
 #include "components/GridPictures.h"
 #include "components/GridSort.h"
-#include "data/fb/DataErrors.h"
-#include "errors/Exceptions.h"
+#include "core/DataErrors.h"
+#include "core/Exceptions.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "config/IniEncoding.h"
 
-#include "data/fb/Win1252.h"
+#include "core/Win1252.h"
 
 #include <QStringDecoder>
 

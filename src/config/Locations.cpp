@@ -6,7 +6,7 @@
 #include "config/SuiteSettings.h"
 #include "config/UserFolders.h"
 #include "config/VexoIni.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QDir>
 #include <QFile>

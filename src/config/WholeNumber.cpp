@@ -1,6 +1,6 @@
 #include "config/WholeNumber.h"
 
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 namespace auditra {
 

@@ -1,9 +1,9 @@
 #include "data/CadCli.h"
 
-#include "app/search/SqlText.h"
+#include "core/SqlText.h"
 #include "data/fb/Connection.h"
 #include "data/fb/Query.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 namespace auditra {
 

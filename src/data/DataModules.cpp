@@ -4,8 +4,8 @@
 #include "config/DeploySettings.h"
 #include "config/Locations.h"
 #include "config/VexoIni.h"
-#include "errors/Exceptions.h"
-#include "errors/MessageService.h"
+#include "core/Exceptions.h"
+#include "core/MessageService.h"
 
 namespace auditra {
 namespace {

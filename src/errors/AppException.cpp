@@ -4,7 +4,7 @@
 #include "config/Locations.h"
 #include "errors/DebuggerPresence.h"
 #include "errors/ErrorTranslation.h"
-#include "errors/MessageService.h"
+#include "core/MessageService.h"
 #include "errors/SystemConnection.h"
 
 #include <QCoreApplication>

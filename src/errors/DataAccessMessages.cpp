@@ -1,6 +1,6 @@
 #include "errors/DataAccessMessages.h"
 
-#include "errors/ConnectionLoss.h"
+#include "core/ConnectionLoss.h"
 #include "errors/StructureMessages.h"
 #include "errors/TextPositions.h"
 

@@ -2,7 +2,7 @@
 // What the application's handler knows of an exception that no code caught, and what it does about
 // it: at most one message, then, for a lost connection, optionally the system connection's
 // parameters and its reopening.
-#include "errors/MessageService.h"
+#include "core/MessageService.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "errors/ErrorTranslation.h"
 
-#include "errors/ConnectionLoss.h"
+#include "core/ConnectionLoss.h"
 #include "errors/DataAccessMessages.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 #include "errors/StatusCodeMessages.h"
 #include "errors/StructureMessages.h"
 

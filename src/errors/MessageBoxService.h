@@ -1,7 +1,7 @@
 #pragma once
 // The program's message boxes: standard boxes with an OK button, modal over the application's
 // active window.
-#include "errors/MessageService.h"
+#include "core/MessageService.h"
 
 namespace auditra {
 

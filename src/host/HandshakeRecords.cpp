@@ -1,6 +1,6 @@
 #include "host/HandshakeRecords.h"
 
-#include "data/fb/Win1252.h"
+#include "core/Win1252.h"
 
 #include <span>
 

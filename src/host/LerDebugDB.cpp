@@ -2,7 +2,7 @@
 
 #include "config/Locations.h"
 #include "config/VexoIni.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 namespace auditra {
 

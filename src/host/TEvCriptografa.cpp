@@ -1,7 +1,7 @@
 #include "host/TEvCriptografa.h"
 
 #include "config/DeploySettings.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

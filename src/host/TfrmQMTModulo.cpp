@@ -1,7 +1,7 @@
 #include "host/TfrmQMTModulo.h"
 
 #include "config/DeploySettings.h"
-#include "errors/MessageService.h"
+#include "core/MessageService.h"
 #include "host/HandshakeRecords.h"
 #include "host/ModuloDoExecutavel.h"
 

@@ -4,7 +4,7 @@
 #include "platform/WindowMessages.h"
 #include "platform/WindowMessagesFrame.h"
 
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QDir>
 #include <QFile>

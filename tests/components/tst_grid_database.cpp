@@ -2,8 +2,8 @@
 // block at a time and never sorted; a client dataset filled from a query sorts by its titles.
 #include "components/VEXODBGridConsulta.h"
 #include "data/fb/Connection.h"
-#include "data/fb/DataErrors.h"
-#include "errors/Exceptions.h"
+#include "core/DataErrors.h"
+#include "core/Exceptions.h"
 #include "support/TestDatabase.h"
 
 #include <QHeaderView>

@@ -2,9 +2,9 @@
 // clicks on column titles.
 #include "components/GridGeometry.h"
 #include "components/GridSort.h"
-#include "data/fb/DataErrors.h"
+#include "core/DataErrors.h"
 #include "data/memory/ClientDataSet.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 #include "components/ColorNumber.h"
 #include "components/GridPictures.h"
 #include "components/VEXODBGridConsulta.h"
-#include "data/fb/DataErrors.h"
-#include "errors/Exceptions.h"
+#include "core/DataErrors.h"
+#include "core/Exceptions.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "TestInstallation.h"
 #include "config/Locations.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QDir>
 #include <QTest>

@@ -5,8 +5,8 @@
 #include "config/DeploySettings.h"
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
-#include "errors/Exceptions.h"
-#include "errors/MessageService.h"
+#include "core/Exceptions.h"
+#include "core/MessageService.h"
 
 #include <QFile>
 #include <QTemporaryDir>

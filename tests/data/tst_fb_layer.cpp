@@ -3,7 +3,7 @@
 #include "data/fb/Connection.h"
 #include "data/fb/DatasetModel.h"
 #include "data/fb/Query.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>

@@ -2,12 +2,12 @@
 // in the suite's server program), fed by every event handler, slot and timer, showing its advice
 // and letting the windows go on; a failed reconnection is shown, never raised.
 #include "config/Locations.h"
-#include "data/fb/DataErrors.h"
+#include "core/DataErrors.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 #include "errors/MessageBoxService.h"
-#include "errors/MessageService.h"
+#include "core/MessageService.h"
 #include "errors/SystemConnection.h"
 #include "TestInstallation.h"
 

@@ -4,8 +4,8 @@
 #include "data/fb/Connection.h"
 #include "data/fb/Query.h"
 #include "errors/AppException.h"
-#include "errors/Exceptions.h"
-#include "errors/MessageService.h"
+#include "core/Exceptions.h"
+#include "core/MessageService.h"
 #include "errors/SystemConnection.h"
 #include "support/TestDatabase.h"
 

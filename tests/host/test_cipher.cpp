@@ -1,7 +1,7 @@
 // The text cipher against vectors worked out from its algorithms, its round trips, property
 // semantics and failure cases.
 #include "config/DeploySettings.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 #include "host/TEvCriptografa.h"
 
 #include <QTest>

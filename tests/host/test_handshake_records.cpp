@@ -1,6 +1,6 @@
 // The request and reply records byte by byte, their refusal of records that do not fill their
 // layout, the design-mode entity and the module number.
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 #include "host/HandshakeRecords.h"
 #include "host/LerDebugDB.h"
 #include "host/ModuloDoExecutavel.h"

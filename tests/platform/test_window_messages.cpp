@@ -1,7 +1,7 @@
 // The window-message layer over real sockets: the wire form, refusals, the timeout, and a reply
 // handled re-entrantly while its sender waits. Receivers run on threads of their own, which the
 // layer treats as other programs would be.
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 #include "platform/WindowMessages.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "SuiteSimulator.h"
 
 #include "config/DeploySettings.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

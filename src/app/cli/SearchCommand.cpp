@@ -9,7 +9,7 @@
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
 #include "data/fb/DatasetModel.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "app/output/MostraMensagem.h"
 #include "app/output/ReportPreview.h"
 #include "data/DataModules.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "app/output/LogReport.h"
 
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QDir>
 #include <QPageLayout>

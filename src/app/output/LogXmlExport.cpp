@@ -2,9 +2,9 @@
 
 #include "app/output/DatasetXmlWriter.h"
 #include "data/LogSearchRun.h"
-#include "data/fb/DataErrors.h"
+#include "core/DataErrors.h"
 #include "data/fb/Query.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QDir>
 #include <QSaveFile>

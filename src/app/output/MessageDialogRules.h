@@ -2,7 +2,7 @@
 // The rules of the suite's message dialogs, apart from the widgets: which messages are shown as an
 // HTML page, how tall that page is estimated to be, the page around a bare body and the size of
 // the dialog that shows it.
-#include "errors/MessageService.h"
+#include "core/MessageService.h"
 
 #include <QFlags>
 #include <QString>

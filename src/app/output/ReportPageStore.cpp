@@ -1,6 +1,6 @@
 #include "app/output/ReportPageStore.h"
 
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 namespace auditra {
 

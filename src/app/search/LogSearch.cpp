@@ -1,7 +1,7 @@
 #include "app/search/LogSearch.h"
 
 #include "app/search/FilterText.h"
-#include "app/search/SqlText.h"
+#include "core/SqlText.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "app/viewer/StartupQueries.h"
 
-#include "app/search/SqlText.h"
+#include "core/SqlText.h"
 
 namespace auditra {
 

@@ -17,7 +17,7 @@
 #include "data/LogSearchRun.h"
 #include "errors/AppException.h"
 #include "errors/DebuggerPresence.h"
-#include "errors/MessageService.h"
+#include "core/MessageService.h"
 #include "host/TEvCriptografa.h"
 #include "host/TfrmQMTModulo.h"
 

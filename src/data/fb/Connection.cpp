@@ -3,7 +3,7 @@
 #include "data/fb/FbApi.h"
 #include "data/fb/Query.h"
 #include "data/fb/Statement.h"
-#include "data/fb/Win1252.h"
+#include "core/Win1252.h"
 
 using namespace Firebird;
 

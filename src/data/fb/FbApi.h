@@ -3,8 +3,8 @@
 // reference-counted objects, and the translation of its status vectors into our exceptions.
 // Firebird::FbException is not a std::exception; it never leaves this layer.
 #include "data/fb/Connection.h"
-#include "errors/ConnectionLoss.h"
-#include "errors/Exceptions.h"
+#include "core/ConnectionLoss.h"
+#include "core/Exceptions.h"
 
 #include <firebird/Interface.h>
 

@@ -2,7 +2,7 @@
 
 #include "data/fb/FbApi.h"
 #include "data/fb/Statement.h"
-#include "data/fb/Win1252.h"
+#include "core/Win1252.h"
 
 #include <QDateTime>
 

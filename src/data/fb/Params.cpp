@@ -1,6 +1,6 @@
 #include "data/fb/Params.h"
 
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 namespace auditra::fb {
 namespace {

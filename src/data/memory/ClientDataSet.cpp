@@ -1,8 +1,8 @@
 #include "data/memory/ClientDataSet.h"
 
-#include "data/fb/DataErrors.h"
+#include "core/DataErrors.h"
 #include "data/fb/Query.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QScopeGuard>
 

@@ -1,7 +1,7 @@
 #include "data/memory/IndexDefs.h"
 
-#include "data/fb/DataErrors.h"
-#include "errors/Exceptions.h"
+#include "core/DataErrors.h"
+#include "core/Exceptions.h"
 
 namespace auditra {
 

@@ -10,8 +10,8 @@
 #include "app/output/ReportPreview.h"
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
-#include "errors/Exceptions.h"
-#include "errors/MessageService.h"
+#include "core/Exceptions.h"
+#include "core/MessageService.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/search/FilterText.h"
 #include "app/search/LogSearch.h"
-#include "app/search/SqlText.h"
+#include "core/SqlText.h"
 
 #include <QTest>
 

@@ -9,8 +9,8 @@
 #include "components/VEXODBGridConsulta.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
-#include "errors/Exceptions.h"
-#include "errors/MessageService.h"
+#include "core/Exceptions.h"
+#include "core/MessageService.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "data/fb/DataErrors.h"
+#include "core/DataErrors.h"
 #include "data/memory/ClientDataSet.h"
 #include "data/memory/ClientDataSetModel.h"
-#include "errors/Exceptions.h"
+#include "core/Exceptions.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "data/fb/Params.h"
-#include "data/fb/Win1252.h"
-#include "errors/Exceptions.h"
+#include "core/Win1252.h"
+#include "core/Exceptions.h"
 
 #include <QTest>
 

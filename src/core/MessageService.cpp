@@ -1,4 +1,4 @@
-#include "errors/MessageService.h"
+#include "core/MessageService.h"
 
 #include <cstdio>
 
