@@ -16,10 +16,10 @@
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
 #include "errors/AppException.h"
-#include "errors/DebuggerPresence.h"
 #include "core/MessageService.h"
 #include "host/TEvCriptografa.h"
 #include "host/TfrmQMTModulo.h"
+#include "platform/DebuggerPresence.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
