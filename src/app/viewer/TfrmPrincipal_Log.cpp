@@ -2,8 +2,8 @@
 
 #include "app/viewer/FilterLists.h"
 #include "app/viewer/LogDetailPane.h"
+#include "app/viewer/StartupIdentity.h"
 #include "app/viewer/TabDBConexao.h"
-#include "app/viewer/UserIdentity.h"
 #include "app/viewer/ViewerLook.h"
 #include "app/viewer/ViewerPictures.h"
 #include "app/viewer/ViewerTexts.h"
@@ -15,6 +15,7 @@
 #include "config/WholeNumber.h"
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
+#include "data/UserIdentity.h"
 #include "errors/AppException.h"
 #include "core/MessageService.h"
 #include "host/TEvCriptografa.h"
