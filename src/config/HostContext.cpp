@@ -1,9 +1,9 @@
 #include "config/HostContext.h"
 
 #include "config/DeploySettings.h"
+#include "platform/OwnExecutable.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace auditra {
 
@@ -11,8 +11,8 @@ QString runningExecutablePath()
 {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationFilePath();
-    // Before the application object exists (tools, early start-up) Linux names the file here.
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    // Before the application object exists (tools, early start-up) the system names the file.
+    return ownExecutablePath();
 }
 
 HostContext HostContext::system()

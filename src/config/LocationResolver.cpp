@@ -1,9 +1,9 @@
 #include "config/LocationResolver.h"
 
 #include "config/FileNames.h"
-#include "config/Separators.h"
 #include "config/SuiteSettings.h"
 #include "config/WholeNumber.h"
+#include "platform/PathConventions.h"
 
 namespace auditra {
 

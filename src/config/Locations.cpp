@@ -2,11 +2,11 @@
 
 #include "config/FileNames.h"
 #include "config/LocationResolver.h"
-#include "config/Separators.h"
 #include "config/SuiteSettings.h"
 #include "config/UserFolders.h"
 #include "config/VexoIni.h"
 #include "core/Exceptions.h"
+#include "platform/PathConventions.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,18 +137,7 @@ QString Locations::programFolder() const
 
 QString Locations::appDataFolder() const
 {
-    const QString appData = GetEnvVarValue(QStringLiteral("APPDATA"));
-#ifdef Q_OS_WIN
-    return appData;
-#else
-    if (!appData.isEmpty())
-        return appData;
-    const QString configHome = GetEnvVarValue(QStringLiteral("XDG_CONFIG_HOME"));
-    if (!configHome.isEmpty())
-        return configHome;
-    const QString home = GetEnvVarValue(QStringLiteral("HOME"));
-    return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
-#endif
+    return userAppDataFolder([this](const QString& name) { return GetEnvVarValue(name); });
 }
 
 bool Locations::userDomainIsMakers() const

@@ -1,6 +1,6 @@
 #include "config/UserFolders.h"
 
-#include "config/Separators.h"
+#include "platform/PathConventions.h"
 
 #include <QStringList>
 

@@ -2,10 +2,10 @@
 
 #include "config/DeploySettings.h"
 #include "config/Locations.h"
-#include "errors/DebuggerPresence.h"
 #include "errors/ErrorTranslation.h"
 #include "core/MessageService.h"
 #include "errors/SystemConnection.h"
+#include "platform/DebuggerPresence.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "app/output/LogReport.h"
 #include "app/output/LogReportRecords.h"
 #include "app/output/LogXmlExport.h"
-#include "app/output/MostraMensagem.h"
 #include "app/output/ReportPreview.h"
 #include "data/DataModules.h"
 #include "core/Exceptions.h"
+#include "errors/MostraMensagem.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "app/viewer/FilterLists.h"
 #include "app/viewer/LogDetailPane.h"
+#include "app/viewer/StartupIdentity.h"
 #include "app/viewer/TabDBConexao.h"
-#include "app/viewer/UserIdentity.h"
 #include "app/viewer/ViewerLook.h"
 #include "app/viewer/ViewerPictures.h"
 #include "app/viewer/ViewerTexts.h"
@@ -15,11 +15,12 @@
 #include "config/WholeNumber.h"
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
+#include "data/UserIdentity.h"
 #include "errors/AppException.h"
-#include "errors/DebuggerPresence.h"
 #include "core/MessageService.h"
 #include "host/TEvCriptografa.h"
 #include "host/TfrmQMTModulo.h"
+#include "platform/DebuggerPresence.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "ViewerFixture.h"
 
 #include "app/viewer/LogDetailPane.h"
-#include "app/viewer/UserIdentity.h"
 #include "config/DeploySettings.h"
+#include "data/UserIdentity.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "core/MessageService.h"

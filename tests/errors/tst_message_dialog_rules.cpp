@@ -1,6 +1,6 @@
 // The message dialogs' rules: which messages go to the HTML dialog, the line estimate with its
 // rounding, the page around a bare body and the dialog's size.
-#include "app/output/MessageDialogRules.h"
+#include "errors/MessageDialogRules.h"
 
 #include <QTest>
 

@@ -1,25 +1,14 @@
 #pragma once
-// The viewer's user identity: who works in this run, taken over once at start-up from the
-// session the suite's main module handed over, and only read afterwards (the audit session
-// writer takes the name, the analytics the login).
+// How start-up fills the user identity (data/UserIdentity.h): from the session the suite's main
+// module handed over, or in a development run from the user table.
 #include <QString>
 
 namespace auditra {
 
 class Tdm;
 class TEvCriptografa;
+struct IdentidadeUsuario;
 struct SessaoUsuario;
-
-struct IdentidadeUsuario {
-    QString UsuarioLogin;
-    QString UsuarioNome;
-    QString UsuarioCodigo; // the enciphered (CriptoBin) form of the user's code: never logged or shown
-    QString UsuarioCampo2;
-    QString UsuarioCampo6;
-};
-
-// The identity of this process, empty until start-up fills it.
-IdentidadeUsuario& identidadeUsuario();
 
 // A normal run: the session's values, the user's code enciphered with the viewer's key.
 void identificarPelaSessao(const SessaoUsuario& sessao, TEvCriptografa& cripto, IdentidadeUsuario& identidade);

@@ -1,6 +1,6 @@
-#include "app/output/MostraMensagem.h"
+#include "errors/MostraMensagem.h"
 
-#include "app/output/TVEXOMsgDlgHTMLUtil.h"
+#include "errors/TVEXOMsgDlgHTMLUtil.h"
 
 namespace auditra {
 namespace {

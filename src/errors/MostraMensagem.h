@@ -1,7 +1,7 @@
 #pragma once
 // The suite's message chooser: a message with HTML mark-up goes to the HTML dialog, any other to
 // the standard message box of the message service.
-#include "app/output/MessageDialogRules.h"
+#include "errors/MessageDialogRules.h"
 
 #include <QList>
 

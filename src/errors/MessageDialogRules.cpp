@@ -1,4 +1,4 @@
-#include "app/output/MessageDialogRules.h"
+#include "errors/MessageDialogRules.h"
 
 #include <QStringView>
 

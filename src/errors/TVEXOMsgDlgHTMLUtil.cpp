@@ -1,4 +1,4 @@
-#include "app/output/TVEXOMsgDlgHTMLUtil.h"
+#include "errors/TVEXOMsgDlgHTMLUtil.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 // MostraMensagem's choice between the standard box and the HTML dialog, and the HTML dialog as
 // built: caption, size, strips, button and page.
-#include "app/output/MostraMensagem.h"
-#include "app/output/TVEXOMsgDlgHTMLUtil.h"
+#include "errors/MostraMensagem.h"
+#include "errors/TVEXOMsgDlgHTMLUtil.h"
 
 #include <QApplication>
 #include <QLabel>

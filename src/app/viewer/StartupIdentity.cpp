@@ -1,17 +1,12 @@
-#include "app/viewer/UserIdentity.h"
+#include "app/viewer/StartupIdentity.h"
 
 #include "app/viewer/StartupQueries.h"
 #include "data/DataModules.h"
+#include "data/UserIdentity.h"
 #include "host/SessaoUsuario.h"
 #include "host/TEvCriptografa.h"
 
 namespace auditra {
-
-IdentidadeUsuario& identidadeUsuario()
-{
-    static IdentidadeUsuario identidade;
-    return identidade;
-}
 
 void identificarPelaSessao(const SessaoUsuario& sessao, TEvCriptografa& cripto, IdentidadeUsuario& identidade)
 {

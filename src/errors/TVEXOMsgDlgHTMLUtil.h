@@ -1,7 +1,7 @@
 #pragma once
 // The HTML message dialog: the message as a page in an embedded HTML view, beside the type's icon
 // and above an OK button, sized after an estimate of the page's height.
-#include "app/output/MessageDialogRules.h"
+#include "errors/MessageDialogRules.h"
 
 #include <QDialog>
 
