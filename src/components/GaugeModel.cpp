@@ -97,6 +97,10 @@ int GaugeModel::BoxWidth(int clientWidth) const
 {
     const int w = clientWidth - 2 * Inset() - FBoxSpace * (FBoxNumber - 1);
     const int width = w / FBoxNumber + (w % FBoxNumber > 0 ? 1 : 0);
+    // A control too narrow for its boxes has boxes of no width; wrapping a negative width to 8
+    // bits would make them up to 255 pixels wide and grow an automatically sized gauge to thousands.
+    if (width <= 0)
+        return 0;
     return static_cast<quint8>(width);
 }
 

@@ -47,7 +47,8 @@ public:
 
     // Pixels between the control's edge and its content on every side.
     int Inset() const;
-    // Width of one box for a control of that client width; an 8-bit quantity that wraps.
+    // Width of one box for a control of that client width; an 8-bit quantity that wraps, and 0
+    // when the client width leaves no room.
     int BoxWidth(int clientWidth) const;
     float Fraction() const;
     int FilledBoxCount() const;

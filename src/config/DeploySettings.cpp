@@ -1,9 +1,9 @@
 #include "config/DeploySettings.h"
 
+#include "config/ConfigFile.h"
 #include "config/HostContext.h"
 #include "config/IniEncoding.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -42,11 +42,11 @@ QString unquoted(const QString& value)
 DeploySettings DeploySettings::fromFile(const QString& filePath)
 {
     DeploySettings settings;
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> content = readConfigFile(filePath);
+    if (!content)
         return settings;
     bool inDeploySection = false;
-    for (const QByteArray& bytes : file.readAll().split('\n')) {
+    for (const QByteArray& bytes : content->split('\n')) {
         const QString line = decodeIniText(bytes).trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;

@@ -15,6 +15,7 @@ class DeploySettings {
 public:
     DeploySettings() = default; // every value empty
 
+    // Raises EConfigFile when filePath leads to anything but a regular file of sane size.
     static DeploySettings fromFile(const QString& filePath);
     // AUDITRA_DEPLOY when set, else "deploy.ini" in the running program's folder.
     static QString defaultFilePath();

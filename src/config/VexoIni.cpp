@@ -1,14 +1,10 @@
 #include "config/VexoIni.h"
 
+#include "config/ConfigFile.h"
 #include "config/FileNames.h"
-#include "config/IniEncoding.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <minIni.h>
-
-#include <string>
+#include <QSaveFile>
 
 namespace auditra {
 
@@ -20,29 +16,33 @@ QString resolvedPath(const QString& filePath)
     return filePathIgnoringCase(filePath.left(nameStart), filePath.mid(nameStart));
 }
 
-std::string iniBytes(const QString& text)
+ProfileText readProfile(const QString& filePath)
 {
-    return encodeIniText(text).toStdString();
+    const std::optional<QByteArray> bytes = readConfigFile(filePath);
+    return bytes ? ProfileText::fromBytes(*bytes) : ProfileText();
 }
 
 } // namespace
 
-VexoIni::VexoIni(const QString& filePath) : m_filePath(resolvedPath(filePath)) {}
+VexoIni::VexoIni(const QString& filePath) : m_filePath(resolvedPath(filePath)), m_text(readProfile(m_filePath)) {}
 
 QString VexoIni::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const minIni ini(QFile::encodeName(m_filePath).toStdString());
-    const std::string value = ini.gets(iniBytes(section), iniBytes(key));
-    // An empty answer is either an empty value or a missing key; only the latter takes the default.
-    if (value.empty() && !ini.haskey(iniBytes(section), iniBytes(key)))
-        return defaultValue;
-    return decodeIniText(QByteArray::fromStdString(value));
+    return m_text.value(section, key).value_or(defaultValue);
 }
 
 bool VexoIni::writeString(const QString& section, const QString& key, const QString& value) const
 {
-    minIni ini(QFile::encodeName(m_filePath).toStdString());
-    return ini.put(iniBytes(section), iniBytes(key), iniBytes(value));
+    // Another program may have changed the file since we read it; only our key is ours to change.
+    ProfileText text = readProfile(m_filePath);
+    text.setValue(section, key, value);
+    // Written beside and renamed over, so that a failed write leaves the old file whole.
+    QSaveFile file(m_filePath);
+    const QByteArray bytes = text.toBytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return false;
+    m_text = std::move(text);
+    return true;
 }
 
 } // namespace auditra

@@ -1,11 +1,12 @@
 #pragma once
-// The suite's profile file (VEXO.INI) read the way the suite's Windows programs read it: section
-// and key names without regard to case, values with surrounding blanks removed, the caller's
-// default for a missing file or key. The file name, too, is matched without regard to case
-// ("VEXO.INI", "Vexo.ini" and "vexo.ini" are one file). Writing a key rewrites only its line.
-//
-// One difference from the Windows reader: an unquoted ";" or "#" after a value starts a comment
-// here, so a value holding either must stand between double quotes (writeString does that).
+// The suite's profile file (VEXO.INI) read the way the suite's Windows programs read it (see
+// ProfileText): section and key names without regard to case, values with surrounding blanks
+// removed, the caller's default for a missing file or key. The file name, too, is matched without
+// regard to case ("VEXO.INI", "Vexo.ini" and "vexo.ini" are one file). Writing a key rewrites
+// only its line. The file is read once, when the object is made; a path that leads to anything
+// but a regular file of sane size raises EConfigFile (see ConfigFile.h).
+#include "config/ProfileText.h"
+
 #include <QString>
 
 namespace auditra {
@@ -24,6 +25,7 @@ public:
 
 private:
     QString m_filePath;
+    mutable ProfileText m_text;
 };
 
 } // namespace auditra

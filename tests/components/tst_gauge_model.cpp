@@ -150,6 +150,9 @@ void TestGaugeModel::boxWidthWrapsAtEightBits()
     model.SetBoxNumber(2);
     // (600 - 4 - 1) = 595 = 2 x 297 + 1, so 298 wide, which an 8-bit width holds as 42.
     QCOMPARE(model.BoxWidth(600), 42);
+    // No room at all is no width, not a negative width wrapped to 8 bits.
+    QCOMPARE(model.BoxWidth(3), 0);
+    QCOMPARE(model.BoxWidth(0), 0);
 }
 
 void TestGaugeModel::halfwayFillsHalfTheBoxes()

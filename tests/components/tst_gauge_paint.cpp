@@ -146,6 +146,9 @@ void TestGaugePaint::autoSizeSnapsTheWidth()
     QVERIFY(QTest::qWaitForWindowExposed(&gauge));
     gauge.resize(204, 18);
     QTRY_COMPARE(gauge.width(), 223);
+    // Narrower than its insets and spacing: boxes of no width, 2 x 2 + 19 x 1 pixels in all.
+    gauge.resize(3, 18);
+    QTRY_COMPARE(gauge.width(), 23);
     gauge.SetAutoSize(false);
     gauge.resize(204, 18);
     QTRY_COMPARE(gauge.width(), 204);

@@ -1,8 +1,11 @@
+#include "config/ConfigFile.h"
 #include "config/DeploySettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using auditra::DeploySettings;
 
@@ -63,6 +66,28 @@ private slots:
         const DeploySettings settings = DeploySettings::fromFile(m_folder.filePath(QStringLiteral("missing.ini")));
         QVERIFY(settings.dbPassword().isEmpty());
         QVERIFY(settings.makerDomain().isEmpty());
+    }
+
+    // A FIFO would block the opening forever and /dev/zero would never end: only a regular file
+    // of sane size is read.
+    void refusesWhatIsNoSettingsFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("over 1 MiB") << QStringLiteral("large");
+    }
+    void refusesWhatIsNoSettingsFile()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_folder.filePath(QStringLiteral("refused-") + kind + QStringLiteral(".ini"));
+        if (kind == QStringLiteral("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QStringLiteral("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            QCOMPARE(QFile::rename(writeSettings("[deploy]\nhandshake_key=k\n" + QByteArray(1024 * 1024, '#')), path), true);
+        QVERIFY_THROWS_EXCEPTION(auditra::EConfigFile, DeploySettings::fromFile(path));
     }
 
     void everyKeyHasItsAccessor()

@@ -190,7 +190,7 @@ private slots:
         addLog(db, 1, "2024-03-02", "12345678909", "MARIA", "'linha' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(13) || 'x'");
         addLog(db, 2, "2024-03-02", "123.456.789-09", "D'AVILA", "'outra entidade'");
         addLog(db, 1, "2024-04-01", "000.000.000-00", "JOSE", "'linha' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || 'x'");
-        addLog(db, 1, "2024-04-02", QString(), "ANA", "'100% certo'");
+        addLog(db, 1, "2024-04-02", QString(), "ANA", "'100% certo' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || ASCII_CHAR(10)");
         Modules m(1);
 
         struct Case {
@@ -203,9 +203,11 @@ private slots:
             {{.cpf = "0"}, {}}, // only zeros never match
             {{.user = "D'AVILA"}, {"D'AVILA"}},
             {{.initialDate = "02/03/2024", .finalDate = "31/03/2024"}, {"MARIA"}},
-            {{.contentMode = "Contém com quebra de linha", .content = "ERRO"}, {"MARIA"}},
-            {{.contentMode = "Contém com quebra de linha a direita", .content = "ERRO"}, {"D'AVILA", "MARIA", "JOSE"}},
-            {{.contentMode = "Exato", .content = "100% certo"}, {"ANA"}},
+            // Lines end with CR, LF or CR LF.
+            {{.contentMode = "Contém com quebra de linha", .content = "ERRO"}, {"MARIA", "JOSE", "ANA"}},
+            {{.contentMode = "Contém com quebra de linha a direita", .content = "ERRO"}, {"D'AVILA", "MARIA", "JOSE", "ANA"}},
+            {{.contentMode = "Contém com quebra de linha a esquerda", .content = "ERRO"}, {"MARIA", "JOSE", "ANA"}},
+            {{.contentMode = "Inicia com", .content = "100% certo"}, {"ANA"}},
             {{.contentMode = "Contém", .content = "nada disso"}, {}},
         };
         for (const Case& c : cases) {
@@ -233,6 +235,10 @@ private slots:
         // A validation failure runs nothing and keeps the previous result.
         const SearchText invalid = pesquisarLog(m.dmLog, {.initialDate = "31/02/2024"});
         QCOMPARE(std::get<SearchFailure>(invalid).message, QStringLiteral("Data inicial inválida!"));
+        QCOMPARE(m.dmLog.cdsPesq.recordCount(), 1);
+        // A CPF beyond the comparison's integers would come back as an overflow from the server.
+        const SearchText longCpf = pesquisarLog(m.dmLog, {.cpf = "18446744073709551616"});
+        QCOMPARE(std::get<SearchFailure>(longCpf).message, QStringLiteral("CPF inválido!"));
         QCOMPARE(m.dmLog.cdsPesq.recordCount(), 1);
 
         // A key without digits gives a statement the server refuses: the wait ends, the result is closed.

@@ -79,8 +79,8 @@ QString cpfCondition(const QString& cpf)
                "PEGA_NUMERO(COALESCE(CPF, '0')) X)))) AS BIGINT) <> 0)) ");
 }
 
-// The LIKE patterns of a content mode, to be joined by a carriage return. The line-break modes find
-// the text directly after, before or between carriage returns; any other mode means "Contém".
+// The LIKE patterns of a content mode, to be joined by a line break. The line-break modes find the
+// text directly after, before or between line breaks; any other mode means "Contém".
 QStringList contentPatterns(const QString& mode, const QString& text)
 {
     const QString any = QStringLiteral("%");
@@ -99,12 +99,40 @@ QStringList contentPatterns(const QString& mode, const QString& text)
     return {any + text + any};
 }
 
+// The suite ends its lines with CR, LF or CR LF. A break before the text is its line's last
+// character (CR alone or LF), a break after it the line's first (CR, or LF alone), so that every
+// combination of the two characters is one alternative; the alternatives are tried on the same
+// row, which is read once.
 QString contentCondition(const QString& mode, const QString& text)
 {
-    QStringList quoted;
-    for (const QString& pattern : contentPatterns(mode, text))
-        quoted << quotedSql(pattern);
-    return condicao(QStringLiteral("LOG LIKE"), quoted.join(QStringLiteral(" || ASCII_CHAR(13) || ")));
+    const QStringList patterns = contentPatterns(mode, text);
+    QStringList alternatives{QString()};
+    for (qsizetype at = 0; at < patterns.size(); ++at) {
+        QStringList next;
+        for (const QString& start : std::as_const(alternatives)) {
+            if (at == 0) {
+                next << quotedSql(patterns[at]);
+                continue;
+            }
+            for (const char* lineBreak : {" || ASCII_CHAR(13) || ", " || ASCII_CHAR(10) || "})
+                next << start + QLatin1String(lineBreak) + quotedSql(patterns[at]);
+        }
+        alternatives = next;
+    }
+    QStringList conditions;
+    for (const QString& alternative : std::as_const(alternatives))
+        conditions << condicao(QStringLiteral("LOG LIKE"), alternative);
+    return conditions.size() == 1 ? conditions.first() : QLatin1Char('(') + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// More digits than a 64-bit integer holds once leading zeros are dropped (the comparison ignores
+// them) would only come back from the server as an overflow.
+bool cpfTooLong(const QString& cpf)
+{
+    QString digits = soNumeros(cpf);
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    return digits.size() > 18;
 }
 
 } // namespace
@@ -141,8 +169,11 @@ SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd
             conditions << condicao(column + QStringLiteral(" LIKE"), quotedSql(value.trimmed()));
     };
     addLike(QStringLiteral("ACAO"), filter.action);
-    if (!isBlank(filter.cpf))
+    if (!isBlank(filter.cpf)) {
+        if (cpfTooLong(filter.cpf))
+            return SearchFailure{QString::fromUtf8("CPF inválido!"), SearchField::Cpf};
         conditions << cpfCondition(filter.cpf.trimmed());
+    }
     addLike(QStringLiteral("USUARIO"), filter.user);
     addLike(QStringLiteral("TABELA"), filter.table);
     addLike(QStringLiteral("NOMEARQ"), filter.program);

@@ -25,7 +25,7 @@ struct LogFilter {
 };
 
 // The field that receives the focus after a refused search.
-enum class SearchField { None, InitialDate, FinalDate, InitialTime, FinalTime };
+enum class SearchField { None, InitialDate, FinalDate, InitialTime, FinalTime, Cpf };
 
 struct SearchFailure {
     QString message{};

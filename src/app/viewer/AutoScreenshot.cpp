@@ -30,7 +30,7 @@ void agendarCapturaDeTela(ViewerProgram& programa, const QString& arquivo)
     });
     QTimer::singleShot(1500, &janela, [&janela, arquivo] {
         if (!janela.grab().save(arquivo, "PNG")) {
-            std::fprintf(stderr, "AuditraDB: cannot write %s\n", qPrintable(arquivo));
+            std::fprintf(stderr, "auditra-screenshot: cannot write %s\n", qPrintable(arquivo));
             QCoreApplication::exit(1);
             return;
         }

@@ -11,6 +11,8 @@
 #include "components/EvDateEdit.h"
 #include "components/FrmAguarde.h"
 #include "components/VEXODBGridConsulta.h"
+#include "config/ConfigFile.h"
+#include "config/FileNames.h"
 #include "config/Locations.h"
 #include "config/WholeNumber.h"
 #include "data/DataModules.h"
@@ -25,7 +27,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -258,6 +259,8 @@ QWidget* TfrmPrincipal_Log::CriarPainelFiltro()
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn4Click);
+    for (QPushButton* botao : {BitBtn1, BitBtn3, BitBtn4})
+        botao->setEnabled(false); // until start-up has completed
     auto* botoes = new QVBoxLayout;
     botoes->setSpacing(4);
     for (QPushButton* botao : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
@@ -274,8 +277,7 @@ QWidget* TfrmPrincipal_Log::CriarPainelFiltro()
     for (qsizetype i = 0; i + 1 < m_navegacao.size(); ++i)
         setTabOrder(m_navegacao[i], m_navegacao[i + 1]);
     for (QWidget* controle : std::as_const(m_navegacao))
-        if (!qobject_cast<QPushButton*>(controle))
-            controle->installEventFilter(this);
+        controle->installEventFilter(this);
     return painel;
 }
 
@@ -366,9 +368,14 @@ void TfrmPrincipal_Log::UsarModulos(TdmLog& dmLog, Tdm& dm)
 
 void TfrmPrincipal_Log::FormCreate()
 {
-    if (QFile::exists(camIniUsr() + QStringLiteral("system.ini")))
-        return;
-    showMessage(captionAtencao(), mensagemSemConfiguracaoDeConexao(), MessageIcon::Error);
+    try {
+        // The suite spells its file names in any case; only a regular file counts as present.
+        if (configFileExists(filePathIgnoringCase(camIniUsr(), QStringLiteral("system.ini"))))
+            return;
+        showMessage(captionAtencao(), mensagemSemConfiguracaoDeConexao(), MessageIcon::Error);
+    } catch (const EConfigFile& recusa) {
+        showMessage(captionAtencao(), recusa.message(), MessageIcon::Error);
+    }
     EncerrarPrograma();
 }
 
@@ -400,9 +407,21 @@ void TfrmPrincipal_Log::FormShow()
     try {
         IniciarSessao();
     } catch (...) {
-        // The rest of the sequence is skipped; the window stays with what was filled.
         reportException(std::current_exception());
+        // Before the suite has vouched for the user and the entity is chosen, a window left open
+        // would search every entity's rows for nobody in particular. Record mode has no
+        // handshake to wait for; it just stays without searching.
+        if (!ModoRegistro() && !m_autenticado)
+            EncerrarPrograma();
     }
+    LiberarPesquisa(!m_encerrado && (m_autenticado || m_modoRegistroIniciado));
+}
+
+void TfrmPrincipal_Log::LiberarPesquisa(bool liberar)
+{
+    m_iniciado = liberar;
+    for (QPushButton* botao : {BitBtn1, BitBtn3, BitBtn4})
+        botao->setEnabled(liberar);
 }
 
 bool TfrmPrincipal_Log::ModoRegistro() const
@@ -412,6 +431,12 @@ bool TfrmPrincipal_Log::ModoRegistro() const
 
 void TfrmPrincipal_Log::IniciarSessao()
 {
+    // The token needs nothing else, so a stray start is turned away before it touches the database.
+    if (!ModoRegistro() && !lancadoPeloPrincipal(m_ambiente.linhaDeComando)) {
+        showMessage(captionAtencao(), mensagemSoPeloPrincipal(), MessageIcon::Error);
+        EncerrarPrograma();
+        return;
+    }
     m_dmLog->BDLog.open();
     m_dm->Conexao.open();
     if (ModoRegistro()) {
@@ -419,11 +444,6 @@ void TfrmPrincipal_Log::IniciarSessao()
         return;
     }
     m_dm->cadcli->refreshConnection(-1);
-    if (!lancadoPeloPrincipal(m_ambiente.linhaDeComando)) {
-        showMessage(captionAtencao(), mensagemSoPeloPrincipal(), MessageIcon::Error);
-        EncerrarPrograma();
-        return;
-    }
     TfrmQMTModulo::Settings settings = TfrmQMTModulo::Settings::doPrograma(
         [this] { return std::make_unique<TabDBConexao>(m_dm->Conexao); });
     settings.arguments = m_ambiente.linhaDeComando;
@@ -435,6 +455,9 @@ void TfrmPrincipal_Log::IniciarSessao()
     const QString entidade = sessaoUsuario().SessaoDB.trimmed();
     if (!entidade.isEmpty())
         m_dm->cadcli->refreshConnection(toWholeNumber(entidade));
+    // From here the session and its entity are known: a failure further on (the user's record,
+    // the lists) leaves a window that searches within that entity only.
+    m_autenticado = true;
     IdentificarUsuario();
     handshake.reset();
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -445,6 +468,7 @@ void TfrmPrincipal_Log::IniciarModoRegistro()
 {
     cbTabelas->setEditText(_TABELA.trimmed());
     cbTabelas->setEnabled(false);
+    m_modoRegistroIniciado = true;
     timerPesquisar->start();
     setWindowState(windowState() & ~Qt::WindowMaximized);
 }
@@ -469,8 +493,8 @@ void TfrmPrincipal_Log::PreencherListas()
 LogFilter TfrmPrincipal_Log::filtroAtual() const
 {
     LogFilter filtro;
-    filtro.initialDate = edData1->text();
-    filtro.finalDate = edData2->text();
+    filtro.initialDate = TextoDaData(edData1);
+    filtro.finalDate = TextoDaData(edData2);
     filtro.initialTime = edHora1->text();
     filtro.finalTime = edHora2->text();
     filtro.action = cbAcao->currentText();
@@ -485,6 +509,13 @@ LogFilter TfrmPrincipal_Log::filtroAtual() const
     return filtro;
 }
 
+// The date fields write the regional separator ("." or "-" under some locales); the search and
+// the printed filters read day/month/year with "/".
+QString TfrmPrincipal_Log::TextoDaData(const TEvDateEdit* campo)
+{
+    return QString(campo->text()).replace(campo->Rules().Separator(), u'/');
+}
+
 QWidget* TfrmPrincipal_Log::CampoDaPesquisa(SearchField campo) const
 {
     switch (campo) {
@@ -492,6 +523,7 @@ QWidget* TfrmPrincipal_Log::CampoDaPesquisa(SearchField campo) const
     case SearchField::FinalDate: return edData2;
     case SearchField::InitialTime: return edHora1;
     case SearchField::FinalTime: return edHora2;
+    case SearchField::Cpf: return edCPF;
     case SearchField::None: break;
     }
     return nullptr;
@@ -499,6 +531,8 @@ QWidget* TfrmPrincipal_Log::CampoDaPesquisa(SearchField campo) const
 
 void TfrmPrincipal_Log::BitBtn1Click()
 {
+    if (!m_iniciado)
+        return; // start-up has not vouched for this session
     std::unique_ptr<TFrmAguarde> aguarde;
     const SearchText pesquisa = pesquisarLog(*m_dmLog, filtroAtual(),
                                              {[this, &aguarde] {
@@ -510,8 +544,12 @@ void TfrmPrincipal_Log::BitBtn1Click()
                                               [&aguarde] { aguarde.reset(); }});
     if (const SearchFailure* falha = std::get_if<SearchFailure>(&pesquisa)) {
         showMessage(captionAtencao(), falha->message, MessageIcon::Information);
-        if (QWidget* campo = CampoDaPesquisa(falha->focus))
+        if (QWidget* campo = CampoDaPesquisa(falha->focus)) {
             campo->setFocus(Qt::OtherFocusReason);
+            // What the user types next replaces the refused value instead of mixing with it.
+            if (auto* edicao = qobject_cast<QLineEdit*>(campo))
+                edicao->selectAll();
+        }
         return;
     }
     DBGrid1->setFocus(Qt::OtherFocusReason);
@@ -533,13 +571,13 @@ void TfrmPrincipal_Log::BitBtn2Click()
 
 void TfrmPrincipal_Log::BitBtn3Click()
 {
-    if (saidas.imprimir)
+    if (m_iniciado && saidas.imprimir)
         saidas.imprimir(filtroAtual());
 }
 
 void TfrmPrincipal_Log::BitBtn4Click()
 {
-    if (saidas.exportarXml)
+    if (m_iniciado && saidas.exportarXml)
         saidas.exportarXml();
 }
 
@@ -568,12 +606,26 @@ void TfrmPrincipal_Log::timerPesquisarTimer()
 
 bool TfrmPrincipal_Log::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress)
-        edData1KeyDown(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)->key());
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* controle = static_cast<QWidget*>(watched);
+    const int tecla = static_cast<QKeyEvent*>(event)->key();
+    if (auto* botao = qobject_cast<QPushButton*>(controle)) {
+        // Enter walks the filters down to "&Pesquisar"; one more Enter must press it. Outside a
+        // dialog a push button ignores Enter, so it is pressed here.
+        if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+            return QWidget::eventFilter(watched, event);
+        botao->click();
+        return true;
+    }
+    const bool moveu = edData1KeyDown(controle, tecla);
+    // A list would also step to its next or previous item, changing a filter nobody chose.
+    if (moveu && (tecla == Qt::Key_Up || tecla == Qt::Key_Down) && qobject_cast<QComboBox*>(controle))
+        return true;
     return QWidget::eventFilter(watched, event); // the control still gets the key
 }
 
-void TfrmPrincipal_Log::edData1KeyDown(QWidget* control, int key)
+bool TfrmPrincipal_Log::edData1KeyDown(QWidget* control, int key)
 {
     int passo = 0;
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)
@@ -582,16 +634,17 @@ void TfrmPrincipal_Log::edData1KeyDown(QWidget* control, int key)
         passo = -1;
     const qsizetype atual = m_navegacao.indexOf(control);
     if (passo == 0 || atual < 0)
-        return;
+        return false;
     const qsizetype total = m_navegacao.size();
     // Controls that cannot take the focus (the table filter in record mode) are passed over.
     for (qsizetype i = 1; i < total; ++i) {
         QWidget* proximo = m_navegacao[(atual + passo * i + total) % total];
         if (proximo->isEnabled() && !proximo->isHidden()) {
             proximo->setFocus(passo > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 } // namespace auditra

@@ -55,6 +55,9 @@ public:
     // True once creating or first showing the window refused the start-up: the program ends
     // without running its message loop.
     bool encerrado() const { return m_encerrado; }
+    // True once start-up has completed (the session taken over, or record mode connected): only
+    // then do searching, printing and exporting run.
+    bool iniciado() const { return m_iniciado; }
 
     // "major.minor.release.build" of the running program's file.
     QString VersaoExe() const;
@@ -116,8 +119,11 @@ private:
     void IdentificarUsuario();
     void PreencherListas();
     void EncerrarPrograma();
+    void LiberarPesquisa(bool liberar);
     // Enter or Down: the next control of the navigation order; Up: the previous one.
-    void edData1KeyDown(QWidget* control, int key);
+    // True when the focus moved.
+    bool edData1KeyDown(QWidget* control, int key);
+    static QString TextoDaData(const TEvDateEdit* campo);
     QWidget* CampoDaPesquisa(SearchField campo) const;
 
     QWidget* CriarBanner();
@@ -131,6 +137,9 @@ private:
     QList<QWidget*> m_navegacao; // filter inputs, then the buttons
     bool m_mostrado = false;
     bool m_encerrado = false;
+    bool m_autenticado = false; // the handshake passed and the session's entity is selected
+    bool m_modoRegistroIniciado = false;
+    bool m_iniciado = false;
 };
 
 } // namespace auditra

@@ -19,11 +19,12 @@ ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Ambiente ambiente) : frmPrincipa
 
 int ViewerProgram::run()
 {
+    // A refused start-up ends with a failure status, so that whoever launched us can tell.
     if (frmPrincipal_Log.encerrado())
-        return 0;
+        return 1;
     frmPrincipal_Log.show();
     if (frmPrincipal_Log.encerrado())
-        return 0;
+        return 1;
     return QApplication::exec();
 }
 

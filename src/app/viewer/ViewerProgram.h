@@ -14,7 +14,7 @@ public:
     explicit ViewerProgram(TfrmPrincipal_Log::Ambiente ambiente);
 
     // Shows the main window and runs the message loop until the window closes; returns at once
-    // when start-up ended the program.
+    // with status 1 when start-up ended the program.
     int run();
 
     TfrmPrincipal_Log frmPrincipal_Log;

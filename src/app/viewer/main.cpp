@@ -1,6 +1,5 @@
 // AuditraDB: the audit-log viewer of the VEXO suite, started by the suite's main module with the
 // launch token as its first argument.
-#include "app/viewer/AutoScreenshot.h"
 #include "app/viewer/ViewerProgram.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
@@ -8,8 +7,6 @@
 #include "errors/SystemConnection.h"
 
 #include <QFont>
-
-#include <cstdio>
 
 using namespace auditra;
 
@@ -20,23 +17,13 @@ int main(int argc, char* argv[])
     // The windows are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
     // face keeps a date beside the calendar button in the date fields' 82 pixels.
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"));
-    const QString captura = arquivoDeCaptura(QCoreApplication::arguments());
-    // Nobody closes a message box on a machine without a display: there the messages go to
-    // standard error, the message service's default.
     MessageBoxService aMessageBoxService;
-    if (captura.isEmpty())
-        MessageService::setInstance(&aMessageBoxService);
+    MessageService::setInstance(&aMessageBoxService);
     registerAppExceptionHandler();
 
     ViewerProgram programa(TfrmPrincipal_Log::Ambiente::doProcesso());
     setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });
-    if (!captura.isEmpty())
-        agendarCapturaDeTela(programa, captura);
-    int resultado = programa.run();
-    if (!captura.isEmpty() && programa.frmPrincipal_Log.encerrado()) {
-        std::fprintf(stderr, "AuditraDB: start-up ended the program; no screenshot was taken\n");
-        resultado = 1;
-    }
+    const int resultado = programa.run();
     setSystemConnectionProvider({});
     MessageService::setInstance(nullptr);
     return resultado;

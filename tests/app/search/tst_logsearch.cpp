@@ -184,21 +184,27 @@ void TestLogSearch::buildsOneCondition_data()
                                  << QStringLiteral("(LOG LIKE '%ERRO')");
     QTest::newRow("Contém") << content("Contém", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("mode trimmed") << content("  Exato ", "ERRO") << QStringLiteral("(LOG LIKE 'ERRO')");
+    // A line break is CR, LF or CR LF: each side of the text accepts either character.
     QTest::newRow("line break right") << content("Contém com quebra de linha a direita", "ERRO")
-                                      << QStringLiteral("(LOG LIKE '%ERRO' || ASCII_CHAR(13) || '%')");
+                                      << QStringLiteral("((LOG LIKE '%ERRO' || ASCII_CHAR(13) || '%') OR "
+                                                        "(LOG LIKE '%ERRO' || ASCII_CHAR(10) || '%'))");
     QTest::newRow("line break left") << content("Contém com quebra de linha a esquerda", "ERRO")
-                                     << QStringLiteral("(LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO%')");
+                                     << QStringLiteral("((LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO%') OR "
+                                                       "(LOG LIKE '%' || ASCII_CHAR(10) || 'ERRO%'))");
     QTest::newRow("line breaks around")
         << content("Contém com quebra de linha", "ERRO")
-        << QStringLiteral("(LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(13) || '%')");
+        << QStringLiteral("((LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(13) || '%') OR "
+                          "(LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(10) || '%') OR "
+                          "(LOG LIKE '%' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || '%') OR "
+                          "(LOG LIKE '%' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(10) || '%'))");
     QTest::newRow("unknown mode") << content("Parecido", "ERRO")
                                   << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("mode without accent") << content("Contem", "ERRO")
                                          << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("empty mode") << content("", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("content quotes in every piece")
-        << content("Contém com quebra de linha", "it's")
-        << QStringLiteral("(LOG LIKE '%' || ASCII_CHAR(13) || 'it''s' || ASCII_CHAR(13) || '%')");
+        << content("Contém com quebra de linha a direita", "it's")
+        << QStringLiteral("((LOG LIKE '%it''s' || ASCII_CHAR(13) || '%') OR (LOG LIKE '%it''s' || ASCII_CHAR(10) || '%'))");
     QTest::newRow("content breakout") << content("Exato", "%' || (SELECT 1) || '_")
                                       << QStringLiteral("(LOG LIKE '%'' || (SELECT 1) || ''_')");
 }
@@ -245,6 +251,12 @@ void TestLogSearch::refusesUnreadablePeriod_data()
         << LogFilter{.initialDate = QStringLiteral("99/99/9999"),
                      .finalDate = QStringLiteral("88/88/8888")}
         << initialDate << SearchField::InitialDate;
+    // Beyond what the comparison's 64-bit integer holds; leading zeros do not count.
+    QTest::newRow("CPF of 19 digits") << LogFilter{.cpf = QStringLiteral("1234567890123456789")}
+                                      << u8("CPF inválido!") << SearchField::Cpf;
+    QTest::newRow("CPF of 19 digits, punctuated")
+        << LogFilter{.initialDate = QStringLiteral("01/01/2024"), .cpf = QStringLiteral("123.456.789-012.345.678-9")}
+        << u8("CPF inválido!") << SearchField::Cpf;
     QTest::newRow("hour 24") << LogFilter{.initialTime = QStringLiteral("24:00")} << initialTime
                              << SearchField::InitialTime;
     QTest::newRow("minute 60") << LogFilter{.initialTime = QStringLiteral("12:60")} << initialTime

@@ -131,6 +131,71 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), to);
     }
 
+    // Up and Down in a list move the focus only: the list's value stays as the user left it.
+    void arrowsInAListLeaveItsValue_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Down in an empty user list") << "cbUsers" << int(Qt::Key_Down) << "cbAcao";
+        QTest::newRow("Up in the action list") << "cbAcao" << int(Qt::Key_Up) << "cbUsers";
+        QTest::newRow("Down in the content mode") << "cbConteudoFiltro" << int(Qt::Key_Down) << "edConteudo";
+    }
+    void arrowsInAListLeaveItsValue()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.cbUsers->addItems({"ANA", "MARIA"});
+        w.cbUsers->setCurrentIndex(-1);
+        w.cbAcao->addItems({"ALTEROU", "INCLUIU"});
+        w.cbAcao->setCurrentIndex(-1);
+        auto* combo = w.findChild<QComboBox*>(list);
+        QVERIFY(combo);
+        const QString before = combo->currentText();
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), combo);
+        QTest::keyClick(combo, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        QCOMPARE(combo->currentText(), before);
+    }
+
+    // Enter walks the filters down to "&Pesquisar"; one more Enter searches.
+    void enterOnTheSearchButtonSearches()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.edData1->SetDateText("01/03/2024");
+        w.edConteudo->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), w.edConteudo);
+        QTest::keyClick(w.edConteudo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.BitBtn1);
+        QTest::keyClick(w.BitBtn1, Qt::Key_Return);
+        QVERIFY(session.result().active());
+        QVERIFY(session.result().recordCount() > 0);
+    }
+
+    // Under a locale whose date separator is not "/" (run again under de_DE by CTest), a date
+    // typed or merely tabbed through is read as the field shows it.
+    void datesFollowTheRegionalSeparator()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QChar separator = w.edData1->Rules().Separator();
+        w.edData1->SetDateText(QStringList({"01", "03", "2024"}).join(separator));
+        w.edData2->setFocus(Qt::TabFocusReason); // the empty final date, tabbed into
+        QTRY_COMPARE(QApplication::focusWidget(), w.edData2);
+        w.BitBtn1Click();
+        QCOMPARE(session.messages.messages, QList<Message>());
+        QVERIFY(session.result().active());
+        QVERIFY2(session.result().sql().contains("(DATA >= '03/01/2024')"), qPrintable(session.result().sql()));
+    }
+
     void newSearchClearsTheFilters_data()
     {
         QTest::addColumn<QString>("recordTable");
@@ -255,6 +320,7 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::newRow("initial time") << "25:00" << "" << "Hora inicial inválida!" << "edHora1";
         QTest::newRow("final time") << "" << "10:61" << "Hora final inválida!" << "edHora2";
+        QTest::newRow("CPF beyond 18 digits") << "" << "" << "CPF inválido!" << "edCPF";
     }
     void refusedSearchLeavesTheResult()
     {
@@ -269,10 +335,15 @@ private slots:
         const int rows = session.result().recordCount();
         w.edHora1->setText(initialTime);
         w.edHora2->setText(finalTime);
-        w.edCPF->setFocus();
+        if (focus == "edCPF")
+            w.edCPF->setText("1234567890123456789");
+        w.cbUsers->setFocus();
         w.BitBtn1Click();
         QCOMPARE(session.messages.messages, QList<Message>({{"Atenção", message, MessageIcon::Information}}));
         QCOMPARE(w.focusWidget()->objectName(), focus);
+        // The refused value is selected, so that typing replaces it.
+        auto* field = w.findChild<QLineEdit*>(focus);
+        QCOMPARE(field->selectedText(), field->text());
         QVERIFY(session.result().active());
         QCOMPARE(session.result().recordCount(), rows);
         QVERIFY(!waitWindowExists());

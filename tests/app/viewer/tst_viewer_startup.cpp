@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -125,6 +127,9 @@ private slots:
         QCOMPARE(identity.UsuarioCodigo, viewerKey.TextToCriptoBin("42"));
         QVERIFY(identity.UsuarioCodigo != "42");
         QCOMPARE(window.lbRegistros->text(), " -> 0 registros encontrados");
+        QVERIFY(window.iniciado());
+        for (QPushButton* button : {window.BitBtn1, window.BitBtn3, window.BitBtn4})
+            QVERIFY(button->isEnabled());
     }
 
     void developmentRunReadsTheUserTable()
@@ -227,11 +232,24 @@ private slots:
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
         ViewerProgram program(ambiente(arguments));
-        QCOMPARE(program.run(), 0);
+        QCOMPARE(program.run(), 1);
         QCOMPARE(messages.messages,
                  QList<Message>({{"Atenção", kSoPeloPrincipal, MessageIcon::Error}}));
         QVERIFY(program.frmPrincipal_Log.encerrado());
         QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
+        // The token is checked before anything reaches the database.
+        QVERIFY(!program.dmLog.BDLog.connected());
+        QVERIFY(!program.dm.Conexao.connected());
+    }
+
+    void refusedLaunchTokenNeedsNoDatabase()
+    {
+        SuiteInstallation suite;
+        suite.writeVexoIni({{"Caminho_Base_Dados", suite.dataFolder() + "nowhere/"}});
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente({"Auditra"}));
+        QCOMPARE(program.run(), 1);
+        QCOMPARE(texts(messages.messages), QStringList{kSoPeloPrincipal});
     }
 
     void refusedHandshakeEndsTheProgram()
@@ -242,7 +260,7 @@ private slots:
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
         ViewerProgram program(ambiente());
-        QCOMPARE(program.run(), 0);
+        QCOMPARE(program.run(), 1);
         QCOMPARE(texts(messages.messages), QStringList{kSemPermissao});
         QVERIFY(program.frmPrincipal_Log.encerrado());
         QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
@@ -261,29 +279,61 @@ private slots:
                                   "finalizado!\r\rTente novamente!",
                                   MessageIcon::Error}}));
         QVERIFY(program.frmPrincipal_Log.encerrado());
-        QCOMPARE(program.run(), 0);
+        QCOMPARE(program.run(), 1);
         QVERIFY(!program.frmPrincipal_Log.isVisible());
         QVERIFY(!program.dmLog.BDLog.connected());
     }
 
-    // An error in the sequence is reported; the window stays open with what was filled so far.
-    void errorInTheSequenceIsReported()
+    // Until the suite has vouched for the session and its entity is selected, an error ends the
+    // program after its message: no window is left that would search every entity's rows.
+    void errorBeforeTheSessionEndsTheProgram_data()
     {
+        QTest::addColumn<QStringList>("mainModule");
+        QTest::addColumn<bool>("databaseMissing");
+        QTest::newRow("entity not a whole number") << QStringList{"--db", "um"} << false;
+        QTest::newRow("database not found") << QStringList{"--db", "1"} << true;
+    }
+    void errorBeforeTheSessionEndsTheProgram()
+    {
+        QFETCH(QStringList, mainModule);
+        QFETCH(bool, databaseMissing);
         SuiteInstallation suite;
         fillLists(suite.database());
-        MainModule mainModule({"--db", "um"});
-        QVERIFY(mainModule.ready());
+        if (databaseMissing)
+            suite.writeVexoIni({{"Ano", "1999"}});
+        MainModule module(mainModule);
+        QVERIFY(module.ready());
         RecordingMessageService messages;
         ViewerProgram program(ambiente());
         TfrmPrincipal_Log& window = program.frmPrincipal_Log;
-        window.show();
-        QCOMPARE(messages.messages.size(), 1);
-        QVERIFY2(messages.messages.first().text.contains("um"), qPrintable(messages.messages.first().text));
-        QVERIFY(!window.encerrado());
-        QVERIFY(window.isVisible());
-        QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+        QCOMPARE(program.run(), 1);
+        QVERIFY(!messages.messages.isEmpty());
+        QVERIFY(window.encerrado());
+        QVERIFY(!window.iniciado());
         QCOMPARE(window.cbTabelas->count(), 0);
         QCOMPARE(identidadeUsuario().UsuarioLogin, QString());
+    }
+
+    // Nothing searches, prints or exports before start-up has completed, whatever calls it.
+    void searchWaitsForTheStartUp()
+    {
+        SuiteInstallation suite;
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente());
+        TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+        for (QPushButton* button : {window.BitBtn1, window.BitBtn3, window.BitBtn4})
+            QVERIFY(!button->isEnabled());
+        bool output = false;
+        window.saidas.imprimir = [&output](const LogFilter&) { output = true; };
+        window.saidas.exportarXml = [&output] { output = true; };
+        window.edConteudo->setText("a");
+        window.BitBtn1Click();
+        window.BitBtn3Click();
+        window.BitBtn4Click();
+        QVERIFY(!program.dmLog.cdsPesq.active());
+        QVERIFY(!program.dmLog.BDLog.connected());
+        QVERIFY(!output);
+        QCOMPARE(texts(messages.messages), QStringList());
     }
 
     void closeButtonEndsTheMessageLoop()
