@@ -6,6 +6,7 @@
 #include "errors/AuditraApplication.h"
 #include "errors/MessageBoxService.h"
 #include "errors/SystemConnection.h"
+#include "platform/CoreDumps.h"
 
 #include <QFont>
 
@@ -15,6 +16,7 @@ using namespace auditra;
 
 int main(int argc, char* argv[])
 {
+    forbidCoreDumps();
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
     // The windows are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
