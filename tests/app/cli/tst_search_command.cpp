@@ -15,12 +15,16 @@ struct Run {
     QString err;
 };
 
-Run search(const QStringList& args)
+// Standard output goes to outputFile when one is given.
+Run search(const QStringList& args, const QString& outputFile = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+    env.insert("LC_ALL", "C.UTF-8"); // the system's own error texts in English
     p.setProcessEnvironment(env);
+    if (!outputFile.isEmpty())
+        p.setStandardOutputFile(outputFile);
     p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), args);
     if (!p.waitForFinished(60000))
         return {-1, {}, QStringLiteral("timed out")};
@@ -89,6 +93,26 @@ private slots:
         const Run count = search(common + QStringList{"--count"});
         QCOMPARE(count.out, QStringLiteral("1\n"));
         QCOMPARE(count.status, 0);
+    }
+
+    // On a full disk the output once stopped short and the exit status still said it was whole.
+    void anOutputThatCannotBeWrittenExitsWithOne_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("query text") << QStringList{"--sql", "--acao", "SQL"};
+        QTest::newRow("count") << QStringList{"--count"};
+        QTest::newRow("rows, refused in the middle") << QStringList{"--tsv"};
+    }
+    void anOutputThatCannotBeWrittenExitsWithOne()
+    {
+        QFETCH(QStringList, args);
+        test::SuiteInstallation suite;
+        suite.database().runIsql( // far more than one buffer of standard output
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) "
+            "SELECT -1, 1, '2024-03-05', '08:30:00', 'ANA', 'SQL', RPAD('x', 2000, 'y') FROM RDB$RELATIONS;");
+        const Run run = search(QStringList{"--config-dir", suite.programFolder(), "--acao", "SQL"} + args, "/dev/full");
+        QCOMPARE(run.err, QStringLiteral("Não foi possível gravar a saída: No space left on device\n"));
+        QCOMPARE(run.status, 1);
     }
 
     void databaseErrorsExitWithOne()
