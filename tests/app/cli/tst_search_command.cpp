@@ -2,8 +2,16 @@
 #include "SuiteInstallation.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace auditra;
 
@@ -30,6 +38,32 @@ Run search(const QStringList& args, const QString& outputFile = {})
         return {-1, {}, QStringLiteral("timed out")};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
+
+// A loopback port whose connections the kernel takes and nobody ever answers.
+class SilentServer {
+public:
+    SilentServer() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(m_fd, 8) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_fd); }
+    quint16 port() const { return m_port; }
+    bool waitForConnection() const
+    {
+        pollfd ready{m_fd, POLLIN, 0};
+        return ::poll(&ready, 1, 60000) == 1;
+    }
+
+private:
+    int m_fd;
+    quint16 m_port = 0;
+};
 
 } // namespace
 
@@ -113,6 +147,31 @@ private slots:
         const Run run = search(QStringList{"--config-dir", suite.programFolder(), "--acao", "SQL"} + args, "/dev/full");
         QCOMPARE(run.err, QStringLiteral("Não foi possível gravar a saída: No space left on device\n"));
         QCOMPARE(run.status, 1);
+    }
+
+    // Such a server once held the search for three minutes and was then reported as a missing
+    // database. The program, as it waits, can leave no core file with the settings in it.
+    void aServerThatNeverAnswersIsGivenUp()
+    {
+        SilentServer silent;
+        QVERIFY(silent.port() != 0);
+        test::SuiteInstallation suite;
+        suite.writeVexoIni({{"Servidor", QStringLiteral("127.0.0.1/%1").arg(silent.port())}});
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), {"--config-dir", suite.programFolder(), "--acao", "SQL"});
+        QVERIFY(silent.waitForConnection());
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(p.processId()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromLatin1(limits.readAll()).contains(QRegularExpression("Max core file size +0 +0 ")));
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.startsWith("Base de Dados do sistema não encontrada VEXO2025.FDB!!! Verifique...\r"
+                                "O servidor de banco de dados não respondeu em 15 segundos.\n"),
+                 qPrintable(err));
     }
 
     void databaseErrorsExitWithOne()
