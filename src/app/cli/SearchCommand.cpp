@@ -9,6 +9,7 @@
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
 #include "data/fb/DatasetModel.h"
+#include "platform/TerminationSignals.h"
 #include "core/Exceptions.h"
 
 #include <QCommandLineParser>
@@ -169,6 +170,9 @@ int search(const QStringList& arguments)
         TdmLog dmLog;
         Tdm dm(dmLog);
         dmLog.BDLog.open();
+        // The first attachment gave SIGTERM and SIGINT to the Firebird client, whose handler shuts
+        // the attachments down and lets the search go on to fail; they end the search at once again.
+        endOnTerminationSignals();
         dm.Conexao.open();
         dm.cadcli->refreshConnection(-1);
         if (entidade >= 0)

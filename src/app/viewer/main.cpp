@@ -7,8 +7,11 @@
 #include "errors/MessageBoxService.h"
 #include "errors/SystemConnection.h"
 #include "platform/CoreDumps.h"
+#include "platform/TerminationSignals.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -29,6 +32,15 @@ int main(int argc, char* argv[])
     if (captura.isEmpty())
         MessageService::setInstance(&aMessageBoxService);
     registerAppExceptionHandler();
+    // A shutdown or Ctrl+C closes the viewer as its close button does: the connections close, and
+    // an export under way ends first (it runs on this thread), so no file is left half-written.
+    TerminationSignals sinais([](int) {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    // Start-up, which runs before the message loop, made the first attachment, at which the
+    // Firebird client took the signals for itself.
+    QTimer::singleShot(0, [&sinais] { sinais.takeBack(); });
 
     ViewerProgram programa(TfrmPrincipal_Log::Ambiente::doProcesso());
     setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });

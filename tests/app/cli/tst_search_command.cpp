@@ -7,7 +7,12 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <QTemporaryDir>
+
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <csignal>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -172,6 +177,33 @@ private slots:
         QVERIFY2(err.startsWith("Base de Dados do sistema não encontrada VEXO2025.FDB!!! Verifique...\r"
                                 "O servidor de banco de dados não respondeu em 15 segundos.\n"),
                  qPrintable(err));
+    }
+
+    // The Firebird client's handler once shut the attachments down and let the search go on.
+    void aTerminationSignalStopsTheSearch()
+    {
+        test::SuiteInstallation suite;
+        suite.database().runIsql( // more than a pipe holds
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) "
+            "SELECT -1, 1, '2024-03-05', '08:30:00', 'ANA', 'SQL', RPAD('x', 4000, 'y') FROM RDB$RELATIONS;");
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath("out"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // and never read
+        QVERIFY(reader >= 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(dir.filePath("out"));
+        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), {"--config-dir", suite.programFolder(), "--acao", "SQL", "--tsv"});
+        pollfd rows{reader, POLLIN, 0};
+        QCOMPARE(::poll(&rows, 1, 60000), 1); // the rows are coming: the search is past its connection
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        const bool finished = p.waitForFinished(30000);
+        ::close(reader);
+        QVERIFY(finished);
+        QVERIFY(p.exitStatus() == QProcess::CrashExit || p.exitCode() != 0);
     }
 
     void databaseErrorsExitWithOne()
