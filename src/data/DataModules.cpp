@@ -31,7 +31,7 @@ void configureSuiteConnection(fb::ConnectionParams& params)
     params.charset = QStringLiteral("WIN1252");
 }
 
-bool testaConexao(const QString& fileName, const QString& kind)
+bool testaConexao(const QString& fileName, const QString& kind, QString* noAnswer)
 {
     QString bKind = kind;
     const qsizetype d = bKind.indexOf(u'D');
@@ -44,6 +44,10 @@ bool testaConexao(const QString& fileName, const QString& kind)
         trial.open();
         trial.close();
         return true;
+    } catch (const fb::EServerNoAnswer& e) {
+        if (noAnswer)
+            *noAnswer = e.message();
+        return false;
     } catch (const Exception&) {
         return false;
     }
@@ -75,7 +79,8 @@ void TdmLog::BDLogBeforeConnect()
     const VexoIni ini(camIniSistema(QStringLiteral("VEXO.INI")) + QStringLiteral("Vexo.ini"));
     const QString ano = ini.readString(QStringLiteral("VEXO"), QStringLiteral("ano"), QStringLiteral("2015"));
     const QString fileName = QStringLiteral("VEXO") + ano + QStringLiteral(".FDB");
-    if (testaConexao(fileName, QStringLiteral("D"))) {
+    QString noAnswer;
+    if (testaConexao(fileName, QStringLiteral("D"), &noAnswer)) {
         BDLog.params().database = caminhoBase(QStringLiteral("B")) + fileName;
         BDLog.params().charset = QStringLiteral("WIN1252");
         return;
@@ -83,7 +88,8 @@ void TdmLog::BDLogBeforeConnect()
     if (!isBackupProgram()) {
         showMessage(QStringLiteral("Erro na Base de Dados"),
                     QStringLiteral("Base de Dados do sistema não encontrada ") + fileName
-                        + QStringLiteral("!!! Verifique..."),
+                        + QStringLiteral("!!! Verifique...")
+                        + (noAnswer.isEmpty() ? QString() : QStringLiteral("\r") + noAnswer),
                     MessageIcon::Error);
     }
     // The attempt goes on with the database as it was set (empty at start-up) and fails.

@@ -17,8 +17,9 @@ class Tdm;
 void configureSuiteConnection(fb::ConnectionParams& params);
 
 // True when a trial connection to fileName in the location of kind opens. Errors of the location
-// lookup propagate; a failure to connect gives false and shows nothing.
-bool testaConexao(const QString& fileName, const QString& kind);
+// lookup propagate; a failure to connect gives false and shows nothing. When the server did not
+// answer, noAnswer (if given) receives the words that say so.
+bool testaConexao(const QString& fileName, const QString& kind, QString* noAnswer = nullptr);
 
 class TdmLog {
 public:

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,9 +31,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A sender writes its whole frame right after connecting; a peer slower than this is dropped so
-// that it cannot hold the receiving thread.
-constexpr std::chrono::milliseconds kFrameReadTimeout{5000};
+// A sender writes its whole frame right after connecting: on loopback even a block of
+// kMaxCopyDataSize takes milliseconds. A connection whose frame is not complete by then is dropped.
+// Connections are read as their bytes come, each on its own, so a silent one holds nothing but its
+// own slot until then.
+constexpr std::chrono::milliseconds kFrameDeadline{500};
+// Connections being read at once by one window; beyond this the oldest is dropped, so that a crowd
+// of silent connections cannot keep a sender out.
+constexpr size_t kMaxPendingConnections = 32;
+// How long the answer may wait for room in the socket of the sender (8 bytes: never, in practice).
+constexpr std::chrono::milliseconds kAnswerTimeout{1000};
 
 class UniqueFd {
 public:
@@ -170,17 +178,32 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    // Accepts and handles every pending connection.
+    // Accepts the new connections, reads what has arrived on each without waiting, drops those
+    // past their deadline and calls the handler for every complete frame. Re-entrant: a handler may
+    // send, and the wait of that send serves this window again.
     void serveIncoming();
     quint64 call(const CopyData& message) const { return m_handler(message); }
 
     const QString& className() const { return m_className; }
     WindowHandle handle() const { return m_handle; }
-    int listener() const { return m_listener.get(); }
+    // The listening socket and the connections being read, for a wait that serves this window.
+    void addPollFds(std::vector<pollfd>& fds) const;
 
 private:
+    // One incoming connection, read as its bytes come: the header, then the data block.
+    struct Incoming {
+        UniqueFd fd;
+        QByteArray bytes;
+        std::optional<windowframe::Header> header;
+        Clock::time_point deadline;
+        std::unique_ptr<QSocketNotifier> notifier;
+    };
+    enum class Progress { Reading, Complete, Dropped };
+
     WindowHandle registerUniqueHandle(const QString& dir, const QString& tempPath);
-    void serve(const UniqueFd& connection) const;
+    void acceptNew();
+    static Progress readAvailable(Incoming& connection);
+    void scheduleExpiry();
 
     const QString m_className;
     WindowHandle m_handle = 0;
@@ -188,6 +211,10 @@ private:
     UniqueFd m_listener;
     QString m_path;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::vector<std::unique_ptr<Incoming>> m_incoming; // oldest first
+    QTimer m_expiry;
+    // Gone with the window: a handler may destroy the window whose frames are being answered.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 namespace {
@@ -203,14 +230,15 @@ bool waitFor(int fd, short events, Clock::time_point deadline, bool serving)
         std::vector<pollfd> fds{{fd, events, 0}};
         const std::vector<MessageWindow::Impl*> windows = serving ? t_windows : std::vector<MessageWindow::Impl*>{};
         for (const MessageWindow::Impl* window : windows)
-            fds.push_back({window->listener(), POLLIN, 0});
-        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::min<qint64>(remaining.count(), 1 << 30)));
+            window->addPollFds(fds);
+        // Woken at least every deadline, so that silent connections are dropped meanwhile too.
+        const qint64 wait = serving ? std::min<qint64>(remaining.count(), kFrameDeadline.count()) : remaining.count();
+        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::min<qint64>(wait, 1 << 30)));
         if (ready < 0 && errno != EINTR)
             return false;
-        for (size_t i = 1; ready > 0 && i < fds.size(); ++i) {
-            MessageWindow::Impl* window = windows[i - 1];
+        for (MessageWindow::Impl* window : windows) {
             // A handler may have destroyed another window of this thread.
-            if (fds[i].revents != 0 && std::find(t_windows.begin(), t_windows.end(), window) != t_windows.end())
+            if (std::find(t_windows.begin(), t_windows.end(), window) != t_windows.end())
                 window->serveIncoming();
         }
         if (ready > 0 && fds[0].revents != 0)
@@ -271,6 +299,8 @@ MessageWindow::Impl::Impl(const QString& className, CopyDataHandler handler)
     ::unlink(QFile::encodeName(tempPath).constData());
     m_notifier = std::make_unique<QSocketNotifier>(m_listener.get(), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { serveIncoming(); });
+    m_expiry.setSingleShot(true);
+    QObject::connect(&m_expiry, &QTimer::timeout, [this] { serveIncoming(); });
     t_windows.push_back(this);
 }
 
@@ -302,38 +332,102 @@ WindowHandle MessageWindow::Impl::registerUniqueHandle(const QString& dir, const
 MessageWindow::Impl::~Impl()
 {
     t_windows.erase(std::remove(t_windows.begin(), t_windows.end(), this), t_windows.end());
+    m_incoming.clear();
     m_notifier.reset();
     ::unlink(QFile::encodeName(m_path).constData());
 }
 
-void MessageWindow::Impl::serveIncoming()
+void MessageWindow::Impl::addPollFds(std::vector<pollfd>& fds) const
+{
+    fds.push_back({m_listener.get(), POLLIN, 0});
+    for (const auto& connection : m_incoming)
+        fds.push_back({connection->fd.get(), POLLIN, 0});
+}
+
+// Connections of other users are closed at once.
+void MessageWindow::Impl::acceptNew()
 {
     for (;;) {
-        const UniqueFd connection(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (!connection.valid())
+        UniqueFd fd(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd.valid())
             return;
-        serve(connection);
+        if (!peerIsSameUser(fd.get()))
+            continue;
+        if (m_incoming.size() >= kMaxPendingConnections)
+            m_incoming.erase(m_incoming.begin());
+        auto connection = std::make_unique<Incoming>();
+        connection->fd = std::move(fd);
+        connection->deadline = Clock::now() + kFrameDeadline;
+        connection->notifier = std::make_unique<QSocketNotifier>(connection->fd.get(), QSocketNotifier::Read);
+        QObject::connect(connection->notifier.get(), &QSocketNotifier::activated, [this] { serveIncoming(); });
+        m_incoming.push_back(std::move(connection));
     }
 }
 
-// Connections of other users, and frames with a wrong magic, another message or a block over
-// kMaxCopyDataSize are closed without an answer and without calling the handler.
-void MessageWindow::Impl::serve(const UniqueFd& connection) const
+// Frames with a wrong magic, another message or a block over kMaxCopyDataSize are dropped without
+// an answer; so is a peer that closes or fails before its frame is whole.
+MessageWindow::Impl::Progress MessageWindow::Impl::readAvailable(Incoming& connection)
 {
-    if (!peerIsSameUser(connection.get()))
+    for (;;) {
+        const qsizetype wanted = windowframe::kHeaderSize + (connection.header ? qsizetype(connection.header->cbData) : 0);
+        if (connection.bytes.size() == wanted) {
+            if (connection.header)
+                return Progress::Complete;
+            connection.header = windowframe::decodeHeader(connection.bytes);
+            if (!connection.header)
+                return Progress::Dropped;
+            continue;
+        }
+        const qsizetype done = connection.bytes.size();
+        connection.bytes.resize(wanted);
+        const ssize_t n = ::recv(connection.fd.get(), connection.bytes.data() + done, static_cast<size_t>(wanted - done),
+                                 MSG_DONTWAIT);
+        connection.bytes.resize(done + std::max<ssize_t>(n, 0));
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+            return Progress::Dropped;
+        if (n < 0 && errno == EAGAIN)
+            return Progress::Reading;
+    }
+}
+
+void MessageWindow::Impl::scheduleExpiry()
+{
+    if (m_incoming.empty()) {
+        m_expiry.stop();
         return;
-    const auto deadline = Clock::now() + kFrameReadTimeout;
-    QByteArray header;
-    if (readExactly(connection.get(), windowframe::kHeaderSize, header, deadline, false) != Transfer::Complete)
-        return;
-    const std::optional<windowframe::Header> decoded = windowframe::decodeHeader(header);
-    if (!decoded)
-        return;
-    CopyData message{decoded->wParam, decoded->dwData, {}};
-    if (readExactly(connection.get(), decoded->cbData, message.data, deadline, false) != Transfer::Complete)
-        return;
-    const quint64 result = call(message);
-    writeAll(connection.get(), windowframe::encodeResult(result), Clock::now() + kFrameReadTimeout, false);
+    }
+    const auto nearest = std::min_element(m_incoming.begin(), m_incoming.end(), [](const auto& a, const auto& b) {
+        return a->deadline < b->deadline;
+    });
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>((*nearest)->deadline - Clock::now());
+    m_expiry.start(static_cast<int>(std::max<qint64>(left.count(), 0)) + 1);
+}
+
+void MessageWindow::Impl::serveIncoming()
+{
+    acceptNew();
+    std::vector<std::unique_ptr<Incoming>> complete;
+    const auto now = Clock::now();
+    for (auto it = m_incoming.begin(); it != m_incoming.end();) {
+        const Progress progress = readAvailable(**it);
+        if (progress == Progress::Complete)
+            complete.push_back(std::move(*it));
+        if (progress != Progress::Reading || now >= (*it)->deadline)
+            it = m_incoming.erase(it);
+        else
+            ++it;
+    }
+    scheduleExpiry();
+    // Taken out of m_incoming first: the handlers may serve this window again.
+    const std::weak_ptr<int> alive = m_alive;
+    for (const auto& connection : complete) {
+        if (alive.expired())
+            return;
+        connection->notifier.reset();
+        const quint64 result = call({connection->header->wParam, connection->header->dwData,
+                                     connection->bytes.mid(windowframe::kHeaderSize)});
+        writeAll(connection->fd.get(), windowframe::encodeResult(result), Clock::now() + kAnswerTimeout, false);
+    }
 }
 
 MessageWindow::MessageWindow(const QString& className, CopyDataHandler handler)

@@ -155,18 +155,18 @@ private slots:
         QVERIFY(!messages.messages[0].text.contains("errada"));
     }
 
+    // Refused at validation, naming the character, before anything reaches the server.
     void textTheDatabaseCannotHoldIsRefused()
     {
         SuiteInstallation suite;
         Modules m;
-        int hidden = 0;
-        try {
-            pesquisarLog(m.dmLog, {.user = "Şahin"}, {{}, [&] { ++hidden; }});
-            QFAIL("no error");
-        } catch (const EFDException& e) {
-            QVERIFY(e.message().contains("\"Ş\""));
-        }
-        QCOMPARE(hidden, 1);
+        int shown = 0;
+        const SearchText result = pesquisarLog(m.dmLog, {.user = "Şahin"}, {[&] { ++shown; }, {}});
+        const auto* failure = std::get_if<SearchFailure>(&result);
+        QVERIFY(failure);
+        QVERIFY2(failure->message.contains("\"Ş\""), qPrintable(failure->message));
+        QVERIFY(failure->focus == SearchField::User);
+        QCOMPARE(shown, 0);
         QVERIFY(!m.dmLog.cdsPesq.active());
     }
 

@@ -36,7 +36,9 @@ public:
         m_process.start(QStringLiteral(AUDITRA_SUITE_SIM), QStringList{QStringLiteral("--deploy"), deployFile()} + arguments);
         while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
         }
-        m_ready = m_process.readLine().startsWith("ready ");
+        const QByteArray line = m_process.readLine().trimmed();
+        m_ready = line.startsWith("ready ");
+        m_handle = line.mid(6).toUInt();
     }
     ~MainModule()
     {
@@ -44,10 +46,12 @@ public:
         m_process.waitForFinished();
     }
     bool ready() const { return m_ready; }
+    WindowHandle handle() const { return m_handle; }
 
 private:
     QProcess m_process;
     bool m_ready = false;
+    WindowHandle m_handle = 0;
 };
 
 class FixedTabDB : public EntidadesTabDB {
@@ -284,6 +288,24 @@ private slots:
         QVERIFY(!sessao.SessaoLiberada);
         QCOMPARE(sessao.SessaoLogin, QStringLiteral("before"));
         QCOMPARE(texts(shown.messages), QStringList{M1});
+    }
+
+    // A sender argument naming the main module's own window once made it send its reply to itself,
+    // take the reply for a request and answer that, until its stack ran out.
+    void aRequestNamingTheMainModuleAsSenderIsNotAnswered()
+    {
+        const MainModule principal({});
+        QVERIFY(principal.ready());
+        const DeploySettings deploy = DeploySettings::fromFile(deployFile());
+        const QString own = QString::number(principal.handle());
+        const handshake::Request request{own, deploy.handshakeAuthenticator() + own, QStringLiteral("0")};
+        const QByteArray record = handshake::encodeRequest(request, TEvCriptografa(deploy.handshakeKey()));
+        QCOMPARE(sendCopyData(principal.handle(), principal.handle(), 0, record, 5s).outcome, SendOutcome::Answered);
+
+        const RecordingMessageService shown; // and it still answers the viewer
+        SessaoUsuario sessao;
+        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
+        QVERIFY(janela.MODULO_LIBERADO());
     }
 
     void theWindowLooksAsTheSuitesDoes()

@@ -19,6 +19,7 @@
 #include <future>
 #include <memory>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -221,6 +222,59 @@ private slots:
         QCOMPARE(result.outcome, SendOutcome::Answered);
         QCOMPARE(result.result, quint64{101});
         QVERIFY(replyHandledOnThisThread);
+    }
+
+    // Connections that send nothing were once served one after another, five seconds each, and
+    // a sender behind them timed out.
+    void silentConnectionsDoNotHoldOtherSenders()
+    {
+        const ReceiverThread receiver(QStringLiteral("TestCrowd"), [](const CopyData& message) { return message.dwData; });
+        const QString path = windowsDir() + QStringLiteral("/TestCrowd.") + QString::number(receiver.handle());
+        std::vector<int> silent;
+        for (int i = 0; i < 40; ++i) { // more than the window reads at once
+            silent.push_back(connectRaw(path));
+            QVERIFY(silent.back() >= 0);
+        }
+        const SendResult result = sendCopyData(receiver.handle(), 0, 7, QByteArray("x"), 3s);
+        for (const int fd : silent)
+            ::close(fd);
+        QCOMPARE(result.outcome, SendOutcome::Answered);
+        QCOMPARE(result.result, quint64{7});
+    }
+
+    // While a sender waits for its answer, a silent connection to its own window must not keep the
+    // reply (the handshake's own exchange) from being handled.
+    void aSilentConnectionDoesNotHoldTheReplyInsideTheWait()
+    {
+        std::atomic<bool> replied = false;
+        const MessageWindow requester(QStringLiteral("TestBusyRequester"), [&](const CopyData&) {
+            replied = true;
+            return quint64{1};
+        });
+        const int silent = connectRaw(windowsDir() + QStringLiteral("/TestBusyRequester.") + QString::number(requester.handle()));
+        QVERIFY(silent >= 0);
+        const ReceiverThread peer(QStringLiteral("TestBusyPeer"), [](const CopyData& message) {
+            return sendCopyData(static_cast<WindowHandle>(message.wParam), 0, 0, QByteArray("reply"), 3s).result + 1;
+        });
+        const SendResult result = sendCopyData(peer.handle(), requester.handle(), 0, QByteArray("request"), 3s);
+        ::close(silent);
+        QCOMPARE(result.outcome, SendOutcome::Answered);
+        QCOMPARE(result.result, quint64{2});
+        QVERIFY(replied);
+    }
+
+    // A connection whose frame never comes is closed, without an answer, once its deadline passes.
+    void aSilentConnectionIsClosed()
+    {
+        const ReceiverThread receiver(QStringLiteral("TestSilent"), [](const CopyData&) { return quint64{1}; });
+        const int fd = connectRaw(windowsDir() + QStringLiteral("/TestSilent.") + QString::number(receiver.handle()));
+        QVERIFY(fd >= 0);
+        QCOMPARE(::send(fd, "VXWM", 4, MSG_NOSIGNAL), ssize_t(4)); // a frame begun and never ended
+        pollfd closed{fd, POLLIN, 0};
+        QCOMPARE(::poll(&closed, 1, 30000), 1);
+        char byte = 0;
+        QCOMPARE(::recv(fd, &byte, 1, 0), ssize_t(0));
+        ::close(fd);
     }
 
     void aWindowOfTheSameThreadIsCalledDirectly()

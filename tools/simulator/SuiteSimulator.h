@@ -30,6 +30,7 @@ private:
 
     TEvCriptografa m_cipher;
     SimulatedAnswer m_answer;
+    bool m_answering = false; // a reply of ours is being sent
     MessageWindow m_window;
 };
 

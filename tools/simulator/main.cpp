@@ -5,6 +5,7 @@
 
 #include "config/DeploySettings.h"
 #include "core/Exceptions.h"
+#include "platform/CoreDumps.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,6 +46,7 @@ int fail(const QString& message)
 
 int main(int argc, char* argv[])
 {
+    forbidCoreDumps(); // it holds the handshake key
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays the suite's main module in the viewer's handshake."));

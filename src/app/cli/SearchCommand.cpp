@@ -9,23 +9,40 @@
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
 #include "data/fb/DatasetModel.h"
+#include "platform/TerminationSignals.h"
 #include "core/Exceptions.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace auditra {
 namespace {
 
-enum ExitStatus { Done = 0, DatabaseFailure = 1, InvalidFilter = 2 };
+enum ExitStatus { Done = 0, DatabaseFailure = 1, OutputFailed = 1, InvalidFilter = 2 };
+
+// Standard output refused a write (a full disk, a closed pipe, a quota); errnum says why. A script
+// must not take a cut result for a whole one, so the search stops with status 1.
+struct OutputFailure {
+    int errnum;
+};
 
 void printOut(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) != std::size_t(bytes.size()))
+        throw OutputFailure{errno};
+}
+
+// The last block sits in the buffer until the end: its write can fail too.
+void finishOutput()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw OutputFailure{errno};
 }
 
 void printError(const QString& text)
@@ -103,7 +120,9 @@ QString escapeTsv(const QString& value)
     return out;
 }
 
-int runSearchCommand(const QStringList& arguments)
+namespace {
+
+int search(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Searches the suite's audit log (LOG_DB)."));
@@ -143,6 +162,7 @@ int runSearchCommand(const QStringList& arguments)
             return InvalidFilter;
         }
         printOut(std::get<QString>(text) + u'\n');
+        finishOutput();
         return Done;
     }
 
@@ -150,6 +170,9 @@ int runSearchCommand(const QStringList& arguments)
         TdmLog dmLog;
         Tdm dm(dmLog);
         dmLog.BDLog.open();
+        // The first attachment gave SIGTERM and SIGINT to the Firebird client, whose handler shuts
+        // the attachments down and lets the search go on to fail; they end the search at once again.
+        endOnTerminationSignals();
         dm.Conexao.open();
         dm.cadcli->refreshConnection(-1);
         if (entidade >= 0)
@@ -167,6 +190,7 @@ int runSearchCommand(const QStringList& arguments)
             dmLog.cdsPesq.last();
             printOut(QString::number(dmLog.cdsPesq.recordCount()) + u'\n');
         }
+        finishOutput();
         return Done;
     } catch (const EConvertError& e) {
         printError(e.message());
@@ -174,6 +198,19 @@ int runSearchCommand(const QStringList& arguments)
     } catch (const Exception& e) {
         printError(e.message());
         return DatabaseFailure;
+    }
+}
+
+} // namespace
+
+int runSearchCommand(const QStringList& arguments)
+{
+    try {
+        return search(arguments);
+    } catch (const OutputFailure& failure) {
+        printError(QStringLiteral("Não foi possível gravar a saída: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(failure.errnum))));
+        return OutputFailed;
     }
 }
 

@@ -1,12 +1,15 @@
 // auditra-search: the viewer's log search from the command line, for scripting and benchmarks.
 // It reads the suite configuration as the viewer does and prints the query text, the row count or
-// the rows as tab-separated values. Exit status: 0 done, 1 database error, 2 invalid filter.
+// the rows as tab-separated values. Exit status: 0 done, 1 database error or output that
+// could not be written, 2 invalid filter.
 #include "app/cli/SearchCommand.h"
+#include "platform/CoreDumps.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char* argv[])
 {
+    auditra::forbidCoreDumps();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("auditra-search"));
     return auditra::runSearchCommand(QCoreApplication::arguments());

@@ -5,9 +5,9 @@
 #include "core/DataErrors.h"
 #include "data/fb/Query.h"
 #include "core/Exceptions.h"
+#include "platform/ReplacingFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace auditra {
 namespace {
@@ -60,7 +60,7 @@ void writeLogXml(const fb::Query& result, QIODevice& device)
 
 void salvaLogXml(const fb::Query& result, const QString& path)
 {
-    QSaveFile file(path);
+    ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw writeFailure(path, file.errorString());
     writeLogXml(result, file); // on an error the unfinished file is discarded, the old one stays

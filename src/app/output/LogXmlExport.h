@@ -15,7 +15,8 @@ class Query;
 // the device refuses a write, and propagates database errors.
 void writeLogXml(const fb::Query& result, QIODevice& device);
 
-// Writes the document to the file at path, replacing it only once the whole document is written.
+// Writes the document to the file at path, replacing it only once the whole document is written;
+// an existing path that is not a regular file (a device, a FIFO) is refused and left alone.
 // Raises Exception with the reason when the file cannot be written; database errors propagate. A
 // closed result raises the data layer's error for a closed dataset.
 void salvaLogXml(const fb::Query& result, const QString& path);

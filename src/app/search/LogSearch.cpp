@@ -2,6 +2,7 @@
 
 #include "app/search/FilterText.h"
 #include "core/SqlText.h"
+#include "core/Win1252.h"
 
 #include <QStringList>
 
@@ -99,6 +100,105 @@ QStringList contentPatterns(const QString& mode, const QString& text)
     return {any + text + any};
 }
 
+// The longest value a text column of LOG_DB holds, in characters (one byte each in Windows-1252).
+constexpr qsizetype kActionLength = 30;
+constexpr qsizetype kUserLength = 255;
+constexpr qsizetype kTableLength = 63;
+constexpr qsizetype kProgramLength = 100;
+// The typed CPF goes through PEGA_NUMERO, whose argument holds 255 characters, behind a "0".
+constexpr qsizetype kCpfLength = 254;
+// The server refuses a string literal over 65535 bytes; the content modes add up to two "%".
+constexpr qsizetype kContentLength = 65533;
+
+// More digits than a 64-bit integer holds once leading zeros are dropped (the comparison ignores
+// them) would only come back from the server as an overflow.
+bool cpfTooLong(const QString& cpf)
+{
+    QString digits = soNumeros(cpf);
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    return digits.size() > 18;
+}
+
+// The characters of a LIKE pattern that a match needs at least: all but the "%".
+qsizetype leastMatchLength(const QString& pattern)
+{
+    return pattern.size() - pattern.count(QLatin1Char('%'));
+}
+
+// Why a typed text cannot reach the server as it is, if it cannot.
+std::optional<SearchFailure> unusableText(const QString& text, const QString& label, SearchField field)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return SearchFailure{QStringLiteral("O campo %1 contém um caractere de controle!").arg(label), field};
+    }
+    if (const std::optional<char32_t> c = win1252::firstUnencodable(text)) {
+        const char32_t code = *c;
+        return SearchFailure{
+            QStringLiteral("O campo %1 contém o caractere \"%2\" (U+%3), que a base de dados não guarda!")
+                .arg(label, QString::fromUcs4(&code, 1),
+                     QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'))),
+            field};
+    }
+    return std::nullopt;
+}
+
+std::optional<SearchFailure> tooLong(qsizetype length, qsizetype limit, const QString& label, SearchField field)
+{
+    if (length <= limit)
+        return std::nullopt;
+    return SearchFailure{QStringLiteral("O campo %1 aceita no máximo %2 caracteres!").arg(label).arg(limit), field};
+}
+
+// The first typed text of the filter, in the order of the conditions, that could only fail on the
+// server or never match.
+std::optional<SearchFailure> refusedText(const LogFilter& f)
+{
+    struct LikeField {
+        const QString& value;
+        const char* label;
+        SearchField field;
+        qsizetype limit;
+    };
+    const LikeField before[] = {{f.action, "Ação", SearchField::Action, kActionLength}};
+    const LikeField after[] = {{f.user, "Usuário", SearchField::User, kUserLength},
+                               {f.table, "Tabela", SearchField::Table, kTableLength},
+                               {f.program, "Programa", SearchField::Program, kProgramLength}};
+    const auto check = [](const LikeField& like) -> std::optional<SearchFailure> {
+        if (isBlank(like.value))
+            return std::nullopt;
+        const QString label = QString::fromUtf8(like.label);
+        const QString value = like.value.trimmed();
+        if (auto failure = unusableText(value, label, like.field))
+            return failure;
+        return tooLong(leastMatchLength(value), like.limit, label, like.field);
+    };
+    for (const LikeField& like : before) {
+        if (auto failure = check(like))
+            return failure;
+    }
+    if (!isBlank(f.cpf)) {
+        const QString cpf = f.cpf.trimmed();
+        if (auto failure = unusableText(cpf, QStringLiteral("CPF"), SearchField::Cpf))
+            return failure;
+        if (cpfTooLong(cpf) || cpf.size() > kCpfLength)
+            return SearchFailure{QStringLiteral("CPF inválido!"), SearchField::Cpf};
+    }
+    for (const LikeField& like : after) {
+        if (auto failure = check(like))
+            return failure;
+    }
+    if (!isBlank(f.content)) {
+        const QString label = QStringLiteral("Conteúdo");
+        const QString content = f.content.trimmed();
+        if (auto failure = unusableText(content, label, SearchField::Content))
+            return failure;
+        return tooLong(content.size(), kContentLength, label, SearchField::Content);
+    }
+    return std::nullopt;
+}
+
 // The suite ends its lines with CR, LF or CR LF. A break before the text is its line's last
 // character (CR alone or LF), a break after it the line's first (CR, or LF alone), so that every
 // combination of the two characters is one alternative; the alternatives are tried on the same
@@ -125,15 +225,6 @@ QString contentCondition(const QString& mode, const QString& text)
     return conditions.size() == 1 ? conditions.first() : QLatin1Char('(') + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-// More digits than a 64-bit integer holds once leading zeros are dropped (the comparison ignores
-// them) would only come back from the server as an overflow.
-bool cpfTooLong(const QString& cpf)
-{
-    QString digits = soNumeros(cpf);
-    while (digits.startsWith(u'0'))
-        digits.remove(0, 1);
-    return digits.size() > 18;
-}
 
 } // namespace
 
@@ -163,17 +254,16 @@ SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd
             return bound.failure;
         conditions << condicao(bound.head, quotedSql(*bound.literal));
     }
+    if (const std::optional<SearchFailure> failure = refusedText(filter))
+        return *failure;
 
     const auto addLike = [&conditions](const QString& column, const QString& value) {
         if (!isBlank(value))
             conditions << condicao(column + QStringLiteral(" LIKE"), quotedSql(value.trimmed()));
     };
     addLike(QStringLiteral("ACAO"), filter.action);
-    if (!isBlank(filter.cpf)) {
-        if (cpfTooLong(filter.cpf))
-            return SearchFailure{QString::fromUtf8("CPF inválido!"), SearchField::Cpf};
+    if (!isBlank(filter.cpf))
         conditions << cpfCondition(filter.cpf.trimmed());
-    }
     addLike(QStringLiteral("USUARIO"), filter.user);
     addLike(QStringLiteral("TABELA"), filter.table);
     addLike(QStringLiteral("NOMEARQ"), filter.program);

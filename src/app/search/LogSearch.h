@@ -25,7 +25,7 @@ struct LogFilter {
 };
 
 // The field that receives the focus after a refused search.
-enum class SearchField { None, InitialDate, FinalDate, InitialTime, FinalTime, Cpf };
+enum class SearchField { None, InitialDate, FinalDate, InitialTime, FinalTime, Action, Cpf, User, Table, Program, Content };
 
 struct SearchFailure {
     QString message{};
@@ -37,7 +37,10 @@ struct SearchFailure {
 // Either the query text or why the search was refused.
 using SearchText = std::variant<QString, SearchFailure>;
 
-// Validates the filter and builds the search query, its conditions in a fixed order and ordered by
+// Validates the filter and builds the search query. Besides an unreadable date or time, a text
+// that could only fail on the server is refused: one with a control character (a NUL would cut
+// the statement), one with a character Windows-1252 cannot hold, and one longer than its column
+// can ever match (a CPF of more than 18 digits, a LIKE pattern over the server's literal limit)., its conditions in a fixed order and ordered by
 // PK_LOG_DB. A search needs at least one filter value; the record key alone is none. Every typed
 // value enters the text as a quoted SQL string, the record key as its digits only.
 // entityClauseAnd and entityClauseWhere are the entity filter clause (FiltraDB, no alias) for the

@@ -523,7 +523,12 @@ QWidget* TfrmPrincipal_Log::CampoDaPesquisa(SearchField campo) const
     case SearchField::FinalDate: return edData2;
     case SearchField::InitialTime: return edHora1;
     case SearchField::FinalTime: return edHora2;
+    case SearchField::Action: return cbAcao;
     case SearchField::Cpf: return edCPF;
+    case SearchField::User: return cbUsers;
+    case SearchField::Table: return cbTabelas;
+    case SearchField::Program: return cbNomeArqs;
+    case SearchField::Content: return edConteudo;
     case SearchField::None: break;
     }
     return nullptr;

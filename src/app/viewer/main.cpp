@@ -5,13 +5,18 @@
 #include "errors/AuditraApplication.h"
 #include "errors/MessageBoxService.h"
 #include "errors/SystemConnection.h"
+#include "platform/CoreDumps.h"
+#include "platform/TerminationSignals.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QTimer>
 
 using namespace auditra;
 
 int main(int argc, char* argv[])
 {
+    forbidCoreDumps();
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
     // The windows are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
@@ -20,6 +25,15 @@ int main(int argc, char* argv[])
     MessageBoxService aMessageBoxService;
     MessageService::setInstance(&aMessageBoxService);
     registerAppExceptionHandler();
+    // A shutdown or Ctrl+C closes the viewer as its close button does: the connections close, and
+    // an export under way ends first (it runs on this thread), so no file is left half-written.
+    TerminationSignals sinais([](int) {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    // Start-up, which runs before the message loop, made the first attachment, at which the
+    // Firebird client took the signals for itself.
+    QTimer::singleShot(0, [&sinais] { sinais.takeBack(); });
 
     ViewerProgram programa(TfrmPrincipal_Log::Ambiente::doProcesso());
     setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });

@@ -11,6 +11,10 @@ namespace auditra::fb {
 namespace {
 
 // read committed, record version, wait on lock conflicts, read-write
+// isc_connect_reject: the client's words for a server that took the connection and then said
+// nothing until the connect timeout, as well as for a refusal.
+constexpr qint64 kConnectRejected = 335544421;
+
 constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                   isc_tpb_rec_version, isc_tpb_wait};
 
@@ -69,6 +73,24 @@ void Connection::open()
     if (beforeConnect)
         beforeConnect(*this);
     const QByteArray database = win1252::encode(m_params.database);
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        attachDatabase(database);
+    } catch (const EFDException& e) {
+        // Only the time spent tells a silent server from one that refused at once.
+        if (e.statusCodes().contains(kConnectRejected)
+            && std::chrono::steady_clock::now() - started >= m_params.connectTimeout)
+            throw EServerNoAnswer(QStringLiteral("O servidor de banco de dados não respondeu em %1 segundos.")
+                                      .arg(m_params.connectTimeout.count()),
+                                  e.statusCodes());
+        throw;
+    }
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void Connection::attachDatabase(const QByteArray& database)
+{
     guarded([&] {
         Status st;
         Owned<IXpbBuilder> dpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
@@ -78,12 +100,11 @@ void Connection::open()
             dpb->insertString(&st, isc_dpb_sql_role_name, m_params.role.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_lc_ctype, m_params.charset.toUtf8().constData());
         dpb->insertInt(&st, isc_dpb_sql_dialect, m_params.dialect);
+        dpb->insertInt(&st, isc_dpb_connect_timeout, static_cast<int>(m_params.connectTimeout.count()));
         Ref<IProvider> provider(master()->getDispatcher());
         m_attachment = provider->attachDatabase(&st, database.constData(), dpb->getBufferLength(&st),
                                                 dpb->getBuffer(&st));
     });
-    if (afterConnect)
-        afterConnect(*this);
 }
 
 void Connection::close() // statements prepared on the attachment go with it

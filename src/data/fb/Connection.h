@@ -1,9 +1,11 @@
 #pragma once
 // A connection to a Firebird database through the client library's OO API.
+#include "core/Exceptions.h"
 #include "data/fb/Params.h"
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,15 @@ struct ConnectionParams {
     QString role;
     QString charset = QStringLiteral("WIN1252");
     int dialect = 3;
+    // How long an attempt to connect waits for the server to answer. The client's own default is
+    // the server's ConnectionTimeout (180 s), during which a silent server would hold the caller.
+    std::chrono::seconds connectTimeout{15};
+};
+
+// The server took the connection but did not answer within the connect timeout.
+class EServerNoAnswer : public EFDException {
+public:
+    using EFDException::EFDException;
 };
 
 // A transaction of the connection: read committed, reading the last committed version of a row
@@ -57,6 +68,8 @@ public:
     std::function<void(Connection&)> beforeConnect;
     std::function<void(Connection&)> afterConnect;
 
+    // Raises EServerNoAnswer when the server takes the connection and then says nothing for the
+    // connect timeout.
     void open();
     void close(); // closes the datasets open on it first
     bool connected() const { return m_attachment != nullptr; }
@@ -73,6 +86,8 @@ public:
     void markLost();
 
 private:
+    void attachDatabase(const QByteArray& database);
+
     ConnectionParams m_params;
     Firebird::IAttachment* m_attachment = nullptr;
     QList<Query*> m_queries;

@@ -2,8 +2,21 @@
 #include "SuiteInstallation.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <csignal>
+#include <sys/stat.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace auditra;
 
@@ -15,17 +28,47 @@ struct Run {
     QString err;
 };
 
-Run search(const QStringList& args)
+// Standard output goes to outputFile when one is given.
+Run search(const QStringList& args, const QString& outputFile = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+    env.insert("LC_ALL", "C.UTF-8"); // the system's own error texts in English
     p.setProcessEnvironment(env);
+    if (!outputFile.isEmpty())
+        p.setStandardOutputFile(outputFile);
     p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), args);
     if (!p.waitForFinished(60000))
         return {-1, {}, QStringLiteral("timed out")};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
+
+// A loopback port whose connections the kernel takes and nobody ever answers.
+class SilentServer {
+public:
+    SilentServer() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(m_fd, 8) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_fd); }
+    quint16 port() const { return m_port; }
+    bool waitForConnection() const
+    {
+        pollfd ready{m_fd, POLLIN, 0};
+        return ::poll(&ready, 1, 60000) == 1;
+    }
+
+private:
+    int m_fd;
+    quint16 m_port = 0;
+};
 
 } // namespace
 
@@ -89,6 +132,78 @@ private slots:
         const Run count = search(common + QStringList{"--count"});
         QCOMPARE(count.out, QStringLiteral("1\n"));
         QCOMPARE(count.status, 0);
+    }
+
+    // On a full disk the output once stopped short and the exit status still said it was whole.
+    void anOutputThatCannotBeWrittenExitsWithOne_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("query text") << QStringList{"--sql", "--acao", "SQL"};
+        QTest::newRow("count") << QStringList{"--count"};
+        QTest::newRow("rows, refused in the middle") << QStringList{"--tsv"};
+    }
+    void anOutputThatCannotBeWrittenExitsWithOne()
+    {
+        QFETCH(QStringList, args);
+        test::SuiteInstallation suite;
+        suite.database().runIsql( // far more than one buffer of standard output
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) "
+            "SELECT -1, 1, '2024-03-05', '08:30:00', 'ANA', 'SQL', RPAD('x', 2000, 'y') FROM RDB$RELATIONS;");
+        const Run run = search(QStringList{"--config-dir", suite.programFolder(), "--acao", "SQL"} + args, "/dev/full");
+        QCOMPARE(run.err, QStringLiteral("Não foi possível gravar a saída: No space left on device\n"));
+        QCOMPARE(run.status, 1);
+    }
+
+    // Such a server once held the search for three minutes and was then reported as a missing
+    // database. The program, as it waits, can leave no core file with the settings in it.
+    void aServerThatNeverAnswersIsGivenUp()
+    {
+        SilentServer silent;
+        QVERIFY(silent.port() != 0);
+        test::SuiteInstallation suite;
+        suite.writeVexoIni({{"Servidor", QStringLiteral("127.0.0.1/%1").arg(silent.port())}});
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), {"--config-dir", suite.programFolder(), "--acao", "SQL"});
+        QVERIFY(silent.waitForConnection());
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(p.processId()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromLatin1(limits.readAll()).contains(QRegularExpression("Max core file size +0 +0 ")));
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.startsWith("Base de Dados do sistema não encontrada VEXO2025.FDB!!! Verifique...\r"
+                                "O servidor de banco de dados não respondeu em 15 segundos.\n"),
+                 qPrintable(err));
+    }
+
+    // The Firebird client's handler once shut the attachments down and let the search go on.
+    void aTerminationSignalStopsTheSearch()
+    {
+        test::SuiteInstallation suite;
+        suite.database().runIsql( // more than a pipe holds
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) "
+            "SELECT -1, 1, '2024-03-05', '08:30:00', 'ANA', 'SQL', RPAD('x', 4000, 'y') FROM RDB$RELATIONS;");
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath("out"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // and never read
+        QVERIFY(reader >= 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(dir.filePath("out"));
+        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), {"--config-dir", suite.programFolder(), "--acao", "SQL", "--tsv"});
+        pollfd rows{reader, POLLIN, 0};
+        QCOMPARE(::poll(&rows, 1, 60000), 1); // the rows are coming: the search is past its connection
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        const bool finished = p.waitForFinished(30000);
+        ::close(reader);
+        QVERIFY(finished);
+        QVERIFY(p.exitStatus() == QProcess::CrashExit || p.exitCode() != 0);
     }
 
     void databaseErrorsExitWithOne()

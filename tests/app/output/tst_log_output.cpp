@@ -15,13 +15,16 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace auditra;
@@ -204,11 +207,42 @@ private slots:
         const Message message = messages.messages[0];
         QCOMPARE(message.caption, QString("Informação"));
         QCOMPARE(message.icon, MessageIcon::Information);
-        QVERIFY2(message.text.startsWith("O Seguinte erro ocorreu: Não foi possível gravar o arquivo \"" +
-                                         folder.filePath("Log.xml") + "\": "),
-                 qPrintable(message.text));
+        QCOMPARE(message.text, "O Seguinte erro ocorreu: Não foi possível gravar o arquivo \"" +
+                                   folder.filePath("Log.xml") + "\": sem permissão");
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("anterior")); // the old file stays whole
+    }
+
+    // Once the export put a plain file in the place of a FIFO or a device node, and said it was saved.
+    void exportOntoSomethingElseThanAFileIsRefusedAndLeavesItAlone()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Log.xml");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        {
+            Modules m;
+            pesquisarLog(m.dmLog, {.user = "NULO"});
+            RecordingMessageService messages;
+            exportarXml(m.dmLog, folder.path());
+            QCOMPARE(messages.messages.size(), 1);
+            QCOMPARE(messages.messages[0].text, "O Seguinte erro ocorreu: Não foi possível gravar o arquivo \"" + path +
+                                                    "\": não é um arquivo comum");
+            QCOMPARE(messages.messages[0].icon, MessageIcon::Information);
+        }
+        QProcess search;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+        search.setProcessEnvironment(env);
+        search.start(AUDITRA_SEARCH_BINARY, {"--config-dir", suite.programFolder(), "--acao", "SQL", "--xml", path});
+        QVERIFY(search.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(search.readAllStandardError()),
+                 "Não foi possível gravar o arquivo \"" + path + "\": não é um arquivo comum\n");
+        QCOMPARE(search.exitCode(), 1);
+        QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile()); // still the FIFO
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Log.xml"});
     }
 
     void deviceRefusingWritesMidwayStopsTheExport()

@@ -56,6 +56,8 @@ private slots:
     void buildsOneCondition();
     void refusesUnreadablePeriod_data();
     void refusesUnreadablePeriod();
+    void refusesTextsTheServerCannotTake_data();
+    void refusesTextsTheServerCannotTake();
     void joinsConditionsInFixedOrder();
     void placesEntityClauseBetweenBlanks_data();
     void placesEntityClauseBetweenBlanks();
@@ -285,6 +287,56 @@ void TestLogSearch::refusesUnreadablePeriod()
     QFETCH(QString, message);
     QFETCH(SearchField, focus);
     filter.action = QStringLiteral("INCLUIU");  // a valid value after the period must not matter
+    const SearchText result = montaPesquisa(filter, kEntityAnd, kEntityWhere);
+    QVERIFY2(std::holds_alternative<SearchFailure>(result), qPrintable(sqlOf(result)));
+    QCOMPARE(std::get<SearchFailure>(result), (SearchFailure{message, focus}));
+}
+
+// Such texts once reached the server and failed there as database errors; a NUL cut the statement.
+void TestLogSearch::refusesTextsTheServerCannotTake_data()
+{
+    QTest::addColumn<LogFilter>("filter");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<SearchField>("focus");
+
+    const QString nul(QChar(0));
+    QTest::newRow("NUL in the user") << LogFilter{.user = "ANA" + nul + "X"}
+                                     << u8("O campo Usuário contém um caractere de controle!") << SearchField::User;
+    QTest::newRow("tab in the action") << LogFilter{.action = "IN\tCLUIU"}
+                                       << u8("O campo Ação contém um caractere de controle!") << SearchField::Action;
+    QTest::newRow("escape in the content") << LogFilter{.content = u8("a\x1b[2J")}
+                                           << u8("O campo Conteúdo contém um caractere de controle!")
+                                           << SearchField::Content;
+    QTest::newRow("C1 control in the table") << LogFilter{.table = "T" + QString(QChar(0x85)) + "X"}
+                                             << u8("O campo Tabela contém um caractere de controle!") << SearchField::Table;
+    QTest::newRow("snowman in the program") << LogFilter{.program = u8("a☃.exe")}
+                                            << u8("O campo Programa contém o caractere \"☃\" (U+2603), que a base de "
+                                                  "dados não guarda!")
+                                            << SearchField::Program;
+    QTest::newRow("emoji in the content") << LogFilter{.content = u8("ok 😀")}
+                                          << u8("O campo Conteúdo contém o caractere \"😀\" (U+1F600), que a base "
+                                                "de dados não guarda!")
+                                          << SearchField::Content;
+    QTest::newRow("CPF of 19 digits") << LogFilter{.cpf = "1234567890123456789"} << u8("CPF inválido!")
+                                      << SearchField::Cpf;
+    QTest::newRow("CPF of 300 characters") << LogFilter{.cpf = QString(300, u'.') + "1"} << u8("CPF inválido!")
+                                           << SearchField::Cpf;
+    QTest::newRow("user of 256 characters") << LogFilter{.user = QString(256, u'A')}
+                                            << u8("O campo Usuário aceita no máximo 255 caracteres!") << SearchField::User;
+    QTest::newRow("action of 31 characters") << LogFilter{.action = QString(31, u'A')}
+                                             << u8("O campo Ação aceita no máximo 30 caracteres!") << SearchField::Action;
+    QTest::newRow("content over the literal limit") << LogFilter{.content = QString(65534, u'x')}
+                                                    << u8("O campo Conteúdo aceita no máximo 65533 caracteres!")
+                                                    << SearchField::Content;
+    QTest::newRow("fields in the order of the conditions")
+        << LogFilter{.cpf = QString(19, u'9'), .user = nul} << u8("CPF inválido!") << SearchField::Cpf;
+}
+
+void TestLogSearch::refusesTextsTheServerCannotTake()
+{
+    QFETCH(LogFilter, filter);
+    QFETCH(QString, message);
+    QFETCH(SearchField, focus);
     const SearchText result = montaPesquisa(filter, kEntityAnd, kEntityWhere);
     QVERIFY2(std::holds_alternative<SearchFailure>(result), qPrintable(sqlOf(result)));
     QCOMPARE(std::get<SearchFailure>(result), (SearchFailure{message, focus}));
