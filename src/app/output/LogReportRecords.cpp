@@ -1,12 +1,12 @@
 #include "app/output/LogReportRecords.h"
 
-#include "data/LogSearchRun.h"
+#include "data/LogResult.h"
 #include "data/fb/DatasetModel.h"
 #include "data/fb/Query.h"
 
 namespace auditra {
 
-void forEachLogReportRecord(const fb::Query& result, const std::function<void(const LogReportRecord&)>& visit)
+void forEachLogReportRecord(const LogResult& result, const std::function<void(const LogReportRecord&)>& visit)
 {
     const auto column = [&result](const char* name) { return result.checkedFieldIndex(QString::fromLatin1(name)); };
     const int data = column("DATA"), hora = column("HORA"), acao = column("ACAO"), tabela = column("TABELA"),

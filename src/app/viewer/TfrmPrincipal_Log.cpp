@@ -14,7 +14,7 @@
 #include "config/Locations.h"
 #include "config/WholeNumber.h"
 #include "data/DataModules.h"
-#include "data/LogSearchRun.h"
+#include "app/search/LogSearchRun.h"
 #include "errors/AppException.h"
 #include "errors/DebuggerPresence.h"
 #include "core/MessageService.h"
