@@ -8,7 +8,7 @@
 #include "data/CadCli.h"
 #include "data/DataModules.h"
 #include "app/search/LogSearchRun.h"
-#include "data/fb/DatasetModel.h"
+#include "data/DataSetModel.h"
 #include "core/Exceptions.h"
 
 #include <QCommandLineParser>
@@ -79,7 +79,7 @@ void printTsv(TdmLog& dmLog)
         for (int c = 0; c < int(result.fields().size()); ++c) {
             if (c > 0)
                 line += u'\t';
-            line += escapeTsv(c == logColumn ? log : fb::DatasetModel::displayText(rows.value(row, c)));
+            line += escapeTsv(c == logColumn ? log : DataSetModel::displayText(rows.value(row, c)));
         }
         printOut(line + u'\n');
     });

@@ -1,5 +1,6 @@
 #pragma once
 // A connection to a Firebird database through the client library's OO API.
+#include "data/fb/Handle.h"
 #include "data/fb/Params.h"
 
 #include <QString>
@@ -35,12 +36,12 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    Firebird::ITransaction* handle() const { return m_handle; }
+    Firebird::ITransaction* handle() const { return m_handle.get(); }
     void commit();
 
 private:
     Connection& m_connection;
-    Firebird::ITransaction* m_handle = nullptr;
+    Ref<Firebird::ITransaction> m_handle;
 };
 
 class Connection {
@@ -74,7 +75,7 @@ public:
 
 private:
     ConnectionParams m_params;
-    Firebird::IAttachment* m_attachment = nullptr;
+    Ref<Firebird::IAttachment> m_attachment;
     QList<Query*> m_queries;
 };
 
