@@ -1,9 +1,10 @@
 #pragma once
-// What the benchmarks of our layer share: a query on the connection the command line names
-// (DATABASE USER PASSWORD MODE SQL ...), timed from its open to the end of the mode's work, and
-// the line they print: seconds, rows in the dataset, peak kilobytes of the process.
+// What the benchmarks of our layer share: a log search on the connection the command line names
+// (DATABASE USER PASSWORD MODE WHERE ...; WHERE is the search's conditions as auditra-search
+// --where prints them), timed from its open to the end of the mode's work, and the line they
+// print: seconds, rows in the dataset, peak kilobytes of the process.
+#include "data/LogResult.h"
 #include "data/fb/Connection.h"
-#include "data/fb/Query.h"
 #include "core/Exceptions.h"
 
 #include <QStringList>
@@ -16,7 +17,8 @@
 
 namespace auditra::bench {
 
-inline int runTimed(const QStringList& args, const std::function<void(fb::Query&)>& work)
+// first: at most this many records (0 for all).
+inline int runTimed(const QStringList& args, int first, const std::function<void(LogResult&)>& work)
 {
     try {
         fb::Connection connection;
@@ -24,9 +26,9 @@ inline int runTimed(const QStringList& args, const std::function<void(fb::Query&
         connection.params().user = args[2];
         connection.params().password = args[3];
         connection.open();
-        fb::Query query;
+        LogResult query;
         query.setConnection(&connection);
-        query.setSql(args[5]);
+        query.setSearch(LogQuery{args[5], true, first});
         const auto start = std::chrono::steady_clock::now();
         query.open();
         work(query);

@@ -1,6 +1,6 @@
 // The viewer's output of one search: the time to export it as the XML document or to print it as
 // the log report to a PDF file, from the open of its query, and the peak memory of the process.
-// Usage: outputbench DATABASE USER PASSWORD xml|pdf SQL FILE
+// Usage: outputbench DATABASE USER PASSWORD xml|pdf WHERE FILE [FIRST]
 // Prints: seconds rows-in-the-first-block peak-kilobytes
 #include "BenchQuery.h"
 #include "app/output/LogReport.h"
@@ -20,11 +20,11 @@ int main(int argc, char* argv[])
     const std::unique_ptr<QCoreApplication> app = report ? std::make_unique<QGuiApplication>(argc, argv)
                                                          : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 7) {
-        std::fprintf(stderr, "usage: outputbench DATABASE USER PASSWORD xml|pdf SQL FILE\n");
+    if (args.size() != 7 && args.size() != 8) {
+        std::fprintf(stderr, "usage: outputbench DATABASE USER PASSWORD xml|pdf WHERE FILE [FIRST]\n");
         return 2;
     }
-    return bench::runTimed(args, [&](fb::Query& query) {
+    return bench::runTimed(args, args.size() == 8 ? args[7].toInt() : 0, [&](LogResult& query) {
         if (!report)
             return salvaLogXml(query, args[6]);
         LogReport pages(LogReportHeader{});

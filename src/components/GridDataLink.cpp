@@ -1,106 +1,55 @@
 #include "components/GridDataLink.h"
 
-#include "core/DataErrors.h"
-#include "core/Exceptions.h"
-
 namespace auditra {
 
-QueryGridLink::QueryGridLink(fb::Query* query) : m_query(query), m_model(query)
+GridDataLink::GridDataLink(DataSet* dataSet) : m_dataSet(dataSet), m_model(dataSet)
 {
-    connect(query, &fb::Query::currentChanged, this, &GridDataLink::currentChanged);
-    connect(query, &fb::Query::aboutToChange, this, &GridDataLink::fieldsGone);
-    connect(query, &QObject::destroyed, this, &GridDataLink::fieldsGone);
+    connect(dataSet, &DataSet::currentChanged, this, &GridDataLink::currentChanged);
+    connect(dataSet, &DataSet::aboutToChange, this, &GridDataLink::fieldsGone);
+    connect(dataSet, &QObject::destroyed, this, &GridDataLink::fieldsGone);
 }
 
-bool QueryGridLink::active() const
+bool GridDataLink::active() const
 {
-    return m_query && m_query->active();
+    return m_dataSet && m_dataSet->active();
 }
 
-int QueryGridLink::currentRow() const
+int GridDataLink::currentRow() const
 {
-    return active() ? m_query->currentRow() : -1;
+    return active() ? m_dataSet->currentRow() : -1;
 }
 
-void QueryGridLink::moveTo(int row)
+void GridDataLink::moveTo(int row)
 {
     if (active())
-        m_query->moveTo(row);
+        m_dataSet->moveTo(row);
 }
 
-int QueryGridLink::fieldIndex(const QString& name) const
+int GridDataLink::fieldIndex(const QString& name) const
 {
-    return active() ? m_query->fieldIndex(name) : -1;
+    return active() ? m_dataSet->fieldIndex(name) : -1;
 }
 
-int QueryGridLink::checkedFieldIndex(const QString& name) const
+int GridDataLink::checkedFieldIndex(const QString& name) const
 {
-    return m_query->checkedFieldIndex(name);
+    return m_dataSet->checkedFieldIndex(name);
 }
 
-TClientField QueryGridLink::field(int column) const
+const fb::FieldDef& GridDataLink::fieldDef(int column) const
 {
-    return {m_query->fields()[column], FieldKind::Data, {}};
+    return m_dataSet->fieldDef(column);
 }
 
-QVariant QueryGridLink::currentValue(const QString& field) const
+QVariant GridDataLink::currentValue(const QString& field) const
 {
-    return m_query->fieldValue(field);
+    return m_dataSet->fieldValue(field);
 }
 
-void QueryGridLink::setCurrentText(const QString&, const QString&)
+void GridDataLink::setCurrentText(const QString& field, const QString& text)
 {
-    throw EDatabaseError(dataerrors::readOnlyDataset());
-}
-
-ClientDataSetGridLink::ClientDataSetGridLink(TClientDataSet* cds) : m_cds(cds), m_model(cds)
-{
-    connect(cds, &TClientDataSet::currentChanged, this, &GridDataLink::currentChanged);
-    connect(cds, &TClientDataSet::aboutToChange, this, &GridDataLink::fieldsGone);
-    connect(cds, &QObject::destroyed, this, &GridDataLink::fieldsGone);
-}
-
-bool ClientDataSetGridLink::active() const
-{
-    return m_cds && m_cds->active();
-}
-
-int ClientDataSetGridLink::currentRow() const
-{
-    return active() ? m_cds->currentRow() : -1;
-}
-
-void ClientDataSetGridLink::moveTo(int row)
-{
-    if (active())
-        m_cds->moveTo(row);
-}
-
-int ClientDataSetGridLink::fieldIndex(const QString& name) const
-{
-    return active() ? m_cds->fieldIndex(name) : -1;
-}
-
-int ClientDataSetGridLink::checkedFieldIndex(const QString& name) const
-{
-    return m_cds->checkedFieldIndex(name);
-}
-
-TClientField ClientDataSetGridLink::field(int column) const
-{
-    return m_cds->fields()[column];
-}
-
-QVariant ClientDataSetGridLink::currentValue(const QString& field) const
-{
-    return m_cds->fieldValue(field);
-}
-
-void ClientDataSetGridLink::setCurrentText(const QString& field, const QString& text)
-{
-    m_cds->edit();
-    m_cds->setFieldValue(field, text);
-    m_cds->post();
+    m_dataSet->edit();
+    m_dataSet->setFieldValue(field, text);
+    m_dataSet->post();
 }
 
 } // namespace auditra

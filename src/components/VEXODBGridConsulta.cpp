@@ -163,26 +163,14 @@ TVEXODBGridConsulta::~TVEXODBGridConsulta()
     ClearDataSet();
 }
 
-void TVEXODBGridConsulta::SetDataSet(fb::Query* query)
+void TVEXODBGridConsulta::SetDataSet(DataSet* dataSet)
 {
-    if (query)
-        Bind(std::make_unique<QueryGridLink>(query), query);
-    else
+    if (!dataSet) {
         ClearDataSet();
-}
-
-void TVEXODBGridConsulta::SetDataSet(TClientDataSet* cds)
-{
-    if (cds)
-        Bind(std::make_unique<ClientDataSetGridLink>(cds), cds);
-    else
-        ClearDataSet();
-}
-
-void TVEXODBGridConsulta::Bind(std::unique_ptr<GridDataLink> link, QObject* dataSet)
-{
+        return;
+    }
     ClearDataSet();
-    FLink = std::move(link);
+    FLink = std::make_unique<GridDataLink>(dataSet);
     setModel(FLink->model());
     connect(FLink.get(), &GridDataLink::currentChanged, this, &TVEXODBGridConsulta::FollowCurrentRecord);
     connect(FLink.get(), &GridDataLink::fieldsGone, this, [this] { FCampoCK.clear(); });
@@ -203,7 +191,7 @@ void TVEXODBGridConsulta::ClearDataSet()
 
 TClientDataSet* TVEXODBGridConsulta::cds() const
 {
-    return FLink ? FLink->clientDataSet() : nullptr;
+    return FLink ? qobject_cast<TClientDataSet*>(FLink->dataSet()) : nullptr;
 }
 
 void TVEXODBGridConsulta::SetColumns(QList<TColumn> columns)
@@ -223,7 +211,7 @@ void TVEXODBGridConsulta::ApplyColumns()
         if (FDynamicColumns) {
             for (int section = 0; section < sections; ++section) {
                 TColumn column;
-                column.FieldName = FLink->field(section).def.name;
+                column.FieldName = FLink->fieldDef(section).name;
                 FColumns.append(column);
             }
         }
@@ -260,7 +248,7 @@ QString TVEXODBGridConsulta::Caption(const TColumn& column) const
 
 int TVEXODBGridConsulta::DefaultWidth(const TColumn& column, int section) const
 {
-    int width = displayChars(FLink->field(section).def) * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
+    int width = displayChars(FLink->fieldDef(section)) * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
     if (FOptions & dgTitles)
         width = qMax(width, QFontMetrics(FTitleFont).horizontalAdvance(Caption(column)) + 4);
     return width;
@@ -373,7 +361,7 @@ void TVEXODBGridConsulta::SetCampoCK(const QString& field)
     } else {
         if (!FLink)
             throw EDatabaseError(dataerrors::fieldNotFound(QString(), field));
-        FCampoCK = FLink->field(FLink->checkedFieldIndex(field)).def.name;
+        FCampoCK = FLink->fieldDef(FLink->checkedFieldIndex(field)).name;
     }
     viewport()->update();
 }
@@ -399,7 +387,7 @@ void TVEXODBGridConsulta::TitleClick(int column)
     const int section = FSectionOfColumn.value(column, -1);
     if (!clientData || !clientData->active() || section < 0)
         return;
-    if (gridsort::sortByTitle(*clientData, FLink->field(section)))
+    if (gridsort::sortByTitle(*clientData, clientData->fields()[section]))
         horizontalHeader()->viewport()->update();
 }
 
@@ -409,7 +397,7 @@ void TVEXODBGridConsulta::CellClick(int column)
     if (FCampoCK.isEmpty() || !FEditarCK || !FLink || !FLink->active() || FLink->currentRow() < 0)
         return;
     const int section = FSectionOfColumn.value(column, -1);
-    const bool onCheckColumn = section >= 0 && FLink->field(section).def.name == FCampoCK;
+    const bool onCheckColumn = section >= 0 && FLink->fieldDef(section).name == FCampoCK;
     if (!onCheckColumn && !FAutoCheck)
         return;
     if (FCheckBox) {
@@ -532,7 +520,7 @@ void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, c
     painter.drawText(rect.adjusted(2, 0, -2, 0), int(gridColumn.Alignment | Qt::AlignVCenter), text);
     if (OnDrawColumnCell)
         OnDrawColumnCell(painter, rect, index.column(), gridColumn, state);
-    if (!FCampoCK.isEmpty() && FLink->field(index.column()).def.name == FCampoCK) {
+    if (!FCampoCK.isEmpty() && FLink->fieldDef(index.column()).name == FCampoCK) {
         painter.fillRect(rect, brush);
         const bool marked = text == kMarked;
         const GridPicture picture = FCheckBox ? (marked ? CheckBoxMarked : CheckBoxEmpty)

@@ -9,6 +9,7 @@
 // The title row and the indicator column are the view's headers; grid columns are the Columns()
 // in their order, each showing the dataset field of its name.
 #include "components/GridDataLink.h"
+#include "data/memory/ClientDataSet.h"
 
 #include <QTableView>
 
@@ -53,8 +54,7 @@ public:
 
     // The dataset shown; the grid follows and moves its current record. A check field chosen
     // before belongs to the previous dataset and is dropped. A null dataset leaves the grid empty.
-    void SetDataSet(fb::Query* query);
-    void SetDataSet(TClientDataSet* cds);
+    void SetDataSet(DataSet* dataSet);
     void ClearDataSet();
     // The dataset as an in-memory client dataset; null for any other kind or without a dataset.
     TClientDataSet* cds() const;
@@ -132,7 +132,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Bind(std::unique_ptr<GridDataLink> link, QObject* dataSet);
     void FollowCurrentRecord(int row);
     void ApplyColumns();
     int ColumnOfSection(int section) const; // index into FColumns, -1 for none

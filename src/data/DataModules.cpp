@@ -1,6 +1,5 @@
 #include "data/DataModules.h"
 
-#include "app/search/LogSearch.h"
 #include "config/DeploySettings.h"
 #include "config/Locations.h"
 #include "config/VexoIni.h"
@@ -111,7 +110,7 @@ QString TdmLog::FiltraDB(const QString& ALIAS, const QString& TPFILTRO)
 void TdmLog::cdsPesqBeforeOpen()
 {
     if (cdsPesq.sql().trimmed().isEmpty())
-        cdsPesq.setSql(pesquisaSemRegistros(FiltraDB({}, QStringLiteral("AND"))));
+        cdsPesq.setSearch(LogQuery::withoutRows(FiltraDB({}, QStringLiteral("AND"))));
 }
 
 Tdm::Tdm(TdmLog& dmLog) : m_dmLog(dmLog)

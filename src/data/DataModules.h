@@ -3,6 +3,7 @@
 // query and the search result; the system module (dm) with the system connection and the client
 // registry. Both connections open the same database, found through VEXO.INI.
 #include "data/CadCli.h"
+#include "data/LogResult.h"
 #include "data/fb/Connection.h"
 #include "data/fb/Query.h"
 
@@ -35,7 +36,7 @@ public:
 
     fb::Connection BDLog;
     fb::Query sqlAux;  // general query whose text the caller sets; fetches every row on open
-    fb::Query cdsPesq; // the search result, read-only, fetched on demand
+    LogResult cdsPesq; // the search result, read-only, fetched on demand
 
 private:
     void BDLogBeforeConnect();

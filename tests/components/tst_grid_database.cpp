@@ -2,6 +2,7 @@
 // block at a time and never sorted; a client dataset filled from a query sorts by its titles.
 #include "components/VEXODBGridConsulta.h"
 #include "data/fb/Connection.h"
+#include "data/fb/Query.h"
 #include "core/DataErrors.h"
 #include "core/Exceptions.h"
 #include "support/TestDatabase.h"

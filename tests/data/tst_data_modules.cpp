@@ -4,7 +4,7 @@
 
 #include "config/DeploySettings.h"
 #include "data/DataModules.h"
-#include "data/LogSearchRun.h"
+#include "app/search/LogSearchRun.h"
 #include "core/Exceptions.h"
 #include "core/MessageService.h"
 
@@ -280,13 +280,14 @@ private slots:
         QVERIFY(!logs[1302].isNull());
         QVERIFY(logs[1302].isEmpty());
 
-        // Another statement cannot carry the texts inline: they are read one by one, the same.
-        fb::Query other;
+        // Another result streams the records of its own search, also when they are capped.
+        LogResult other;
         other.setConnection(&m.dmLog.BDLog);
-        other.setSql("SELECT PK_LOG_DB, LOG FROM LOG_DB WHERE USUARIO IN ('LONGO', 'NULO') ORDER BY PK_LOG_DB");
-        QList<QString> slow;
-        forEachLogRow(other, [&](const fb::RowStore&, int, const QString& log) { slow.append(log); });
-        QCOMPARE(slow, (QList<QString>{logs[1300], QString()}));
+        other.setSearch(LogQuery{" WHERE USUARIO IN ('LONGO', 'NULO', 'VAZIO') ", true, 2});
+        other.open();
+        QList<QString> again;
+        forEachLogRow(other, [&](const fb::RowStore&, int, const QString& log) { again.append(log); });
+        QCOMPARE(again, (QList<QString>{logs[1300], QString()}));
     }
 };
 

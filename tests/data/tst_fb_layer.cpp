@@ -1,7 +1,7 @@
 // The Firebird layer against the loopback server: values both ways, fetching on demand, blobs,
 // character-set refusals, errors with their status codes, and a connection killed under us.
 #include "data/fb/Connection.h"
-#include "data/fb/DatasetModel.h"
+#include "data/DataSetModel.h"
 #include "data/fb/Query.h"
 #include "core/Exceptions.h"
 #include "support/TestDatabase.h"
@@ -165,7 +165,7 @@ private slots:
         Query q;
         q.setConnection(&m_connection);
         q.setSql("SELECT ID, NOME, DT FROM T ORDER BY ID");
-        DatasetModel model(&q);
+        auditra::DataSetModel model(&q);
         q.open();
         QCOMPARE(model.rowCount(), 50);
         QVERIFY(model.canFetchMore({}));

@@ -7,8 +7,8 @@
 #include "config/Locations.h"
 #include "data/CadCli.h"
 #include "data/DataModules.h"
-#include "data/LogSearchRun.h"
-#include "data/fb/DatasetModel.h"
+#include "app/search/LogSearchRun.h"
+#include "data/DataSetModel.h"
 #include "platform/TerminationSignals.h"
 #include "core/Exceptions.h"
 
@@ -85,7 +85,7 @@ void useConfigFolder(const QString& dir)
 
 void printTsv(TdmLog& dmLog)
 {
-    fb::Query& result = dmLog.cdsPesq;
+    LogResult& result = dmLog.cdsPesq;
     const int logColumn = result.fieldIndex(QStringLiteral("LOG"));
     QStringList header;
     for (const fb::FieldDef& f : result.fields())
@@ -96,7 +96,7 @@ void printTsv(TdmLog& dmLog)
         for (int c = 0; c < int(result.fields().size()); ++c) {
             if (c > 0)
                 line += u'\t';
-            line += escapeTsv(c == logColumn ? log : fb::DatasetModel::displayText(rows.value(row, c)));
+            line += escapeTsv(c == logColumn ? log : DataSetModel::displayText(rows.value(row, c)));
         }
         printOut(line + u'\n');
     });
@@ -134,6 +134,9 @@ int search(const QStringList& arguments)
     parser.addOption({QStringLiteral("config-dir"), QStringLiteral("folder of VEXO.INI and deploy.ini"),
                       QStringLiteral("dir")});
     parser.addOption({QStringLiteral("sql"), QStringLiteral("print the query text only (no database)")});
+    parser.addOption({QStringLiteral("where"),
+                      QStringLiteral("print the search's conditions only, the text between FROM LOG_DB and "
+                                     "the ordering (no database)")});
     parser.addOption({QStringLiteral("tsv"), QStringLiteral("print the rows as tab-separated values")});
     parser.addOption({QStringLiteral("count"), QStringLiteral("print the number of rows")});
     parser.addOption({QStringLiteral("xml"), QStringLiteral("write the rows as the viewer's XML export to FILE"),
@@ -154,14 +157,16 @@ int search(const QStringList& arguments)
     if (parser.isSet(QStringLiteral("config-dir")))
         useConfigFolder(parser.value(QStringLiteral("config-dir")));
 
-    if (parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
-        const SearchText text = montaPesquisa(filter, entityFilterClause(entidade, {}, QStringLiteral("AND")),
-                                              entityFilterClause(entidade, {}, QStringLiteral("WHERE")));
-        if (const auto* failure = std::get_if<SearchFailure>(&text)) {
+    const bool where = parser.isSet(QStringLiteral("where"));
+    if (where || parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
+        const SearchQuery query = montaConsulta(filter, entityFilterClause(entidade, {}, QStringLiteral("AND")),
+                                                entityFilterClause(entidade, {}, QStringLiteral("WHERE")));
+        if (const auto* failure = std::get_if<SearchFailure>(&query)) {
             printError(failure->message);
             return InvalidFilter;
         }
-        printOut(std::get<QString>(text) + u'\n');
+        const LogQuery& search = std::get<LogQuery>(query);
+        printOut((where ? search.where : search.sql()) + u'\n');
         finishOutput();
         return Done;
     }

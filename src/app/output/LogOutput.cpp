@@ -27,7 +27,7 @@ public:
 
 void imprimirLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent)
 {
-    fb::Query& result = dmLog.cdsPesq;
+    LogResult& result = dmLog.cdsPesq;
     if (!result.active() || result.isEmpty())
         return;
     result.first();

@@ -6,12 +6,10 @@
 
 namespace auditra {
 
-namespace fb {
-class Query;
-}
+class LogResult;
 
 // Visits every record of the search result in order, reading it from the server as it goes (the
 // logs with the rows, in blocks), so the report never holds the result a second time.
-void forEachLogReportRecord(const fb::Query& result, const std::function<void(const LogReportRecord&)>& visit);
+void forEachLogReportRecord(const LogResult& result, const std::function<void(const LogReportRecord&)>& visit);
 
 } // namespace auditra

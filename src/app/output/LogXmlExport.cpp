@@ -1,7 +1,7 @@
 #include "app/output/LogXmlExport.h"
 
 #include "app/output/DatasetXmlWriter.h"
-#include "data/LogSearchRun.h"
+#include "data/LogResult.h"
 #include "core/DataErrors.h"
 #include "data/fb/Query.h"
 #include "core/Exceptions.h"
@@ -25,7 +25,7 @@ Exception deviceFailure(const QIODevice& device)
 
 } // namespace
 
-void writeLogXml(const fb::Query& result, QIODevice& device)
+void writeLogXml(const LogResult& result, QIODevice& device)
 {
     if (!result.active())
         throw EDatabaseError(dataerrors::closedDataset());
@@ -58,7 +58,7 @@ void writeLogXml(const fb::Query& result, QIODevice& device)
         throw deviceFailure(device);
 }
 
-void salvaLogXml(const fb::Query& result, const QString& path)
+void salvaLogXml(const LogResult& result, const QString& path)
 {
     ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly))

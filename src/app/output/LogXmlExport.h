@@ -7,18 +7,16 @@ class QIODevice;
 
 namespace auditra {
 
-namespace fb {
-class Query;
-}
+class LogResult;
 
 // Writes the document to the device as the rows stream in from the server. Raises Exception when
 // the device refuses a write, and propagates database errors.
-void writeLogXml(const fb::Query& result, QIODevice& device);
+void writeLogXml(const LogResult& result, QIODevice& device);
 
 // Writes the document to the file at path, replacing it only once the whole document is written;
 // an existing path that is not a regular file (a device, a FIFO) is refused and left alone.
 // Raises Exception with the reason when the file cannot be written; database errors propagate. A
 // closed result raises the data layer's error for a closed dataset.
-void salvaLogXml(const fb::Query& result, const QString& path);
+void salvaLogXml(const LogResult& result, const QString& path);
 
 } // namespace auditra

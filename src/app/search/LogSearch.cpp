@@ -13,10 +13,6 @@ namespace auditra {
 
 namespace {
 
-const QString kSelectLog = QStringLiteral(
-    "SELECT ID, DATA, HORA, USUARIO, ACAO, TABELA, CAMINHOARQ, NOMEARQ, VERSAOARQ, WEB, PK_LOG_DB, "
-    "DB, CPF, LOG FROM LOG_DB ");
-
 // head is the column and its operator, e.g. "DATA >=".
 QString condicao(const QString& head, const QString& expression)
 {
@@ -228,8 +224,8 @@ QString contentCondition(const QString& mode, const QString& text)
 
 } // namespace
 
-SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd,
-                         const QString& entityClauseWhere)
+SearchQuery montaConsulta(const LogFilter& filter, const QString& entityClauseAnd,
+                          const QString& entityClauseWhere)
 {
     if (hasNoParameter(filter))
         return SearchFailure{QString::fromUtf8("Informe algum parâmetro para a pesquisa!")};
@@ -278,24 +274,16 @@ SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd
         where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + condition;
     where += QLatin1Char(' ') + (where.isEmpty() ? entityClauseWhere : entityClauseAnd)
         + QLatin1Char(' ');
-    return QString(kSelectLog + where + QStringLiteral(" ORDER BY PK_LOG_DB"));
+    return LogQuery{where};
 }
 
-QString pesquisaComTextos(const QString& sql)
+SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd,
+                         const QString& entityClauseWhere)
 {
-    if (!sql.startsWith(kSelectLog))
-        return {};
-    static const QString inlineSelect =
-        QString(kSelectLog).replace(QStringLiteral(" LOG FROM "),
-                                    QStringLiteral(" LOG, IIF(CHAR_LENGTH(LOG) <= %1, CAST(LOG AS VARCHAR(%1)), NULL) AS %2 FROM ")
-                                        .arg(kTextoLogEmLinha)
-                                        .arg(kColunaTextoLog));
-    return inlineSelect + sql.mid(kSelectLog.size());
-}
-
-QString pesquisaSemRegistros(const QString& entityClauseAnd)
-{
-    return kSelectLog + QStringLiteral("WHERE ID = 0 ") + entityClauseAnd;
+    const SearchQuery query = montaConsulta(filter, entityClauseAnd, entityClauseWhere);
+    if (const auto* failure = std::get_if<SearchFailure>(&query))
+        return *failure;
+    return std::get<LogQuery>(query).sql();
 }
 
 } // namespace auditra

@@ -1,5 +1,7 @@
 #pragma once
 // Turns the filter panel's values into the query over the audit table LOG_DB.
+#include "data/LogQuery.h"
+
 #include <QString>
 
 #include <variant>
@@ -36,27 +38,23 @@ struct SearchFailure {
 
 // Either the query text or why the search was refused.
 using SearchText = std::variant<QString, SearchFailure>;
+// Either the search's description or why the search was refused.
+using SearchQuery = std::variant<LogQuery, SearchFailure>;
 
-// Validates the filter and builds the search query. Besides an unreadable date or time, a text
-// that could only fail on the server is refused: one with a control character (a NUL would cut
-// the statement), one with a character Windows-1252 cannot hold, and one longer than its column
-// can ever match (a CPF of more than 18 digits, a LIKE pattern over the server's literal limit)., its conditions in a fixed order and ordered by
-// PK_LOG_DB. A search needs at least one filter value; the record key alone is none. Every typed
-// value enters the text as a quoted SQL string, the record key as its digits only.
+// Validates the filter and describes the search: its conditions in a fixed order, the records
+// ordered by PK_LOG_DB. A search needs at least one filter value; the record key alone is none.
+// Every typed value enters the text as a quoted SQL string, the record key as its digits only.
+// Besides an unreadable date or time, a text that could only fail on the server is refused: one
+// with a control character (a NUL would cut the statement), one with a character Windows-1252
+// cannot hold, and one longer than its column can ever match (a CPF of more than 18 digits, a LIKE
+// pattern over the server's literal limit).
 // entityClauseAnd and entityClauseWhere are the entity filter clause (FiltraDB, no alias) for the
 // connectives "AND" and "WHERE", placed as given between the conditions and the ordering.
+SearchQuery montaConsulta(const LogFilter& filter, const QString& entityClauseAnd,
+                          const QString& entityClauseWhere);
+
+// The search's query text (montaConsulta's statement).
 SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd,
                          const QString& entityClauseWhere);
-
-// The search's query for a result opened before any search: its columns, no rows.
-QString pesquisaSemRegistros(const QString& entityClauseAnd);
-
-// The column, and its length, that carries each event text inline in pesquisaComTextos.
-inline const QString kColunaTextoLog = QStringLiteral("LOG_TEXTO");
-constexpr int kTextoLogEmLinha = 8000;
-
-// The same search with every event text also handed over inline (texts up to kTextoLogEmLinha
-// characters; NULL for longer ones, which LOG still reads). Empty when sql is not a log search.
-QString pesquisaComTextos(const QString& sql);
 
 } // namespace auditra

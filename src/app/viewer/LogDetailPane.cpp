@@ -3,7 +3,7 @@
 #include "app/viewer/ViewerLook.h"
 #include "app/viewer/ViewerTexts.h"
 
-#include "data/fb/DatasetModel.h"
+#include "data/DataSetModel.h"
 #include "data/fb/Query.h"
 
 #include <QGridLayout>
@@ -113,7 +113,7 @@ void LogDetailPane::MostrarRegistro()
         return column >= 0 ? m_query->value(row, column) : QVariant();
     };
     for (const auto& [name, edit] : std::as_const(m_campos))
-        edit->setText(fb::DatasetModel::displayText(text(name)));
+        edit->setText(DataSetModel::displayText(text(name)));
     DBMemo1->setPlainText(textoDoMemo(text(kLog).toString()));
 }
 

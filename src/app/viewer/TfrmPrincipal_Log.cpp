@@ -16,7 +16,7 @@
 #include "config/Locations.h"
 #include "config/WholeNumber.h"
 #include "data/DataModules.h"
-#include "data/LogSearchRun.h"
+#include "app/search/LogSearchRun.h"
 #include "data/UserIdentity.h"
 #include "errors/AppException.h"
 #include "core/MessageService.h"

@@ -24,28 +24,22 @@ Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
     watching(m_connection, [&] {
         Status st;
-        m_handle = m_connection.attachment()->startTransaction(&st, sizeof kTpb, kTpb);
+        m_handle.reset(m_connection.attachment()->startTransaction(&st, sizeof kTpb, kTpb));
     });
 }
 
 Transaction::~Transaction()
 {
-    if (!m_handle)
-        return;
-    Status st;
-    try {
-        m_handle->rollback(&st);
-    } catch (const FbException&) {
-        m_handle->release(); // the attachment is gone; drop our reference only
-    }
+    finishQuietly(m_handle, [](ITransaction& t, ThrowStatusWrapper* st) { t.rollback(st); });
 }
 
 void Transaction::commit()
 {
+    // Not `finish`: a transaction that fails to commit is still ours, and rolled back when it goes.
     watching(m_connection, [&] {
         Status st;
-        m_handle->commit(&st); // releases the handle on success
-        m_handle = nullptr;
+        m_handle->commit(&st);
+        (void)m_handle.release(); // the commit released it
     });
 }
 
@@ -63,7 +57,7 @@ IAttachment* Connection::attachment() const
 {
     if (!m_attachment)
         throw EFDException(QStringLiteral("Connection is not active"));
-    return m_attachment;
+    return m_attachment.get();
 }
 
 void Connection::open()
@@ -102,8 +96,8 @@ void Connection::attachDatabase(const QByteArray& database)
         dpb->insertInt(&st, isc_dpb_sql_dialect, m_params.dialect);
         dpb->insertInt(&st, isc_dpb_connect_timeout, static_cast<int>(m_params.connectTimeout.count()));
         Ref<IProvider> provider(master()->getDispatcher());
-        m_attachment = provider->attachDatabase(&st, database.constData(), dpb->getBufferLength(&st),
-                                                dpb->getBuffer(&st));
+        m_attachment.reset(provider->attachDatabase(&st, database.constData(), dpb->getBufferLength(&st),
+                                                    dpb->getBuffer(&st)));
     });
 }
 
@@ -111,26 +105,16 @@ void Connection::close() // statements prepared on the attachment go with it
 {
     for (Query* query : QList<Query*>(m_queries))
         query->dropPrepared();
-    if (!m_attachment)
-        return;
-    IAttachment* attachment = std::exchange(m_attachment, nullptr);
-    Status st;
-    try {
-        attachment->detach(&st); // releases the attachment on success
-    } catch (const FbException&) {
-        attachment->release();
-    }
+    finishQuietly(m_attachment, [](IAttachment& a, ThrowStatusWrapper* st) { a.detach(st); });
 }
 
 void Connection::markLost()
 {
     // Open cursors and transactions hold their own references; closing them now avoids any
     // further call to the server through this attachment.
-    IAttachment* attachment = std::exchange(m_attachment, nullptr);
+    Ref<IAttachment> attachment = std::move(m_attachment);
     for (Query* query : QList<Query*>(m_queries))
         query->dropPrepared();
-    if (attachment)
-        attachment->release();
 }
 
 void Connection::execute(const QString& sql, const Params& params)

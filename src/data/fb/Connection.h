@@ -1,6 +1,7 @@
 #pragma once
 // A connection to a Firebird database through the client library's OO API.
 #include "core/Exceptions.h"
+#include "data/fb/Handle.h"
 #include "data/fb/Params.h"
 
 #include <QString>
@@ -46,12 +47,12 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    Firebird::ITransaction* handle() const { return m_handle; }
+    Firebird::ITransaction* handle() const { return m_handle.get(); }
     void commit();
 
 private:
     Connection& m_connection;
-    Firebird::ITransaction* m_handle = nullptr;
+    Ref<Firebird::ITransaction> m_handle;
 };
 
 class Connection {
@@ -89,7 +90,7 @@ private:
     void attachDatabase(const QByteArray& database);
 
     ConnectionParams m_params;
-    Firebird::IAttachment* m_attachment = nullptr;
+    Ref<Firebird::IAttachment> m_attachment;
     QList<Query*> m_queries;
 };
 

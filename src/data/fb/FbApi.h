@@ -3,6 +3,7 @@
 // reference-counted objects, and the translation of its status vectors into our exceptions.
 // Firebird::FbException is not a std::exception; it never leaves this layer.
 #include "data/fb/Connection.h"
+#include "data/fb/Handle.h"
 #include "core/ConnectionLoss.h"
 #include "core/Exceptions.h"
 
@@ -59,17 +60,33 @@ decltype(auto) watching(Connection& connection, F&& f)
     }
 }
 
-struct Releaser {
-    template <typename T>
-    void operator()(T* p) const { p->release(); }
-};
-struct Disposer {
-    template <typename T>
-    void operator()(T* p) const { p->dispose(); }
-};
-template <typename T>
-using Ref = std::unique_ptr<T, Releaser>;
-template <typename T>
-using Owned = std::unique_ptr<T, Disposer>;
+// The one place where an object the server knows of ends: `end` closes it (a cursor or blob
+// closed, a transaction rolled back, an attachment detached), which releases it on success; when
+// the call fails our reference alone is dropped and the failure propagates (translate it with
+// `guarded` or `watching`). The handle is empty afterwards either way.
+template <typename T, typename End>
+void finish(Ref<T>& handle, End&& end)
+{
+    if (!handle)
+        return;
+    try {
+        Status st;
+        end(*handle, &st);
+        (void)handle.release(); // the call released it
+    } catch (const Firebird::FbException&) {
+        handle.reset();
+        throw;
+    }
+}
+
+// The same where nothing may stop the program: closing a dataset, a dying server, shutdown.
+template <typename T, typename End>
+void finishQuietly(Ref<T>& handle, End&& end) noexcept
+{
+    try {
+        finish(handle, std::forward<End>(end));
+    } catch (const Firebird::FbException&) {
+    }
+}
 
 } // namespace auditra::fb

@@ -65,7 +65,7 @@ QList<FieldDef> describe(IMessageMetadata* meta)
 
 } // namespace
 
-Query::Query(QObject* parent) : QObject(parent) {}
+Query::Query(QObject* parent) : DataSet(parent) {}
 
 Query::~Query()
 {
@@ -102,12 +102,6 @@ void Query::dropPrepared()
     m_statement.reset();
 }
 
-void Query::ensureActive() const
-{
-    if (!m_active)
-        throw EDatabaseError(dataerrors::closedDataset());
-}
-
 void Query::open()
 {
     if (m_active)
@@ -130,9 +124,9 @@ void Query::open()
         m_buffer.assign(m_statement->outputMetadata()->getMessageLength(&st), 0);
     });
     m_transaction = std::move(transaction);
-    m_cursor = cursor.release();
+    m_cursor = std::move(cursor);
     m_active = true;
-    m_current = -1;
+    placeAt(-1, true, true);
     try {
         if (m_fetchAll)
             fetchAllRows();
@@ -142,11 +136,9 @@ void Query::open()
         close();
         throw;
     }
-    m_current = m_rows.size() > 0 ? 0 : -1;
-    m_bof = true;
-    m_eof = m_rows.size() == 0;
+    placeAt(m_rows.size() > 0 ? 0 : -1, true, m_rows.size() == 0);
     emit changed();
-    emit currentChanged(m_current);
+    emit currentChanged(currentRow());
 }
 
 void Query::close()
@@ -156,16 +148,8 @@ void Query::close()
     emit aboutToChange();
     // Marked closed first: a lost connection found while closing closes its datasets again.
     m_active = false;
-    IResultSet* cursor = std::exchange(m_cursor, nullptr);
     const std::unique_ptr<Transaction> transaction = std::move(m_transaction);
-    if (cursor) {
-        Status st;
-        try {
-            cursor->close(&st); // releases on success
-        } catch (const FbException&) {
-            cursor->release();
-        }
-    }
+    finishQuietly(m_cursor, [](IResultSet& cursor, ThrowStatusWrapper* st) { cursor.close(st); });
     if (transaction) {
         try {
             transaction->commit();
@@ -173,10 +157,9 @@ void Query::close()
         }
     }
     m_rows.clear();
-    m_current = -1;
-    m_eof = m_bof = true;
+    placeAt(-1, true, true);
     emit changed();
-    emit currentChanged(m_current);
+    emit currentChanged(-1);
 }
 
 void Query::execSql()
@@ -199,17 +182,10 @@ int Query::recordCount() const
 
 void Query::finishCursor()
 {
-    IResultSet* cursor = std::exchange(m_cursor, nullptr);
     const std::unique_ptr<Transaction> transaction = std::move(m_transaction);
-    try {
-        watching(*m_connection, [&] {
-            Status st;
-            cursor->close(&st); // releases on success
-        });
-    } catch (const Exception&) {
-        cursor->release();
-        throw;
-    }
+    watching(*m_connection, [&] {
+        finish(m_cursor, [](IResultSet& cursor, ThrowStatusWrapper* st) { cursor.close(st); });
+    });
     transaction->commit();
 }
 
@@ -235,12 +211,6 @@ int Query::fetchMore(int rows)
     return added;
 }
 
-void Query::fetchAllRows()
-{
-    while (m_cursor)
-        fetchMore(4096);
-}
-
 void Query::exchangeRows(RowStore& other)
 {
     if (other.fields().isEmpty())
@@ -248,88 +218,7 @@ void Query::exchangeRows(RowStore& other)
     else
         other.recycle();
     std::swap(m_rows, other);
-    m_current = -1;
-}
-
-void Query::setCurrent(int row)
-{
-    if (row == m_current)
-        return;
-    m_current = row;
-    emit currentChanged(row);
-}
-
-void Query::first()
-{
-    ensureActive();
-    m_bof = true;
-    m_eof = isEmpty();
-    setCurrent(isEmpty() ? -1 : 0);
-}
-
-void Query::next()
-{
-    ensureActive();
-    if (m_current + 1 >= m_rows.size())
-        fetchMore();
-    if (m_current + 1 < m_rows.size()) {
-        m_bof = false;
-        m_eof = false;
-        setCurrent(m_current + 1);
-    } else {
-        m_eof = true;
-    }
-}
-
-void Query::prior()
-{
-    ensureActive();
-    if (m_current > 0) {
-        m_eof = false;
-        m_bof = false;
-        setCurrent(m_current - 1);
-    } else {
-        m_bof = true;
-    }
-}
-
-void Query::last()
-{
-    ensureActive();
-    fetchAllRows();
-    m_eof = true;
-    m_bof = isEmpty();
-    setCurrent(m_rows.size() - 1);
-}
-
-void Query::moveTo(int row)
-{
-    ensureActive();
-    while (row >= m_rows.size() && m_cursor)
-        fetchMore();
-    if (isEmpty())
-        return;
-    row = qBound(0, row, m_rows.size() - 1);
-    m_bof = row == 0;
-    m_eof = row == m_rows.size() - 1 && fetchedAll();
-    setCurrent(row);
-}
-
-int Query::fieldIndex(const QString& name) const
-{
-    const QList<FieldDef>& defs = fields();
-    for (int i = 0; i < defs.size(); ++i)
-        if (defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-int Query::checkedFieldIndex(const QString& name) const
-{
-    const int index = fieldIndex(name);
-    if (index < 0)
-        throw EDatabaseError(dataerrors::fieldNotFound(objectName(), name));
-    return index;
+    placeAt(-1, bof(), eof());
 }
 
 bool Query::isNull(int row, int column) const
@@ -343,13 +232,6 @@ QVariant Query::value(int row, int column) const
     if (fields()[column].isBlob())
         return readBlobValue(row, column);
     return m_rows.value(row, column);
-}
-
-QVariant Query::fieldValue(const QString& name) const
-{
-    ensureActive();
-    const int column = checkedFieldIndex(name);
-    return m_current < 0 ? QVariant() : value(m_current, column);
 }
 
 QVariant Query::readBlobValue(int row, int column) const

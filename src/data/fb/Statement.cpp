@@ -24,9 +24,67 @@ bool isText(unsigned type)
 }
 
 template <typename T>
-void put(std::vector<unsigned char>& buffer, unsigned offset, T value)
+void store(unsigned char* at, T value)
 {
-    std::memcpy(buffer.data() + offset, &value, sizeof value);
+    std::memcpy(at, &value, sizeof value);
+}
+
+enum class WireCharset { None, ColumnOrWin1252, Octets };
+
+// How a parameter's value goes on the wire: the type and length the input message declares for
+// it, and the writer of its bytes. Texts take their length from their bytes; a text sent to a
+// text column keeps the column's character set, to any other column it goes as WIN1252 and the
+// server converts.
+struct WireBinding {
+    unsigned sqlType;
+    unsigned length; // for the types of fixed length
+    WireCharset charset;
+    QByteArray (*bytes)(const QVariant& value); // texts only
+    void (*write)(unsigned char* at, const QVariant& value, const QByteArray& bytes);
+};
+
+void writeVarying(unsigned char* at, const QVariant&, const QByteArray& b)
+{
+    store<ISC_USHORT>(at, ISC_USHORT(b.size()));
+    std::memcpy(at + 2, b.constData(), std::size_t(b.size()));
+}
+
+const WireBinding kText{SQL_VARYING, 0, WireCharset::ColumnOrWin1252,
+                        [](const QVariant& v) { return win1252::encode(v.toString()); }, writeVarying};
+const WireBinding kOctets{SQL_VARYING, 0, WireCharset::Octets, [](const QVariant& v) { return v.toByteArray(); },
+                          writeVarying};
+const WireBinding kBoolean{SQL_BOOLEAN, 1, WireCharset::None, nullptr,
+                           [](unsigned char* at, const QVariant& v, const QByteArray&) {
+                               store<unsigned char>(at, v.toBool() ? 1 : 0);
+                           }};
+const WireBinding kDouble{SQL_DOUBLE, sizeof(double), WireCharset::None, nullptr,
+                          [](unsigned char* at, const QVariant& v, const QByteArray&) { store(at, v.toDouble()); }};
+const WireBinding kDate{SQL_TYPE_DATE, sizeof(ISC_DATE), WireCharset::None, nullptr,
+                        [](unsigned char* at, const QVariant& v, const QByteArray&) { store(at, toIscDate(v.toDate())); }};
+const WireBinding kTime{SQL_TYPE_TIME, sizeof(ISC_TIME), WireCharset::None, nullptr,
+                        [](unsigned char* at, const QVariant& v, const QByteArray&) { store(at, toIscTime(v.toTime())); }};
+const WireBinding kTimestamp{SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), WireCharset::None, nullptr,
+                             [](unsigned char* at, const QVariant& v, const QByteArray&) {
+                                 const QDateTime dt = v.toDateTime();
+                                 store(at, ISC_TIMESTAMP{toIscDate(dt.date()), toIscTime(dt.time())});
+                             }};
+// Every integer type.
+const WireBinding kInteger{SQL_INT64, sizeof(qint64), WireCharset::None, nullptr,
+                           [](unsigned char* at, const QVariant& v, const QByteArray&) {
+                               store<qint64>(at, v.toLongLong());
+                           }};
+
+const WireBinding& wireBinding(int typeId)
+{
+    static const std::pair<int, const WireBinding*> table[] = {
+        {QMetaType::QString, &kText},   {QMetaType::QByteArray, &kOctets}, {QMetaType::Bool, &kBoolean},
+        {QMetaType::Double, &kDouble},  {QMetaType::Float, &kDouble},      {QMetaType::QDate, &kDate},
+        {QMetaType::QTime, &kTime},     {QMetaType::QDateTime, &kTimestamp},
+    };
+    for (const auto& [type, wire] : table)
+        if (type == typeId)
+            return *wire;
+    return kInteger;
 }
 
 } // namespace
@@ -68,58 +126,34 @@ Statement::InputMessage Statement::bind(ITransaction* transaction, const Params&
         values.append(params.value(name));
 
     Status st;
-    // Text, chosen wire types and blob ids must outlive the builder's layout pass.
+    // The wire type each value goes as, none for nulls and blobs (sent as the server describes
+    // them); the texts' bytes must outlive the builder's layout pass.
+    QList<const WireBinding*> wires(values.size(), nullptr);
     QList<QByteArray> bytes(values.size());
     guarded([&] {
         Ref<IMetadataBuilder> builder(m_input->getBuilder(&st));
-        IMetadataBuilder* raw = builder.get();
         for (unsigned i = 0; i < unsigned(values.size()); ++i) {
             const QVariant& v = values[int(i)];
             const unsigned serverType = m_input->getType(&st, i);
             if (v.isNull() || serverType == SQL_BLOB)
-                continue; // sent as described; blobs get their id below
-            switch (v.typeId()) {
-            case QMetaType::QString:
-                bytes[int(i)] = win1252::encode(v.toString());
-                raw->setType(&st, i, SQL_VARYING);
-                raw->setLength(&st, i, unsigned(qMax<qsizetype>(1, bytes[int(i)].size())));
-                raw->setCharSet(&st, i, isText(serverType) ? m_input->getCharSet(&st, i) : kCharsetWin1252);
-                break;
-            case QMetaType::QByteArray:
-                bytes[int(i)] = v.toByteArray();
-                raw->setType(&st, i, SQL_VARYING);
-                raw->setLength(&st, i, unsigned(qMax<qsizetype>(1, bytes[int(i)].size())));
-                raw->setCharSet(&st, i, kCharsetOctets);
-                break;
-            case QMetaType::Bool:
-                raw->setType(&st, i, SQL_BOOLEAN);
-                raw->setLength(&st, i, 1);
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                raw->setType(&st, i, SQL_DOUBLE);
-                raw->setLength(&st, i, sizeof(double));
-                break;
-            case QMetaType::QDate:
-                raw->setType(&st, i, SQL_TYPE_DATE);
-                raw->setLength(&st, i, sizeof(ISC_DATE));
-                break;
-            case QMetaType::QTime:
-                raw->setType(&st, i, SQL_TYPE_TIME);
-                raw->setLength(&st, i, sizeof(ISC_TIME));
-                break;
-            case QMetaType::QDateTime:
-                raw->setType(&st, i, SQL_TIMESTAMP);
-                raw->setLength(&st, i, sizeof(ISC_TIMESTAMP));
-                break;
-            default: // every integer type
-                raw->setType(&st, i, SQL_INT64);
-                raw->setLength(&st, i, sizeof(qint64));
-                raw->setScale(&st, i, 0);
-                break;
+                continue; // blobs get their id below
+            const WireBinding& wire = wireBinding(v.typeId());
+            wires[int(i)] = &wire;
+            builder->setType(&st, i, wire.sqlType);
+            if (wire.bytes) {
+                bytes[int(i)] = wire.bytes(v);
+                builder->setLength(&st, i, unsigned(qMax<qsizetype>(1, bytes[int(i)].size())));
+            } else {
+                builder->setLength(&st, i, wire.length);
             }
+            if (wire.charset == WireCharset::ColumnOrWin1252)
+                builder->setCharSet(&st, i, isText(serverType) ? m_input->getCharSet(&st, i) : kCharsetWin1252);
+            else if (wire.charset == WireCharset::Octets)
+                builder->setCharSet(&st, i, kCharsetOctets);
+            if (wire.sqlType == SQL_INT64)
+                builder->setScale(&st, i, 0);
         }
-        message.metadata.reset(raw->getMetadata(&st));
+        message.metadata.reset(builder->getMetadata(&st));
     });
 
     IMessageMetadata* meta = message.metadata.get();
@@ -127,44 +161,16 @@ Statement::InputMessage Statement::bind(ITransaction* transaction, const Params&
         message.buffer.assign(meta->getMessageLength(&st), 0);
         for (unsigned i = 0; i < unsigned(values.size()); ++i) {
             const QVariant& v = values[int(i)];
-            const unsigned offset = meta->getOffset(&st, i);
-            put<ISC_SHORT>(message.buffer, meta->getNullOffset(&st, i), v.isNull() ? -1 : 0);
+            unsigned char* at = message.buffer.data() + meta->getOffset(&st, i);
+            store<ISC_SHORT>(message.buffer.data() + meta->getNullOffset(&st, i), v.isNull() ? -1 : 0);
             if (v.isNull())
                 continue;
-            switch (meta->getType(&st, i) & ~1u) {
-            case SQL_BLOB: {
-                const QByteArray data = v.typeId() == QMetaType::QString ? win1252::encode(v.toString())
-                                                                         : v.toByteArray();
-                put(message.buffer, offset, writeBlob(m_connection, transaction, data));
-                break;
+            if (const WireBinding* wire = wires[int(i)]) {
+                wire->write(at, v, bytes[int(i)]);
+                continue;
             }
-            case SQL_VARYING: {
-                const QByteArray& b = bytes[int(i)];
-                put<ISC_USHORT>(message.buffer, offset, ISC_USHORT(b.size()));
-                std::memcpy(message.buffer.data() + offset + 2, b.constData(), std::size_t(b.size()));
-                break;
-            }
-            case SQL_BOOLEAN:
-                put<unsigned char>(message.buffer, offset, v.toBool() ? 1 : 0);
-                break;
-            case SQL_DOUBLE:
-                put<double>(message.buffer, offset, v.toDouble());
-                break;
-            case SQL_TYPE_DATE:
-                put(message.buffer, offset, toIscDate(v.toDate()));
-                break;
-            case SQL_TYPE_TIME:
-                put(message.buffer, offset, toIscTime(v.toTime()));
-                break;
-            case SQL_TIMESTAMP: {
-                const QDateTime dt = v.toDateTime();
-                put(message.buffer, offset, ISC_TIMESTAMP{toIscDate(dt.date()), toIscTime(dt.time())});
-                break;
-            }
-            default:
-                put<qint64>(message.buffer, offset, v.toLongLong());
-                break;
-            }
+            const QByteArray data = v.typeId() == QMetaType::QString ? win1252::encode(v.toString()) : v.toByteArray();
+            store(at, writeBlob(m_connection, transaction, data));
         }
     });
     return message;
@@ -208,8 +214,7 @@ QByteArray readBlob(Connection& connection, ITransaction* transaction, const ISC
                 break;
             data.append(segment.data(), got);
         }
-        blob->close(&st);
-        (void)blob.release(); // close() released it
+        finish(blob, [](IBlob& b, ThrowStatusWrapper* s) { b.close(s); });
         return data;
     });
 }
@@ -224,8 +229,7 @@ ISC_QUAD writeBlob(Connection& connection, ITransaction* transaction, QByteArray
             const auto n = unsigned(qMin<qsizetype>(kBlobSegment, bytes.size() - pos));
             blob->putSegment(&st, n, bytes.data() + pos);
         }
-        blob->close(&st);
-        (void)blob.release();
+        finish(blob, [](IBlob& b, ThrowStatusWrapper* s) { b.close(s); });
         return id;
     });
 }

@@ -31,7 +31,7 @@ int compareValues(const QVariant& a, const QVariant& b)
 
 } // namespace
 
-TClientDataSet::TClientDataSet(QObject* parent) : QObject(parent) {}
+TClientDataSet::TClientDataSet(QObject* parent) : DataSet(parent) {}
 
 void TClientDataSet::addDerivedField(TClientField field)
 {
@@ -67,11 +67,9 @@ void TClientDataSet::setDataPacket(const QList<fb::FieldDef>& fields, std::vecto
         m_rowOf[std::size_t(m_order[row])] = int(row);
     stayClosed.dismiss();
     m_state = State::Browse;
-    m_current = m_order.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_order.empty();
+    placeAt(m_order.empty() ? -1 : 0, true, m_order.empty());
     emit changed();
-    emit currentChanged(m_current);
+    emit currentChanged(currentRow());
 }
 
 void TClientDataSet::loadFrom(fb::Query& query)
@@ -108,32 +106,9 @@ void TClientDataSet::close()
     m_order.clear();
     m_rowOf.clear();
     m_state = State::Inactive;
-    m_current = -1;
-    m_bof = m_eof = true;
+    placeAt(-1, true, true);
     emit changed();
-    emit currentChanged(m_current);
-}
-
-int TClientDataSet::fieldIndex(const QString& name) const
-{
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].def.name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-int TClientDataSet::checkedFieldIndex(const QString& name) const
-{
-    const int index = fieldIndex(name);
-    if (index < 0)
-        throw EDatabaseError(dataerrors::fieldNotFound(objectName(), name));
-    return index;
-}
-
-void TClientDataSet::ensureActive() const
-{
-    if (!active())
-        throw EDatabaseError(dataerrors::closedDataset());
+    emit currentChanged(-1);
 }
 
 QVariant TClientDataSet::value(int row, int column) const
@@ -142,71 +117,14 @@ QVariant TClientDataSet::value(int row, int column) const
     const TClientField& field = m_fields[column];
     if (field.kind != FieldKind::Data)
         return field.compute ? field.compute(*this, row) : QVariant();
-    if (m_state == State::Edit && row == m_current)
+    if (m_state == State::Edit && row == currentRow())
         return m_editBuffer[column];
     return m_records[std::size_t(m_order[std::size_t(row)])].values[column];
 }
 
-QVariant TClientDataSet::fieldValue(const QString& name) const
-{
-    ensureActive();
-    const int column = checkedFieldIndex(name);
-    return m_current < 0 ? QVariant() : value(m_current, column);
-}
-
-void TClientDataSet::setCurrent(int row)
-{
-    if (row == m_current)
-        return;
-    m_current = row;
-    emit currentChanged(row);
-}
-
-void TClientDataSet::setPosition(int row, bool bof, bool eof)
+void TClientDataSet::beforeMove()
 {
     ensureBrowsing();
-    m_bof = bof;
-    m_eof = eof;
-    setCurrent(row);
-}
-
-void TClientDataSet::first()
-{
-    ensureActive();
-    setPosition(isEmpty() ? -1 : 0, true, isEmpty());
-}
-
-void TClientDataSet::next()
-{
-    ensureActive();
-    if (m_current + 1 < recordCount())
-        setPosition(m_current + 1, false, false);
-    else
-        m_eof = true;
-}
-
-void TClientDataSet::prior()
-{
-    ensureActive();
-    if (m_current > 0)
-        setPosition(m_current - 1, false, false);
-    else
-        m_bof = true;
-}
-
-void TClientDataSet::last()
-{
-    ensureActive();
-    setPosition(recordCount() - 1, isEmpty(), true);
-}
-
-void TClientDataSet::moveTo(int row)
-{
-    ensureActive();
-    if (isEmpty())
-        return;
-    row = qBound(0, row, recordCount() - 1);
-    setPosition(row, row == 0, row == recordCount() - 1);
 }
 
 void TClientDataSet::edit()
@@ -214,9 +132,9 @@ void TClientDataSet::edit()
     ensureActive();
     if (m_state == State::Edit)
         return;
-    if (m_current < 0)
+    if (currentRow() < 0)
         throw EDatabaseError(dataerrors::emptyDataset());
-    m_editBuffer = m_records[std::size_t(m_order[std::size_t(m_current)])].values;
+    m_editBuffer = m_records[std::size_t(m_order[std::size_t(currentRow())])].values;
     m_state = State::Edit;
 }
 
@@ -229,7 +147,7 @@ void TClientDataSet::setFieldValue(const QString& name, const QVariant& value)
     if (column >= m_dataFields)
         throw EDatabaseError(dataerrors::fieldReadOnly(m_fields[column].def.name));
     m_editBuffer[column] = value;
-    emit rowChanged(m_current);
+    emit rowChanged(currentRow());
 }
 
 void TClientDataSet::post()
@@ -240,13 +158,13 @@ void TClientDataSet::post()
     for (int column = 0; column < m_dataFields; ++column)
         if (m_fields[column].def.required && m_editBuffer[column].isNull())
             throw EDatabaseError(dataerrors::fieldMustHaveValue(m_fields[column].def.name));
-    Record& record = m_records[std::size_t(m_order[std::size_t(m_current)])];
+    Record& record = m_records[std::size_t(m_order[std::size_t(currentRow())])];
     if (!record.stored)
         record.stored = record.values;
     const bool moves = keysDiffer(record.values, m_editBuffer);
     record.values = std::exchange(m_editBuffer, {});
     m_state = State::Browse;
-    emit rowChanged(m_current);
+    emit rowChanged(currentRow());
     if (moves)
         reorder(currentOrder());
 }
@@ -257,7 +175,7 @@ void TClientDataSet::cancel()
         return;
     m_editBuffer.clear();
     m_state = State::Browse;
-    emit rowChanged(m_current);
+    emit rowChanged(currentRow());
 }
 
 void TClientDataSet::cancelUpdates()
@@ -339,7 +257,7 @@ void TClientDataSet::reorder(const Order& order)
     std::vector<int> records = sortedRecords(order);
     if (records == m_order)
         return;
-    const int currentRecord = m_current >= 0 ? recordAt(m_current) : -1;
+    const int currentRecord = currentRow() >= 0 ? recordAt(currentRow()) : -1;
     emit orderAboutToChange();
     m_order = std::move(records);
     for (std::size_t row = 0; row < m_order.size(); ++row)

@@ -1,10 +1,10 @@
 #pragma once
 // The in-memory client dataset: every row of a data packet held in memory, browsed in the order of
 // its current index, edited one record at a time with the changes kept pending until discarded.
+#include "data/DataSet.h"
 #include "data/fb/Fields.h"
 #include "data/memory/IndexDefs.h"
 
-#include <QObject>
 #include <QVariantList>
 
 #include <functional>
@@ -19,8 +19,6 @@ class Query;
 
 class TClientDataSet;
 
-enum class FieldKind { Data, Calculated, Lookup };
-
 struct TClientField {
     fb::FieldDef def;
     FieldKind kind = FieldKind::Data;
@@ -28,7 +26,7 @@ struct TClientField {
     std::function<QVariant(const TClientDataSet&, int row)> compute;
 };
 
-class TClientDataSet : public QObject {
+class TClientDataSet : public DataSet {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit };
@@ -46,36 +44,24 @@ public:
     void loadFrom(fb::Query& query);
     void close(); // a record being edited is cancelled
 
-    bool active() const { return m_state != State::Inactive; }
+    bool active() const override { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
     const QList<TClientField>& fields() const { return m_fields; }
-    int fieldIndex(const QString& name) const; // -1 when there is no such field
-    int checkedFieldIndex(const QString& name) const; // raises "<dataset>: Field '<name>' not found"
+    int fieldCount() const override { return int(m_fields.size()); }
+    const fb::FieldDef& fieldDef(int column) const override { return m_fields[column].def; }
+    FieldKind fieldKind(int column) const override { return m_fields[column].kind; }
 
     // Rows count in the order of the current index; the current row being edited shows its edits.
-    int recordCount() const { return int(m_order.size()); }
-    QVariant value(int row, int column) const;
-    QVariant fieldValue(const QString& name) const; // of the current row
-    // Which stored record a row shows, and back; they let views keep their place when rows move.
-    int recordAt(int row) const { return m_order[std::size_t(row)]; }
-    int rowOf(int record) const { return m_rowOf[std::size_t(record)]; }
+    int recordCount() const override { return int(m_order.size()); }
+    QVariant value(int row, int column) const override;
+    int recordAt(int row) const override { return m_order[std::size_t(row)]; }
+    int rowOf(int record) const override { return m_rowOf[std::size_t(record)]; }
 
-    int currentRow() const { return m_current; } // -1 when there is no row
-    int recNo() const { return m_current + 1; }  // the record number in index order
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
-    bool isEmpty() const { return m_order.empty(); }
     // Moving away from a record being edited posts it first.
-    void first();
-    void next();
-    void prior();
-    void last();
-    void moveTo(int row);
-
-    void edit();
-    void setFieldValue(const QString& name, const QVariant& value); // in edit mode only
-    void post();
+    void edit() override;
+    void setFieldValue(const QString& name, const QVariant& value) override; // in edit mode only
+    void post() override;
     void cancel();
     // Returns every record changed since the packet arrived to its stored values.
     void cancelUpdates();
@@ -90,13 +76,8 @@ public:
     // Orders the rows ascending by the fields named, separated by ';'. Clears indexName.
     void setIndexFieldNames(const QString& fields);
 
-signals:
-    void aboutToChange(); // before the dataset opens or closes
-    void changed();       // after it opened or closed
-    void orderAboutToChange();
-    void orderChanged();
-    void rowChanged(int row);
-    void currentChanged(int row);
+protected:
+    void beforeMove() override; // posts a record being edited
 
 private:
     struct Record {
@@ -108,15 +89,12 @@ private:
         bool descending = false;
     };
 
-    void ensureActive() const;
     void ensureBrowsing(); // posts a record being edited
     Order currentOrder() const;
     QList<int> keyColumns(const Order& order) const; // raises when a field is missing
     bool keysDiffer(const QVariantList& a, const QVariantList& b) const; // in the current order
     std::vector<int> sortedRecords(const Order& order) const;
     void reorder(const Order& order);
-    void setCurrent(int row);
-    void setPosition(int row, bool bof, bool eof);
 
     QList<TClientField> m_derived;
     QList<TClientField> m_fields;
@@ -126,9 +104,6 @@ private:
     std::vector<int> m_rowOf;      // row of each record
     State m_state = State::Inactive;
     QVariantList m_editBuffer;
-    int m_current = -1;
-    bool m_bof = true;
-    bool m_eof = true;
     TIndexDefs m_indexDefs;
     QString m_indexName;
     QString m_indexFieldNames;

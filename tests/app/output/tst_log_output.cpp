@@ -9,7 +9,7 @@
 #include "app/output/LogXmlExport.h"
 #include "app/output/ReportPreview.h"
 #include "data/DataModules.h"
-#include "data/LogSearchRun.h"
+#include "app/search/LogSearchRun.h"
 #include "core/Exceptions.h"
 #include "core/MessageService.h"
 #include "support/TestEnvironment.h"

@@ -59,6 +59,8 @@ private slots:
     void refusesTextsTheServerCannotTake_data();
     void refusesTextsTheServerCannotTake();
     void joinsConditionsInFixedOrder();
+    void describesInlineLogsStatementFromTheSameSearch_data();
+    void describesInlineLogsStatementFromTheSameSearch();
     void placesEntityClauseBetweenBlanks_data();
     void placesEntityClauseBetweenBlanks();
     void limitsRecordModeToKey_data();
@@ -431,7 +433,36 @@ void TestLogSearch::opensWithoutRecordsBeforeSearch()
 {
     QFETCH(QString, entityAnd);
     QFETCH(QString, query);
-    QCOMPARE(pesquisaSemRegistros(entityAnd), query);
+    QCOMPARE(LogQuery::withoutRows(entityAnd).sql(), query);
+}
+
+// The bulk reader's statement is written from the same description as the result's: the same
+// columns, conditions and ordering, one column more, also when the records are capped.
+void TestLogSearch::describesInlineLogsStatementFromTheSameSearch_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QString>("select");
+    QTest::newRow("all records") << 0 << QStringLiteral("SELECT ");
+    QTest::newRow("first 10") << 10 << QStringLiteral("SELECT FIRST 10 ");
+}
+
+void TestLogSearch::describesInlineLogsStatementFromTheSameSearch()
+{
+    QFETCH(int, first);
+    QFETCH(QString, select);
+    const SearchQuery query = montaConsulta(LogFilter{.user = QStringLiteral("ANA")}, kEntityAnd, kEntityWhere);
+    QVERIFY(std::holds_alternative<LogQuery>(query));
+    LogQuery search = std::get<LogQuery>(query);
+    search.first = first;
+    const QString where = QStringLiteral(" WHERE (USUARIO LIKE 'ANA')   AND DB = 5   ORDER BY PK_LOG_DB");
+    const QString columns = kSelect.mid(QStringLiteral("SELECT ").size()).chopped(QStringLiteral(" FROM LOG_DB ").size());
+    QCOMPARE(search.sql(), select + columns + QStringLiteral(" FROM LOG_DB ") + where);
+    QCOMPARE(search.sqlWithInlineLogs(),
+             select + columns
+                 + QStringLiteral(", IIF(CHAR_LENGTH(LOG) <= 8000, CAST(LOG AS VARCHAR(8000)), NULL) AS LOG_TEXTO")
+                 + QStringLiteral(" FROM LOG_DB ") + where);
+    if (first == 0)
+        QCOMPARE(sqlOf(montaPesquisa(LogFilter{.user = QStringLiteral("ANA")}, kEntityAnd, kEntityWhere)), search.sql());
 }
 
 QTEST_APPLESS_MAIN(TestLogSearch)

@@ -1,6 +1,6 @@
 #include "core/DataErrors.h"
 #include "data/memory/ClientDataSet.h"
-#include "data/memory/ClientDataSetModel.h"
+#include "data/DataSetModel.h"
 #include "core/Exceptions.h"
 
 #include <QAbstractItemModelTester>
@@ -273,7 +273,7 @@ void TestClientDataSet::derivedFieldsAreComputedAndReadOnly()
 void TestClientDataSet::modelFollowsRecordsWhenReordered()
 {
     TClientDataSet cds;
-    ClientDataSetModel model(&cds);
+    DataSetModel model(&cds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     openSample(cds);
     QCOMPARE(model.rowCount(), 5);

@@ -1,22 +1,24 @@
 #pragma once
 // The item-model face of a dataset: the grid, the detail pane, the report and the export read the
-// same result through it. Its rows are those fetched so far; views fetch more as they scroll.
-#include "data/fb/Query.h"
+// same result through it. Its rows are those the dataset knows so far; views fetch more as they
+// scroll, rows fetched by someone else are inserted, and when the dataset's order changes the rows
+// are moved (not reset) so that views keep their place.
+#include "data/DataSet.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
 
-namespace auditra::fb {
+namespace auditra {
 
-class DatasetModel : public QAbstractTableModel {
+class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The raw value of a cell (QDate, QTime, numbers...) for consumers that format themselves.
     static constexpr int ValueRole = Qt::UserRole + 1;
 
-    explicit DatasetModel(Query* query, QObject* parent = nullptr);
+    explicit DataSetModel(DataSet* dataSet, QObject* parent = nullptr);
 
-    Query* query() const { return m_query; }
+    DataSet* dataSet() const { return m_dataSet; }
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -28,10 +30,17 @@ public:
     static QString displayText(const QVariant& value);
 
 private:
-    QPointer<Query> m_query;
-    int m_rows = 0;    // rows the view has been told of
+    void takeShape();
+    void insertFetched(int first, int last);
+    void beginReorder();
+    void endReorder();
+
+    QPointer<DataSet> m_dataSet;
+    int m_rows = 0; // rows the views have been told of
     int m_columns = 0;
     bool m_resetting = false;
+    QModelIndexList m_movingIndexes;
+    QList<int> m_movingRecords;
 };
 
-} // namespace auditra::fb
+} // namespace auditra

@@ -1,0 +1,60 @@
+#pragma once
+// The result of a log search, which knows the search it shows, and reading its records with their
+// event texts in bulk.
+#include "data/LogQuery.h"
+#include "data/fb/Fields.h"
+#include "data/fb/Query.h"
+
+#include <QHash>
+
+#include <functional>
+
+namespace auditra {
+
+// A query whose statement is always written from a log search's description: the bulk reader
+// below writes its own statement from the same description.
+class LogResult : public fb::Query {
+    Q_OBJECT
+public:
+    using fb::Query::Query;
+
+    void setSearch(const LogQuery& search);
+    const LogQuery& search() const { return m_search; }
+
+private:
+    using fb::Query::setSql; // the statement comes from the search only
+
+    LogQuery m_search;
+};
+
+// A block of a search's records with their event texts, as forEachLogBlock streams them.
+class LogRowBlock {
+public:
+    // The block's rows; their first columns are those of the search's query, `row` counts from 0.
+    const fb::RowStore& rows() const { return m_rows; }
+    int size() const { return m_rows.size(); }
+    QString log(int row) const; // null for a null log
+    // The log into `out`, reusing its memory; false, `out` untouched, for a null log.
+    bool logInto(int row, QString& out) const;
+
+private:
+    friend void forEachLogBlock(const LogResult& result, const std::function<void(const LogRowBlock&)>& consume);
+
+    fb::RowStore m_rows;
+    int m_inlineColumn = -1;
+    QHash<int, QString> m_longLogs; // texts too long to come inline, read as blobs
+};
+
+// Streams every record of a search, in order, with its event text. The search runs again with
+// the texts handed over inline as VARCHAR (longer ones read as blobs), block by block, so memory
+// does not grow with the result and no text costs a blob round trip: the consumers that need every
+// log (export, report, tab-separated output) read the result this way. The audit trail only grows,
+// so the records are those shown plus any appended since the search. Each block is packed into
+// the memory of the one before.
+void forEachLogBlock(const LogResult& result, const std::function<void(const LogRowBlock&)>& consume);
+
+// The same one record at a time.
+using LogRowVisitor = std::function<void(const fb::RowStore& rows, int row, const QString& log)>;
+void forEachLogRow(const LogResult& result, const LogRowVisitor& visit);
+
+} // namespace auditra
