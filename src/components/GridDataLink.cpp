@@ -35,7 +35,7 @@ int GridDataLink::checkedFieldIndex(const QString& name) const
     return m_dataSet->checkedFieldIndex(name);
 }
 
-const fb::FieldDef& GridDataLink::fieldDef(int column) const
+const FieldDef& GridDataLink::fieldDef(int column) const
 {
     return m_dataSet->fieldDef(column);
 }

@@ -22,7 +22,7 @@ public:
     void moveTo(int row);
     int fieldIndex(const QString& name) const; // -1 when there is no such field
     int checkedFieldIndex(const QString& name) const; // raises the field-not-found error
-    const fb::FieldDef& fieldDef(int column) const;
+    const FieldDef& fieldDef(int column) const;
     QVariant currentValue(const QString& field) const;
     // Edits the current record, gives the field the text and posts the record.
     void setCurrentText(const QString& field, const QString& text);

@@ -27,18 +27,18 @@ const QString kUnmarked = QStringLiteral("N");
 
 // Characters a value of the field takes when written out; a column without a width of its own
 // is as wide as that many digits.
-int displayChars(const fb::FieldDef& field)
+int displayChars(const FieldDef& field)
 {
     switch (field.type) {
-    case fb::FieldType::String:
-    case fb::FieldType::FixedChar: return field.size > 0 ? field.size : 20;
-    case fb::FieldType::SmallInt: return 6;
-    case fb::FieldType::Integer: return 11;
-    case fb::FieldType::BigInt: return 20;
-    case fb::FieldType::Date: return 10;
-    case fb::FieldType::Time: return 8;
-    case fb::FieldType::Timestamp: return 19;
-    case fb::FieldType::Boolean: return 5;
+    case FieldType::String:
+    case FieldType::FixedChar: return field.size > 0 ? field.size : 20;
+    case FieldType::SmallInt: return 6;
+    case FieldType::Integer: return 11;
+    case FieldType::BigInt: return 20;
+    case FieldType::Date: return 10;
+    case FieldType::Time: return 8;
+    case FieldType::Timestamp: return 19;
+    case FieldType::Boolean: return 5;
     default: return 10;
     }
 }

@@ -3,7 +3,7 @@
 // so far, a current record with its begin/end flags, and the signals that the grid, the detail
 // pane and the item model follow. The query fetches its rows from the server on demand; the
 // client dataset holds its rows in memory and edits them.
-#include "data/fb/Fields.h"
+#include "data/FieldDef.h"
 
 #include <QObject>
 #include <QVariant>
@@ -28,7 +28,7 @@ public:
     void fetchAllRows();
 
     virtual int fieldCount() const = 0;
-    virtual const fb::FieldDef& fieldDef(int column) const = 0;
+    virtual const FieldDef& fieldDef(int column) const = 0;
     virtual FieldKind fieldKind(int column) const;
     int fieldIndex(const QString& name) const; // -1 when there is no such field
     int checkedFieldIndex(const QString& name) const; // raises "<dataset>: Field '<name>' not found"

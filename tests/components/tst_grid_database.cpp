@@ -131,7 +131,7 @@ private slots:
         cds.loadFrom(query);
         QVERIFY(!query.active()); // opened for the copy only
         QCOMPARE(cds.recordCount(), 3);
-        QCOMPARE(cds.fields()[3].def.type, fb::FieldType::Memo);
+        QCOMPARE(cds.fields()[3].def.type, FieldType::Memo);
         QCOMPARE(cds.value(0, 3).toString(), QString("Campo VALOR alterado de 10,00 para 12,50"));
         QCOMPARE(cds.value(1, 1).toString(), QString("joao"));
         QVERIFY(cds.value(2, 3).isNull());

@@ -12,9 +12,9 @@ using namespace auditra;
 
 namespace {
 
-fb::FieldDef field(const QString& name, fb::FieldType type)
+FieldDef field(const QString& name, FieldType type)
 {
-    fb::FieldDef def;
+    FieldDef def;
     def.name = name;
     def.type = type;
     return def;
@@ -27,8 +27,8 @@ void openLog(TClientDataSet& cds)
     rows.push_back({1, QDate(2024, 5, 2), "maria", "Campo VALOR alterado"});
     rows.push_back({2, QDate(2021, 1, 7), "joao", "Registro excluído"});
     rows.push_back({3, QDate(2023, 9, 30), "ana", "Login"});
-    cds.setDataPacket({field("ID", fb::FieldType::Integer), field("DATA", fb::FieldType::Date),
-                       field("USUARIO", fb::FieldType::String), field("LOG", fb::FieldType::Memo)},
+    cds.setDataPacket({field("ID", FieldType::Integer), field("DATA", FieldType::Date),
+                       field("USUARIO", FieldType::String), field("LOG", FieldType::Memo)},
                       std::move(rows));
 }
 
@@ -160,10 +160,10 @@ void TestGridRules::columnsThatDoNotSort_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("type");
-    QTest::newRow("memo") << int(FieldKind::Data) << int(fb::FieldType::Memo);
-    QTest::newRow("blob") << int(FieldKind::Data) << int(fb::FieldType::Blob);
-    QTest::newRow("calculated") << int(FieldKind::Calculated) << int(fb::FieldType::Integer);
-    QTest::newRow("lookup") << int(FieldKind::Lookup) << int(fb::FieldType::String);
+    QTest::newRow("memo") << int(FieldKind::Data) << int(FieldType::Memo);
+    QTest::newRow("blob") << int(FieldKind::Data) << int(FieldType::Blob);
+    QTest::newRow("calculated") << int(FieldKind::Calculated) << int(FieldType::Integer);
+    QTest::newRow("lookup") << int(FieldKind::Lookup) << int(FieldType::String);
 }
 
 void TestGridRules::columnsThatDoNotSort()
@@ -171,12 +171,12 @@ void TestGridRules::columnsThatDoNotSort()
     QFETCH(int, kind);
     QFETCH(int, type);
     TClientDataSet cds;
-    cds.addDerivedField({field("EXTRA", fb::FieldType(type)), FieldKind(kind), [](const TClientDataSet&, int) {
+    cds.addDerivedField({field("EXTRA", FieldType(type)), FieldKind(kind), [](const TClientDataSet&, int) {
                              return QVariant(0);
                          }});
     openLog(cds);
     const TClientField clicked = FieldKind(kind) == FieldKind::Data
-                                     ? TClientField{field("LOG", fb::FieldType(type)), FieldKind::Data, {}}
+                                     ? TClientField{field("LOG", FieldType(type)), FieldKind::Data, {}}
                                      : column(cds, "EXTRA");
     QVERIFY(!gridsort::sortByTitle(cds, clicked));
     QCOMPARE(cds.indexDefs().count(), 0);

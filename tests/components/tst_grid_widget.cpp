@@ -18,9 +18,9 @@ using Grid = TVEXODBGridConsulta;
 
 namespace {
 
-fb::FieldDef field(const QString& name, fb::FieldType type)
+FieldDef field(const QString& name, FieldType type)
 {
-    fb::FieldDef def;
+    FieldDef def;
     def.name = name;
     def.type = type;
     return def;
@@ -32,8 +32,8 @@ void openRecords(TClientDataSet& cds, int rows)
     std::vector<QVariantList> data;
     for (int id = 1; id <= rows; ++id)
         data.push_back({id, id % 2 ? "INCLUIU" : "ALTEROU", id == 2 ? "S" : "N", QDate(2025, 1, 1).addDays(-id)});
-    cds.setDataPacket({field("ID", fb::FieldType::Integer), field("ACAO", fb::FieldType::String),
-                       field("MARCA", fb::FieldType::FixedChar), field("DATA", fb::FieldType::Date)},
+    cds.setDataPacket({field("ID", FieldType::Integer), field("ACAO", FieldType::String),
+                       field("MARCA", FieldType::FixedChar), field("DATA", FieldType::Date)},
                       std::move(data));
 }
 
@@ -398,7 +398,7 @@ void TestGridWidget::emptyDatasetIgnoresCheckClicks()
     grid.SetCampoCK("MARCA");
     grid.SetCampoCKEditar(true);
     grid.SetAutoCheck(true);
-    m_cds->setDataPacket({field("MARCA", fb::FieldType::String)}, {});
+    m_cds->setDataPacket({field("MARCA", FieldType::String)}, {});
     QVERIFY(grid.CampoCK().isEmpty()); // the reopened dataset has new fields
     grid.SetCampoCK("MARCA");
     grid.CellClick(0);

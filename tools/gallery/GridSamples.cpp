@@ -8,9 +8,9 @@
 namespace auditra {
 namespace {
 
-fb::FieldDef Field(const QString& name, fb::FieldType type, int size = 0)
+FieldDef Field(const QString& name, FieldType type, int size = 0)
 {
-    fb::FieldDef def;
+    FieldDef def;
     def.name = name;
     def.type = type;
     def.size = size;
@@ -27,10 +27,10 @@ TClientDataSet* AuditRecords(QObject* parent, bool marked)
         rows.push_back({QString::fromLatin1(marked && id % 4 == 0 ? "S" : "N"), QDate(2025, 5, 20).addDays(-3 * id),
                         QString::fromLatin1(actions[id % 5]), QString::fromLatin1(users[id * 3 % 5])});
     auto* cds = new TClientDataSet(parent);
-    cds->setDataPacket({Field(QStringLiteral("MARCA"), fb::FieldType::FixedChar, 1),
-                        Field(QStringLiteral("DATA"), fb::FieldType::Date),
-                        Field(QStringLiteral("ACAO"), fb::FieldType::String, 10),
-                        Field(QStringLiteral("USUARIO"), fb::FieldType::String, 10)},
+    cds->setDataPacket({Field(QStringLiteral("MARCA"), FieldType::FixedChar, 1),
+                        Field(QStringLiteral("DATA"), FieldType::Date),
+                        Field(QStringLiteral("ACAO"), FieldType::String, 10),
+                        Field(QStringLiteral("USUARIO"), FieldType::String, 10)},
                        std::move(rows));
     return cds;
 }

@@ -88,7 +88,7 @@ void printTsv(TdmLog& dmLog)
     LogResult& result = dmLog.cdsPesq;
     const int logColumn = result.fieldIndex(QStringLiteral("LOG"));
     QStringList header;
-    for (const fb::FieldDef& f : result.fields())
+    for (const FieldDef& f : result.fields())
         header.append(f.name);
     printOut(header.join(u'\t') + u'\n');
     forEachLogRow(result, [&](const fb::RowStore& rows, int row, const QString& log) {

@@ -54,17 +54,17 @@ private:
 };
 
 // The forms of the columns that are not written as ASCII or text as they are.
-QString formattedValue(const fb::FieldDef& field, const QVariant& value)
+QString formattedValue(const FieldDef& field, const QVariant& value)
 {
     switch (field.type) {
-    case fb::FieldType::Boolean:
+    case FieldType::Boolean:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case fb::FieldType::Float:
-    case fb::FieldType::Double:
+    case FieldType::Float:
+    case FieldType::Double:
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case fb::FieldType::Numeric:
+    case FieldType::Numeric:
         return QString::number(value.toDouble(), 'f', qAbs(field.scale));
-    case fb::FieldType::Blob:
+    case FieldType::Blob:
         return QString::fromLatin1(value.toByteArray().toBase64());
     default:
         return value.toString();
@@ -73,31 +73,31 @@ QString formattedValue(const fb::FieldDef& field, const QVariant& value)
 
 } // namespace
 
-QString datasetTypeName(fb::FieldType type)
+QString datasetTypeName(FieldType type)
 {
     switch (type) {
-    case fb::FieldType::String: return QStringLiteral("string");
-    case fb::FieldType::FixedChar: return QStringLiteral("char");
-    case fb::FieldType::SmallInt: return QStringLiteral("smallint");
-    case fb::FieldType::Integer: return QStringLiteral("integer");
-    case fb::FieldType::BigInt: return QStringLiteral("bigint");
-    case fb::FieldType::Numeric: return QStringLiteral("numeric");
-    case fb::FieldType::Float: return QStringLiteral("float");
-    case fb::FieldType::Double: return QStringLiteral("double");
-    case fb::FieldType::Date: return QStringLiteral("date");
-    case fb::FieldType::Time: return QStringLiteral("time");
-    case fb::FieldType::Timestamp: return QStringLiteral("timestamp");
-    case fb::FieldType::Boolean: return QStringLiteral("boolean");
-    case fb::FieldType::Memo: return QStringLiteral("memo");
-    case fb::FieldType::Blob: return QStringLiteral("blob");
-    case fb::FieldType::Unknown: break;
+    case FieldType::String: return QStringLiteral("string");
+    case FieldType::FixedChar: return QStringLiteral("char");
+    case FieldType::SmallInt: return QStringLiteral("smallint");
+    case FieldType::Integer: return QStringLiteral("integer");
+    case FieldType::BigInt: return QStringLiteral("bigint");
+    case FieldType::Numeric: return QStringLiteral("numeric");
+    case FieldType::Float: return QStringLiteral("float");
+    case FieldType::Double: return QStringLiteral("double");
+    case FieldType::Date: return QStringLiteral("date");
+    case FieldType::Time: return QStringLiteral("time");
+    case FieldType::Timestamp: return QStringLiteral("timestamp");
+    case FieldType::Boolean: return QStringLiteral("boolean");
+    case FieldType::Memo: return QStringLiteral("memo");
+    case FieldType::Blob: return QStringLiteral("blob");
+    case FieldType::Unknown: break;
     }
     return QStringLiteral("unknown");
 }
 
 DatasetXmlWriter::DatasetXmlWriter(QIODevice* device) : m_xml(device) {}
 
-void DatasetXmlWriter::begin(const QList<fb::FieldDef>& fields)
+void DatasetXmlWriter::begin(const QList<FieldDef>& fields)
 {
     m_fields = fields;
     m_xml.writeStartDocument();
@@ -107,14 +107,14 @@ void DatasetXmlWriter::begin(const QList<fb::FieldDef>& fields)
     m_xml.writeAttribute(QLatin1StringView("version"), u"1");
     m_xml.writeCharacters(u"\n");
     m_xml.writeStartElement(QLatin1StringView("fields"));
-    for (const fb::FieldDef& f : fields) {
+    for (const FieldDef& f : fields) {
         m_xml.writeCharacters(u"\n  ");
         m_xml.writeEmptyElement(QLatin1StringView("field"));
         m_xml.writeAttribute(QLatin1StringView("name"), f.name);
         m_xml.writeAttribute(QLatin1StringView("type"), datasetTypeName(f.type));
-        if (f.type == fb::FieldType::String || f.type == fb::FieldType::FixedChar)
+        if (f.type == FieldType::String || f.type == FieldType::FixedChar)
             m_xml.writeAttribute(QLatin1StringView("size"), QString::number(f.size));
-        if (f.type == fb::FieldType::Numeric)
+        if (f.type == FieldType::Numeric)
             m_xml.writeAttribute(QLatin1StringView("scale"), QString::number(qAbs(f.scale)));
         if (f.required)
             m_xml.writeAttribute(QLatin1StringView("required"), u"true");
@@ -166,23 +166,23 @@ void DatasetXmlWriter::writeValue(qsizetype column, const QVariant& value)
         return writeNull();
     AsciiValue ascii;
     switch (m_fields[column].type) {
-    case fb::FieldType::SmallInt:
-    case fb::FieldType::Integer:
-    case fb::FieldType::BigInt:
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::BigInt:
         ascii.digits(value.toLongLong());
         break;
-    case fb::FieldType::Date:
+    case FieldType::Date:
         ascii.isoDate(value.toDate());
         break;
-    case fb::FieldType::Time:
+    case FieldType::Time:
         ascii.isoTime(value.toTime());
         break;
-    case fb::FieldType::Timestamp:
+    case FieldType::Timestamp:
         ascii.isoDate(value.toDate()).put('T').isoTime(value.toTime());
         break;
-    case fb::FieldType::String:
-    case fb::FieldType::FixedChar:
-    case fb::FieldType::Memo:
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::Memo:
         return writeText(value.toString());
     default:
         return writeText(formattedValue(m_fields[column], value));
@@ -194,8 +194,8 @@ void DatasetXmlWriter::writeValue(qsizetype column, const QVariant& value)
 
 void DatasetXmlWriter::writeValue(qsizetype column, const fb::RowStore& rows, int row)
 {
-    const fb::FieldType type = m_fields[column].type;
-    if (type != fb::FieldType::String && type != fb::FieldType::FixedChar)
+    const FieldType type = m_fields[column].type;
+    if (type != FieldType::String && type != FieldType::FixedChar)
         return writeValue(column, rows.value(row, int(column)));
     if (!rows.textInto(row, int(column), m_text))
         return writeNull();

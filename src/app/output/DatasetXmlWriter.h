@@ -12,7 +12,7 @@ public:
     explicit DatasetXmlWriter(QIODevice* device);
 
     // Starts the document with the column list; rows follow.
-    void begin(const QList<fb::FieldDef>& fields);
+    void begin(const QList<FieldDef>& fields);
     // One value per column, in column order; a null QVariant is a null.
     void writeRow(const QVariantList& values);
 
@@ -32,11 +32,11 @@ public:
 
 private:
     XmlWriter m_xml;
-    QList<fb::FieldDef> m_fields;
+    QList<FieldDef> m_fields;
     QString m_text; // the text value being written, its memory reused from row to row
 };
 
 // The name of a column type in the document ("string", "date", "memo"...).
-QString datasetTypeName(fb::FieldType type);
+QString datasetTypeName(FieldType type);
 
 } // namespace auditra

@@ -29,7 +29,7 @@ void writeLogXml(const LogResult& result, QIODevice& device)
 {
     if (!result.active())
         throw EDatabaseError(dataerrors::closedDataset());
-    const QList<fb::FieldDef> fields = result.fields();
+    const QList<FieldDef> fields = result.fields();
     const qsizetype logColumn = result.fieldIndex(QStringLiteral("LOG"));
     DatasetXmlWriter writer(&device);
     writer.begin(fields);

@@ -1,5 +1,7 @@
 #pragma once
 // What a result set says of its columns, and the compact form in which its rows are kept.
+#include "data/FieldDef.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,23 +13,8 @@
 
 namespace auditra::fb {
 
-enum class FieldType { String, FixedChar, SmallInt, Integer, BigInt, Numeric, Float, Double, Date, Time,
-                       Timestamp, Boolean, Memo, Blob, Unknown };
-
-struct FieldDef {
-    QString name;
-    FieldType type = FieldType::Unknown;
-    int size = 0;      // characters for texts, 0 for other types
-    int scale = 0;     // digits after the point for NUMERIC/DECIMAL
-    bool required = false; // the column is not nullable
-    bool isBlob() const { return type == FieldType::Memo || type == FieldType::Blob; }
-
-    // Layout in the client library's message buffer.
-    unsigned sqlType = 0;
-    unsigned length = 0;
-    unsigned offset = 0;
-    unsigned nullOffset = 0;
-};
+using auditra::FieldDef;
+using auditra::FieldType;
 
 // A blob column's value as it is kept in a row: the identifier that reads it from the server.
 struct BlobId {

@@ -40,7 +40,7 @@ void TClientDataSet::addDerivedField(TClientField field)
     m_derived.append(std::move(field));
 }
 
-void TClientDataSet::setDataPacket(const QList<fb::FieldDef>& fields, std::vector<QVariantList> rows)
+void TClientDataSet::setDataPacket(const QList<FieldDef>& fields, std::vector<QVariantList> rows)
 {
     close();
     emit aboutToChange();
@@ -52,7 +52,7 @@ void TClientDataSet::setDataPacket(const QList<fb::FieldDef>& fields, std::vecto
         m_state = State::Inactive;
         emit changed();
     });
-    for (const fb::FieldDef& def : fields)
+    for (const FieldDef& def : fields)
         m_fields.append(TClientField{def, FieldKind::Data, {}});
     m_dataFields = int(fields.size());
     m_fields.append(m_derived);
@@ -81,7 +81,7 @@ void TClientDataSet::loadFrom(fb::Query& query)
             query.close();
     });
     query.fetchAllRows();
-    const QList<fb::FieldDef> fields = query.fields();
+    const QList<FieldDef> fields = query.fields();
     std::vector<QVariantList> rows;
     rows.reserve(std::size_t(query.recordCount()));
     for (int row = 0; row < query.recordCount(); ++row) {

@@ -20,7 +20,7 @@ class Query;
 class TClientDataSet;
 
 struct TClientField {
-    fb::FieldDef def;
+    FieldDef def;
     FieldKind kind = FieldKind::Data;
     // The value of a calculated or lookup field for the record at a row.
     std::function<QVariant(const TClientDataSet&, int row)> compute;
@@ -38,7 +38,7 @@ public:
     void addDerivedField(TClientField field);
 
     // Opens the dataset on a data packet: its fields and its stored rows, with no pending change.
-    void setDataPacket(const QList<fb::FieldDef>& fields, std::vector<QVariantList> rows);
+    void setDataPacket(const QList<FieldDef>& fields, std::vector<QVariantList> rows);
     // Opens the dataset on the whole result of a query, as a provider does: the query is opened if
     // it is closed (and closed again afterwards), fetched to its end and copied.
     void loadFrom(fb::Query& query);
@@ -49,7 +49,7 @@ public:
 
     const QList<TClientField>& fields() const { return m_fields; }
     int fieldCount() const override { return int(m_fields.size()); }
-    const fb::FieldDef& fieldDef(int column) const override { return m_fields[column].def; }
+    const FieldDef& fieldDef(int column) const override { return m_fields[column].def; }
     FieldKind fieldKind(int column) const override { return m_fields[column].kind; }
 
     // Rows count in the order of the current index; the current row being edited shows its edits.

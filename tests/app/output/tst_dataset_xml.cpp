@@ -12,9 +12,9 @@ using namespace auditra;
 
 namespace {
 
-fb::FieldDef field(const char* name, fb::FieldType type, int size = 0, int scale = 0, bool required = false)
+FieldDef field(const char* name, FieldType type, int size = 0, int scale = 0, bool required = false)
 {
-    fb::FieldDef f;
+    FieldDef f;
     f.name = QString::fromLatin1(name);
     f.type = type;
     f.size = size;
@@ -23,7 +23,7 @@ fb::FieldDef field(const char* name, fb::FieldType type, int size = 0, int scale
     return f;
 }
 
-QByteArray document(const QList<fb::FieldDef>& fields, const QList<QVariantList>& rows)
+QByteArray document(const QList<FieldDef>& fields, const QList<QVariantList>& rows)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -67,7 +67,7 @@ private slots:
     void textsComeBackExactly()
     {
         QFETCH(QString, text);
-        const QList<fb::FieldDef> fields{field("LOG", fb::FieldType::Memo), field("USUARIO", fb::FieldType::String, 255)};
+        const QList<FieldDef> fields{field("LOG", FieldType::Memo), field("USUARIO", FieldType::String, 255)};
         const QVariant value = text.isNull() ? QVariant() : QVariant(text);
         const test::XmlDataset back = parse(document(fields, {{value, value}, {QVariant(), QString("z")}}));
         QCOMPARE(back.error, QString());
@@ -82,7 +82,7 @@ private slots:
 
     void documentIsUtf8WithCarriageReturnsAsReferences()
     {
-        const QByteArray bytes = document({field("LOG", fb::FieldType::Memo)}, {{QString::fromUtf8("ç\r\n")}});
+        const QByteArray bytes = document({field("LOG", FieldType::Memo)}, {{QString::fromUtf8("ç\r\n")}});
         QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
         QVERIFY(bytes.contains("<v>\xc3\xa7&#13;\n</v>"));
     }
@@ -92,7 +92,7 @@ private slots:
     void columnNamesComeBack()
     {
         const QString name = QString("a\"b'<c>&d\te\nf\rg") + QChar(1) + QChar(0xD800) + QString::fromUtf8("ã😀");
-        fb::FieldDef column = field("", fb::FieldType::Memo);
+        FieldDef column = field("", FieldType::Memo);
         column.name = name;
         const test::XmlDataset back = parse(document({column}, {}));
         QCOMPARE(back.error, QString());
@@ -101,12 +101,12 @@ private slots:
 
     void columnsAndValuesInTheirForms()
     {
-        const QList<fb::FieldDef> fields{
-            field("ID", fb::FieldType::BigInt, 0, 0, true), field("DATA", fb::FieldType::Date),
-            field("HORA", fb::FieldType::Time),            field("QUANDO", fb::FieldType::Timestamp),
-            field("VALOR", fb::FieldType::Numeric, 0, -2), field("TAXA", fb::FieldType::Double),
-            field("ATIVO", fb::FieldType::Boolean),        field("WEB", fb::FieldType::String, 1, 0, true),
-            field("FOTO", fb::FieldType::Blob)};
+        const QList<FieldDef> fields{
+            field("ID", FieldType::BigInt, 0, 0, true), field("DATA", FieldType::Date),
+            field("HORA", FieldType::Time),            field("QUANDO", FieldType::Timestamp),
+            field("VALOR", FieldType::Numeric, 0, -2), field("TAXA", FieldType::Double),
+            field("ATIVO", FieldType::Boolean),        field("WEB", FieldType::String, 1, 0, true),
+            field("FOTO", FieldType::Blob)};
         const QVariantList row{qint64(9007199254740993LL),
                                QDate(2024, 3, 5),
                                QTime(8, 30, 0, 250),

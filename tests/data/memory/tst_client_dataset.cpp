@@ -11,9 +11,9 @@ using namespace auditra;
 
 namespace {
 
-fb::FieldDef field(const QString& name, fb::FieldType type, bool required = false)
+FieldDef field(const QString& name, FieldType type, bool required = false)
 {
-    fb::FieldDef def;
+    FieldDef def;
     def.name = name;
     def.type = type;
     def.required = required;
@@ -29,8 +29,8 @@ void openSample(TClientDataSet& cds)
     rows.push_back({3, "EXCLUIU", "N", QVariant()});
     rows.push_back({4, "ALTEROU", "N", QDate(2025, 7, 1)});
     rows.push_back({5, "LOGIN", "N", QDate(2023, 1, 9)});
-    cds.setDataPacket({field("ID", fb::FieldType::Integer, true), field("ACAO", fb::FieldType::String),
-                       field("MARCA", fb::FieldType::String), field("DATA", fb::FieldType::Date)},
+    cds.setDataPacket({field("ID", FieldType::Integer, true), field("ACAO", FieldType::String),
+                       field("MARCA", FieldType::String), field("DATA", FieldType::Date)},
                       std::move(rows));
 }
 
@@ -165,7 +165,7 @@ void TestClientDataSet::editsOnlyInEditMode()
              dataerrors::fieldNotFound(QString(), "NADA"));
 
     TClientDataSet empty;
-    empty.setDataPacket({field("MARCA", fb::FieldType::String)}, {});
+    empty.setDataPacket({field("MARCA", FieldType::String)}, {});
     QCOMPARE(errorOf([&] { empty.edit(); }), dataerrors::emptyDataset());
     QCOMPARE(errorOf([&] { TClientDataSet().edit(); }), dataerrors::closedDataset());
 }
@@ -255,7 +255,7 @@ void TestClientDataSet::cancelUpdatesRestoresStoredValues()
 void TestClientDataSet::derivedFieldsAreComputedAndReadOnly()
 {
     TClientDataSet cds;
-    cds.addDerivedField({field("ANO", fb::FieldType::Integer), FieldKind::Calculated,
+    cds.addDerivedField({field("ANO", FieldType::Integer), FieldKind::Calculated,
                          [](const TClientDataSet& ds, int row) {
                              const QDate date = ds.value(row, ds.fieldIndex("DATA")).toDate();
                              return date.isValid() ? QVariant(date.year()) : QVariant();
