@@ -6,7 +6,7 @@
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
 #include "core/Exceptions.h"
-#include "core/MessageService.h"
+#include "support/RecordingMessageService.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The handshake of the handshake window with the suite's main module, end to end over real
 // sockets, with the suite simulator playing the main module in another process.
 #include "config/DeploySettings.h"
-#include "core/MessageService.h"
+#include "support/RecordingMessageService.h"
 #include "host/HandshakeRecords.h"
 #include "host/TfrmQMTModulo.h"
 

@@ -11,7 +11,7 @@
 #include "data/DataModules.h"
 #include "data/LogSearchRun.h"
 #include "core/Exceptions.h"
-#include "core/MessageService.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "config/DeploySettings.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
-#include "core/MessageService.h"
+#include "support/RecordingMessageService.h"
 #include "host/SessaoUsuario.h"
 #include "host/TEvCriptografa.h"
 
