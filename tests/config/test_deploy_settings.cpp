@@ -1,4 +1,5 @@
 #include "config/DeploySettings.h"
+#include "support/CaseCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,7 +77,7 @@ private slots:
                                     settings.analyticsPropertyId(), settings.analyticsEndpoint(), settings.supportName(),
                                     settings.supportEmail(), settings.otherModuleWindows()};
         for (qsizetype index = 0; index < values.size(); ++index)
-            QCOMPARE(values.at(index), QString::number(index + 1));
+            CASE_COMPARE(QString("value %1").arg(index + 1), values.at(index), QString::number(index + 1));
     }
 
     void processSettingsFollowTheChosenFile()

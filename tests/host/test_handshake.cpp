@@ -4,6 +4,7 @@
 #include "support/RecordingMessageService.h"
 #include "host/HandshakeRecords.h"
 #include "host/TfrmQMTModulo.h"
+#include "support/CaseCheck.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -158,8 +159,8 @@ private slots:
         QCOMPARE(janela.MODULO_LIBERADO(), result);
         QCOMPARE(texts(shown.messages), messages);
         for (const Message& message : shown.messages) {
-            QCOMPARE(message.caption, QStringLiteral("Atenção"));
-            QCOMPARE(message.icon, MessageIcon::Warning);
+            CASE_COMPARE(message.text, message.caption, QStringLiteral("Atenção"));
+            QVERIFY2(message.icon == MessageIcon::Warning, qPrintable(message.text));
         }
         QCOMPARE(sessao.SessaoLogado, logado);
     }

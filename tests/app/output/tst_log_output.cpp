@@ -320,7 +320,8 @@ private slots:
         imprimirLog(m.dmLog, {}, nullptr);
         m.dmLog.cdsPesq.close();
         imprimirLog(m.dmLog, {}, nullptr);
-        QTest::qWait(50);
+        // The preview is modal and lives only inside imprimirLog: had it opened, the guard would
+        // have closed it there.
         QVERIFY(!opened);
     }
 };

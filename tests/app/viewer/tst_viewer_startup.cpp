@@ -11,6 +11,7 @@
 #include "support/RecordingMessageService.h"
 #include "host/SessaoUsuario.h"
 #include "host/TEvCriptografa.h"
+#include "support/CaseCheck.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -114,7 +115,7 @@ private slots:
         QCOMPARE(itens(*window.cbUsers), QStringList({"ANA", "MARIA"}));
         QCOMPARE(itens(*window.cbAcao), QStringList({"SAIU", "ENTROU"}));
         for (QComboBox* list : {window.cbTabelas, window.cbNomeArqs, window.cbUsers, window.cbAcao})
-            QCOMPARE(list->currentText(), QString()); // the lists offer values; no filter is set
+            CASE_COMPARE(list->objectName(), list->currentText(), QString()); // the lists offer values; no filter is set
 
         const IdentidadeUsuario& identity = identidadeUsuario();
         QCOMPARE(identity.UsuarioLogin, "ANA");
