@@ -15,6 +15,8 @@ function(auditra_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE auditra_common Qt6::Test ${T_LIBS})
+  # The test doubles and fixtures under tests/support/.
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Test tables read better with plain string literals.
   target_compile_options(${T_NAME} PRIVATE -UQT_NO_CAST_FROM_ASCII)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})

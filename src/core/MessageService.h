@@ -1,7 +1,6 @@
 #pragma once
 // Where the program's message boxes go. The viewer installs a service that shows real boxes owned
 // by the application window; command-line tools write to standard error; tests record them.
-#include <QList>
 #include <QString>
 
 namespace auditra {
@@ -30,14 +29,5 @@ inline void showMessage(const QString& caption, const QString& text, MessageIcon
 {
     MessageService::instance().show({caption, text, icon});
 }
-
-// Keeps every message instead of showing it, for tests; installs itself while it lives.
-class RecordingMessageService : public MessageService {
-public:
-    RecordingMessageService() { setInstance(this); }
-    ~RecordingMessageService() override { setInstance(nullptr); }
-    void show(const Message& message) override { messages.append(message); }
-    QList<Message> messages;
-};
 
 } // namespace auditra

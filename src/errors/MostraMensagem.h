@@ -24,18 +24,4 @@ public:
     static void setInstance(HtmlMessageDialogs* target);
 };
 
-// Keeps the HTML messages instead of showing them, for tests; installs itself while it lives.
-class RecordingHtmlMessageDialogs : public HtmlMessageDialogs {
-public:
-    struct Shown {
-        QString body;
-        MsgDlgType type;
-        bool operator==(const Shown&) const = default;
-    };
-    RecordingHtmlMessageDialogs() { setInstance(this); }
-    ~RecordingHtmlMessageDialogs() override { setInstance(nullptr); }
-    void show(const QString& body, MsgDlgType type) override { messages.append({body, type}); }
-    QList<Shown> messages;
-};
-
 } // namespace auditra

@@ -4,6 +4,7 @@
 #include "components/DayNumber.h"
 #include "components/EvDateEdit.h"
 #include "components/FrmDateEdCal.h"
+#include "support/CaseCheck.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -70,8 +71,8 @@ void TestDateCalendar::sheetOfMay2025()
     QCOMPARE(grid->CellText(0, 0), QStringLiteral("dom"));
     const QStringList row1{"27", "28", "29", "30", "1", "2", "3"};
     for (int column = 0; column < 7; ++column) {
-        QCOMPARE(grid->CellText(column, 1), row1.at(column));
-        QCOMPARE(grid->CellDimmed(column, 1), column < 4);
+        CASE_COMPARE(QString("column %1").arg(column), grid->CellText(column, 1), row1.at(column));
+        CASE_COMPARE(QString("column %1").arg(column), grid->CellDimmed(column, 1), column < 4);
     }
     QCOMPARE(grid->CellText(6, 6), QStringLiteral("7"));
     QVERIFY(grid->CellDimmed(6, 6));

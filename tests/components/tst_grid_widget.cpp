@@ -5,6 +5,7 @@
 #include "components/VEXODBGridConsulta.h"
 #include "core/DataErrors.h"
 #include "core/Exceptions.h"
+#include "support/CaseCheck.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -194,7 +195,8 @@ void TestGridWidget::stripesRowsByRecordNumber()
     for (int row = 1; row < 10; ++row) {
         const quint32 expected = (row + 1) % 2 ? grid.CorImpar() : grid.CorPar();
         for (int section = 0; section < 4; ++section)
-            QCOMPARE(background(image, cellRect(grid, row, section)), rgb(expected));
+            CASE_COMPARE(QString("row %1, section %2").arg(row).arg(section),
+                         QColor(background(image, cellRect(grid, row, section))), QColor(rgb(expected)));
     }
 
     m_cds->moveTo(4);
@@ -320,7 +322,9 @@ void TestGridWidget::sortColumnTitleGrowsUntilMarkerFits()
     while (captionWidth >= expected - 16)
         expected += 16;
     QTRY_COMPARE(grid.Columns()[0].Width, expected);
-    QTest::qWait(50);
+    // Paint the title at its final width and run what that paint queued: it must not grow again.
+    grid.horizontalHeader()->viewport()->repaint();
+    QCoreApplication::sendPostedEvents(&grid, QEvent::MetaCall);
     QCOMPARE(grid.Columns()[0].Width, expected);
     QCOMPARE(grid.horizontalHeader()->sectionSize(3), expected);
 }

@@ -3,6 +3,7 @@
 #include "components/EvGauge.h"
 #include "components/FrameAnimator.h"
 #include "components/FrmAguarde.h"
+#include "support/CaseCheck.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -58,8 +59,8 @@ void TestWaitWindow::gaugeIsAnEmptyStrip()
     QImage image(gauge.size(), QImage::Format_RGB32);
     wait.Gauge1->render(&image);
     for (int x = 0; x < image.width(); ++x) {
-        QCOMPARE(image.pixelColor(x, 0), QColor(51, 52, 55));
-        QCOMPARE(image.pixelColor(x, 1), QColor(51, 52, 55));
+        CASE_COMPARE(QString("x %1").arg(x), image.pixelColor(x, 0), QColor(51, 52, 55));
+        CASE_COMPARE(QString("x %1").arg(x), image.pixelColor(x, 1), QColor(51, 52, 55));
     }
 }
 
@@ -69,8 +70,9 @@ void TestWaitWindow::showsCentredOnTopAndAnimates()
     wait.ShowWaiting();
     QVERIFY(wait.isVisible());
     QCOMPARE(wait.geometry().center(), wait.screen()->availableGeometry().center());
-    QTRY_COMPARE_WITH_TIMEOUT(wait.RzAnimator1->FrameIndex(), 8, 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(wait.RzAnimator1->FrameIndex(), 0, 2000);
+    // How fast the frames turn is the delay checked in layout(); here only that they turn and wrap.
+    QTRY_COMPARE(wait.RzAnimator1->FrameIndex(), 8);
+    QTRY_COMPARE(wait.RzAnimator1->FrameIndex(), 0);
 }
 
 void TestWaitWindow::goesAwayWithItsOwner()

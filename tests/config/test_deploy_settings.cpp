@@ -1,5 +1,6 @@
 #include "config/ConfigFile.h"
 #include "config/DeploySettings.h"
+#include "support/CaseCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,7 +102,7 @@ private slots:
                                     settings.analyticsPropertyId(), settings.analyticsEndpoint(), settings.supportName(),
                                     settings.supportEmail(), settings.otherModuleWindows()};
         for (qsizetype index = 0; index < values.size(); ++index)
-            QCOMPARE(values.at(index), QString::number(index + 1));
+            CASE_COMPARE(QString("value %1").arg(index + 1), values.at(index), QString::number(index + 1));
     }
 
     void processSettingsFollowTheChosenFile()

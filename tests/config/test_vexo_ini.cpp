@@ -1,6 +1,7 @@
 #include "TestInstallation.h"
 #include "config/ConfigFile.h"
 #include "config/VexoIni.h"
+#include "support/CaseCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -226,7 +227,7 @@ private slots:
         QCOMPARE(afterLines.size(), beforeLines.size());
         for (qsizetype line = 0; line < beforeLines.size(); ++line) {
             if (line != 2)
-                QCOMPARE(afterLines.at(line), beforeLines.at(line));
+                CASE_COMPARE(QString("line %1").arg(line + 1), afterLines.at(line), beforeLines.at(line));
         }
         QCOMPARE(ini.readString(QStringLiteral("VEXO"), QStringLiteral("Ano")), QStringLiteral("2016"));
         QCOMPARE(QDir(installation.programFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Vexo.ini")});

@@ -1,5 +1,6 @@
 #include "core/Win1252.h"
 #include "core/Exceptions.h"
+#include "support/CaseCheck.h"
 
 #include <QTest>
 
@@ -13,8 +14,8 @@ private slots:
         for (int b = 0; b < 256; ++b) {
             const QByteArray byte(1, char(b));
             const QString text = win1252::decode(byte);
-            QCOMPARE(text.size(), 1);
-            QCOMPARE(win1252::encode(text), byte);
+            CASE_COMPARE(QString("byte %1").arg(b), text.size(), 1);
+            CASE_COMPARE(QString("byte %1").arg(b), win1252::encode(text), byte);
         }
     }
 

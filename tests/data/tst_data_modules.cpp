@@ -6,7 +6,8 @@
 #include "data/DataModules.h"
 #include "app/search/LogSearchRun.h"
 #include "core/Exceptions.h"
-#include "core/MessageService.h"
+#include "support/CaseCheck.h"
+#include "support/RecordingMessageService.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -210,17 +211,19 @@ private slots:
             {{.contentMode = "Inicia com", .content = "100% certo"}, {"ANA"}},
             {{.contentMode = "Contém", .content = "nada disso"}, {}},
         };
-        for (const Case& c : cases) {
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const QString label = QString("case %1 of the table").arg(i + 1);
             int shown = 0, hidden = 0;
             const SearchText text = pesquisarLog(m.dmLog, c.filter, {[&] { ++shown; }, [&] { ++hidden; }});
-            QVERIFY(std::holds_alternative<QString>(text));
-            QCOMPARE(shown, 1);
-            QCOMPARE(hidden, 1);
+            QVERIFY2(std::holds_alternative<QString>(text), qPrintable(label));
+            CASE_COMPARE(label, shown, 1);
+            CASE_COMPARE(label, hidden, 1);
             QList<QString> users;
             m.dmLog.cdsPesq.last();
             for (int row = 0; row < m.dmLog.cdsPesq.recordCount(); ++row)
                 users.append(m.dmLog.cdsPesq.value(row, m.dmLog.cdsPesq.fieldIndex("USUARIO")).toString());
-            QCOMPARE(users, c.users);
+            CASE_COMPARE(label, users, c.users);
         }
     }
 

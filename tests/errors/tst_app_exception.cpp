@@ -7,7 +7,7 @@
 #include "errors/AuditraApplication.h"
 #include "core/Exceptions.h"
 #include "errors/MessageBoxService.h"
-#include "core/MessageService.h"
+#include "support/RecordingMessageService.h"
 #include "errors/SystemConnection.h"
 #include "TestInstallation.h"
 

@@ -5,7 +5,7 @@
 #include "data/fb/Query.h"
 #include "errors/AppException.h"
 #include "core/Exceptions.h"
-#include "core/MessageService.h"
+#include "support/RecordingMessageService.h"
 #include "errors/SystemConnection.h"
 #include "support/TestDatabase.h"
 

@@ -2,6 +2,7 @@
 // built: caption, size, strips, button and page.
 #include "errors/MostraMensagem.h"
 #include "errors/TVEXOMsgDlgHTMLUtil.h"
+#include "support/RecordingMessageService.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,6 +17,26 @@ using namespace auditra;
 
 Q_DECLARE_METATYPE(MsgDlgButtons)
 Q_DECLARE_METATYPE(MsgDlgType)
+
+namespace {
+
+// Keeps the HTML messages instead of showing them; installs itself while it lives.
+class RecordingHtmlMessageDialogs : public HtmlMessageDialogs {
+public:
+    struct Shown {
+        QString body;
+        MsgDlgType type;
+        bool operator==(const Shown&) const = default;
+    };
+    RecordingHtmlMessageDialogs() { setInstance(this); }
+    ~RecordingHtmlMessageDialogs() override { setInstance(nullptr); }
+    RecordingHtmlMessageDialogs(const RecordingHtmlMessageDialogs&) = delete;
+    RecordingHtmlMessageDialogs& operator=(const RecordingHtmlMessageDialogs&) = delete;
+    void show(const QString& body, MsgDlgType type) override { messages.append({body, type}); }
+    QList<Shown> messages;
+};
+
+} // namespace
 
 class TestMessageDialogs : public QObject {
     Q_OBJECT

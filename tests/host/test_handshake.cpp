@@ -1,9 +1,10 @@
 // The handshake of the handshake window with the suite's main module, end to end over real
 // sockets, with the suite simulator playing the main module in another process.
 #include "config/DeploySettings.h"
-#include "core/MessageService.h"
+#include "support/RecordingMessageService.h"
 #include "host/HandshakeRecords.h"
 #include "host/TfrmQMTModulo.h"
+#include "support/CaseCheck.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -162,8 +163,8 @@ private slots:
         QCOMPARE(janela.MODULO_LIBERADO(), result);
         QCOMPARE(texts(shown.messages), messages);
         for (const Message& message : shown.messages) {
-            QCOMPARE(message.caption, QStringLiteral("Atenção"));
-            QCOMPARE(message.icon, MessageIcon::Warning);
+            CASE_COMPARE(message.text, message.caption, QStringLiteral("Atenção"));
+            QVERIFY2(message.icon == MessageIcon::Warning, qPrintable(message.text));
         }
         QCOMPARE(sessao.SessaoLogado, logado);
     }

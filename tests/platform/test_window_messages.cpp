@@ -5,7 +5,6 @@
 #include "platform/WindowMessages.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMutex>
@@ -292,16 +291,19 @@ private slots:
 
     void aSlowWindowTimesOut()
     {
+        // The first message is held until the sender has given up, so only a send that stops
+        // waiting at its timeout can see TimedOut; one that waited for the answer would see it
+        // Answered once the hold ends.
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
         std::atomic<int> calls = 0;
-        const ReceiverThread receiver(QStringLiteral("TestSlow"), [&](const CopyData& message) {
+        const ReceiverThread receiver(QStringLiteral("TestSlow"), [&, released](const CopyData& message) {
             if (calls++ == 0)
-                QThread::msleep(600);
+                released.wait_for(10s);
             return message.dwData;
         });
-        QElapsedTimer elapsed;
-        elapsed.start();
         QCOMPARE(sendCopyData(receiver.handle(), 0, 1, QByteArray(), 150ms).outcome, SendOutcome::TimedOut);
-        QVERIFY(elapsed.elapsed() < 500);
+        release.set_value();
         // The late answer goes to a closed connection without harming the receiver.
         const SendResult later = sendCopyData(receiver.handle(), 0, 2, QByteArray(), 5s);
         QCOMPARE(later.outcome, SendOutcome::Answered);

@@ -11,7 +11,7 @@
 #include "data/DataModules.h"
 #include "app/search/LogSearchRun.h"
 #include "core/Exceptions.h"
-#include "core/MessageService.h"
+#include "support/RecordingMessageService.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -354,7 +354,8 @@ private slots:
         imprimirLog(m.dmLog, {}, nullptr);
         m.dmLog.cdsPesq.close();
         imprimirLog(m.dmLog, {}, nullptr);
-        QTest::qWait(50);
+        // The preview is modal and lives only inside imprimirLog: had it opened, the guard would
+        // have closed it there.
         QVERIFY(!opened);
     }
 };

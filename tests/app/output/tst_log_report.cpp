@@ -93,15 +93,17 @@ private slots:
                 const QString line = QString("registro %1 linha %2 fim").arg(r).arg(i, 3, 10, QChar('0'));
                 QVERIFY2(all.count(line) == 1, qPrintable(line));
             }
-        for (int p = 0; p < pages.size(); ++p)
-            QVERIFY(pages[p].contains(QString("Página %1 de %2").arg(p + 1).arg(pages.size())));
+        for (int p = 0; p < pages.size(); ++p) {
+            const QString pageNumber = QString("Página %1 de %2").arg(p + 1).arg(pages.size());
+            QVERIFY2(pages[p].contains(pageNumber), qPrintable(pageNumber));
+        }
         // In order: the last line of a page comes before the first line of the next one.
         QRegularExpression numbered("registro (\\d) linha (\\d+) fim");
         int previous = 0;
         for (auto it = numbered.globalMatch(all); it.hasNext();) {
             const auto m = it.next();
             const int position = m.captured(1).toInt() * 1000 + m.captured(2).toInt();
-            QVERIFY(position > previous);
+            QVERIFY2(position > previous, qPrintable(m.captured(0)));
             previous = position;
         }
     }
@@ -132,7 +134,7 @@ private slots:
         const QStringList lines = memoLines(text, font, width);
         QVERIFY(lines.size() >= 3);
         for (const QString& l : lines)
-            QVERIFY(fonts.metrics(ReportFont::Regular8).horizontalAdvance(l.trimmed()) <= width);
+            QVERIFY2(fonts.metrics(ReportFont::Regular8).horizontalAdvance(l.trimmed()) <= width, qPrintable(l));
         QCOMPARE(lines.join(QString()), text);
         QVERIFY(lines.first().endsWith("palavra ")); // broken at a word boundary where one fits
     }
@@ -165,15 +167,19 @@ private slots:
         layout.finish();
         QVERIFY(pages.size() > 3);
         int memoLinesSeen = 0;
-        for (const ReportPage& page : pages) {
-            QVERIFY(!page.isEmpty());
+        for (int p = 0; p < pages.size(); ++p) {
+            const ReportPage& page = pages[p];
+            const QString where = QString("page %1").arg(p + 1);
+            QVERIFY2(!page.isEmpty(), qPrintable(where));
             for (const ReportText& t : page.texts) {
-                QVERIFY(t.baseline.y() > mm(reportbands::kDetailTop));
-                QVERIFY(t.baseline.y() < mm(reportbands::kFooterTop));
+                const QString text = where + QString(", text \"%1\" at y %2").arg(t.text).arg(t.baseline.y());
+                QVERIFY2(t.baseline.y() > mm(reportbands::kDetailTop), qPrintable(text));
+                QVERIFY2(t.baseline.y() < mm(reportbands::kFooterTop), qPrintable(text));
                 memoLinesSeen += t.font == ReportFont::Regular8;
             }
             for (const QLineF& l : page.lines)
-                QVERIFY(l.y1() >= mm(reportbands::kDetailTop) && l.y1() < mm(reportbands::kFooterTop));
+                QVERIFY2(l.y1() >= mm(reportbands::kDetailTop) && l.y1() < mm(reportbands::kFooterTop),
+                         qPrintable(where + QString(", line at y %1").arg(l.y1())));
         }
         int expected = 0;
         for (int r = 1; r <= 40; ++r)

@@ -10,7 +10,7 @@
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "core/Exceptions.h"
-#include "core/MessageService.h"
+#include "support/RecordingMessageService.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -8,9 +8,10 @@
 #include "data/UserIdentity.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
-#include "core/MessageService.h"
+#include "support/RecordingMessageService.h"
 #include "host/SessaoUsuario.h"
 #include "host/TEvCriptografa.h"
+#include "support/CaseCheck.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -116,7 +117,7 @@ private slots:
         QCOMPARE(itens(*window.cbUsers), QStringList({"ANA", "MARIA"}));
         QCOMPARE(itens(*window.cbAcao), QStringList({"SAIU", "ENTROU"}));
         for (QComboBox* list : {window.cbTabelas, window.cbNomeArqs, window.cbUsers, window.cbAcao})
-            QCOMPARE(list->currentText(), QString()); // the lists offer values; no filter is set
+            CASE_COMPARE(list->objectName(), list->currentText(), QString()); // the lists offer values; no filter is set
 
         const IdentidadeUsuario& identity = identidadeUsuario();
         QCOMPARE(identity.UsuarioLogin, "ANA");

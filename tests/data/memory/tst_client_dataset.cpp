@@ -2,6 +2,7 @@
 #include "data/memory/ClientDataSet.h"
 #include "data/DataSetModel.h"
 #include "core/Exceptions.h"
+#include "support/CaseCheck.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -243,7 +244,8 @@ void TestClientDataSet::cancelUpdatesRestoresStoredValues()
     QCOMPARE(idsInOrder(cds), (QList<int>{1, 3, 4, 5, 2}));
     QCOMPARE(cds.fieldValue("ID").toInt(), 4);
     for (int row = 0; row < cds.recordCount(); ++row)
-        QCOMPARE(cds.value(row, 2).toString(), QString(cds.value(row, 0).toInt() == 2 ? "S" : "N"));
+        CASE_COMPARE(QString("row %1").arg(row), cds.value(row, 2).toString(),
+                     QString(cds.value(row, 0).toInt() == 2 ? "S" : "N"));
 
     cds.edit(); // what is posted after a discard is pending again
     cds.setFieldValue("MARCA", "S");
