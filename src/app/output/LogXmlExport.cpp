@@ -58,10 +58,14 @@ void writeLogXml(const fb::Query& result, QIODevice& device)
         throw deviceFailure(device);
 }
 
-void salvaLogXml(const fb::Query& result, const QString& path)
+void salvaLogXml(const fb::Query& result, const QString& path, bool ownerOnly)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
+        throw writeFailure(path, file.errorString());
+    // Set on the temporary file before a byte is written, so the audit data is never readable by
+    // others, not even for a moment; the rename keeps it.
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw writeFailure(path, file.errorString());
     writeLogXml(result, file); // on an error the unfinished file is discarded, the old one stays
     if (!file.commit())

@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(m.dmLog.cdsPesq.currentRow(), 0);
     }
 
-    void printingAnEmptyOrClosedResultDoesNothing()
+    void printingAnEmptyResultDoesNothing()
     {
         SuiteInstallation suite;
         Modules m;
@@ -315,13 +315,57 @@ private slots:
             }
         });
         guard.start(10);
+        RecordingMessageService messages;
         pesquisarLog(m.dmLog, {.action = "NADA"});
         QVERIFY(m.dmLog.cdsPesq.active());
         imprimirLog(m.dmLog, {}, nullptr);
-        m.dmLog.cdsPesq.close();
-        imprimirLog(m.dmLog, {}, nullptr);
         QTest::qWait(50);
         QVERIFY(!opened);
+        QCOMPARE(messages.messages, QList<Message>());
+    }
+
+    // Before any search both buttons say so in Portuguese, instead of the data layer's English
+    // error for a closed dataset; nothing is written.
+    void nothingSearchedYetIsTold()
+    {
+        SuiteInstallation suite;
+        Modules m;
+        QVERIFY(!m.dmLog.cdsPesq.active());
+        QTemporaryDir folder;
+        RecordingMessageService messages;
+        imprimirLog(m.dmLog, {}, nullptr);
+        bool targetAsked = false;
+        exportarXml(m.dmLog, [&] {
+            targetAsked = true;
+            return XmlExportTarget{folder.path()};
+        });
+        const Message told{"Atenção", textoSemResultado(), MessageIcon::Information};
+        QCOMPARE(messages.messages, QList<Message>({told, told}));
+        QVERIFY(textoSemResultado().startsWith(QString::fromUtf8("Não há resultado de pesquisa")));
+        QVERIFY(!targetAsked);
+        QVERIFY(!QFile::exists(folder.filePath("Log.xml")));
+    }
+
+    // On a terminal server the file lies in the user's own folder, readable by that user alone,
+    // also when it replaces a file that others could read.
+    void privateExportIsReadableByItsOwnerOnly()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        Modules m;
+        pesquisarLog(m.dmLog, {.user = "NULO"});
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Log.xml");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("anterior") == 8);
+        old.close();
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        RecordingMessageService messages;
+        exportarXml(m.dmLog, [&] { return XmlExportTarget{folder.path(), true}; });
+        QCOMPARE(messages.messages, QList<Message>{savedIn(path)});
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(readXml(path).rows.size(), 1);
     }
 };
 
