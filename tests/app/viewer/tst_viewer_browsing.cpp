@@ -3,6 +3,7 @@
 #include "SuiteInstallation.h"
 #include "ViewerFixture.h"
 
+#include "app/output/LogReportHeader.h"
 #include "app/viewer/LogDetailPane.h"
 #include "components/EvDateEdit.h"
 #include "components/FrmAguarde.h"
@@ -426,6 +427,31 @@ private slots:
         QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
         QCOMPARE(printedFrom, "01/03/2024");
         QCOMPARE(exports, 1);
+    }
+
+    // The report's header repeats the panel as it reads: empty dates and times as their masks
+    // with blanks, a date in the middle of being typed as far as it goes.
+    void printedFiltersShowEmptyFieldsAsMasks()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        LogFilter printed;
+        w.saidas.imprimir = [&](const LogFilter& filter) { printed = filter; };
+        QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+        const LogReportHeader header = LogReportHeader::fromPanel(printed, {});
+        QCOMPARE(header.data, "Data:   /  /     à   /  /    ");
+        QCOMPARE(header.hora, "Hora:   :   à   :  ");
+
+        w.edData2->SetDateText("31/03/2024");
+        w.edHora1->setFocus();
+        QTest::keyClicks(w.edHora1, "1");
+        w.edData1->setFocus();
+        QTest::keyClicks(w.edData1, "05");
+        w.BitBtn3Click(); // by its shortcut, the focus staying in the date
+        const LogReportHeader typed = LogReportHeader::fromPanel(printed, {});
+        QCOMPARE(typed.data, "Data: 05/  /     à 31/03/2024");
+        QCOMPARE(typed.hora, "Hora: 1 :   à   :  ");
     }
 
     void exportSavesTheResultBesideTheProgram()
