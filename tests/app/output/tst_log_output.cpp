@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -300,6 +301,44 @@ private slots:
         imprimirLog(m.dmLog, {.action = "SQL"}, nullptr);
         QVERIFY(seen);
         QCOMPARE(m.dmLog.cdsPesq.currentRow(), 0);
+    }
+
+    void printDialogRangeIsHonoured_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("all") << int(QPrinter::AllPages) << 0 << 0 << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("2 to 3") << int(QPrinter::PageRange) << 2 << 3 << QList<int>{2, 3};
+        QTest::newRow("4 to beyond the end") << int(QPrinter::PageRange) << 4 << 9 << QList<int>{4, 5};
+        QTest::newRow("current page") << int(QPrinter::CurrentPage) << 0 << 0 << QList<int>{3};
+    }
+    void printDialogRangeIsHonoured()
+    {
+        QFETCH(int, range);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, pages);
+        LogReport report(LogReportHeader::fromPanel({}, QDateTime::currentDateTime()));
+        QStringList log;
+        for (int i = 0; i < 300; ++i)
+            log.append(QString("linha %1").arg(i));
+        report.addRecord({"05/03/2025", "08:30:00", "SQL", "CADCLI", "1", "", "ana", log.join("\r\n")});
+        report.finish();
+        QCOMPARE(report.pageCount(), 5);
+        QTemporaryDir folder;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath("impresso.pdf"));
+        printer.setPrintRange(QPrinter::PrintRange(range));
+        if (from > 0)
+            printer.setFromTo(from, to);
+        imprimirRelatorio(report, printer, 2);
+        const QStringList printed = test::pdfPages(folder.filePath("impresso.pdf"));
+        QCOMPARE(printed.size(), pages.size());
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            QVERIFY(printed[i].contains(QString("Página %1 de 5").arg(pages[i])));
     }
 
     void printingAnEmptyResultDoesNothing()
