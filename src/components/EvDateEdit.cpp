@@ -303,15 +303,48 @@ void TEvDateEdit::PaintShowing()
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
     if (DateEmpty())
         return;
-    // Where the edit itself would put the text, so that it does not jump on entering.
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.setFont(DisplayFont());
+    painter.drawText(ShowingTextArea(), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, text());
+}
+
+QRect TEvDateEdit::ShowingTextArea() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // The text starts where the edit itself puts it, so that it does not jump on entering, and may
+    // use everything up to the button: a date is left-aligned and needs no margin on its right.
     constexpr int HorizontalMargin = 2;
     constexpr int VerticalMargin = 1;
-    const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                           .marginsRemoved(textMargins())
-                           .adjusted(HorizontalMargin, VerticalMargin, -HorizontalMargin, -VerticalMargin);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-    painter.setFont(font());
-    painter.drawText(area, int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, text());
+    QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                     .adjusted(textMargins().left() + HorizontalMargin, VerticalMargin, 0, -VerticalMargin);
+    const int right = FShowButton ? FWinBack->x() - 1 : ClientRect().right() - HorizontalMargin;
+    area.setRight(right);
+    return area;
+}
+
+QFont TEvDateEdit::DisplayFont() const
+{
+    QFont shown = font();
+    const QString date = text();
+    const int room = ShowingTextArea().width();
+    if (date.isEmpty() || room <= 0 || QFontMetricsF(shown).horizontalAdvance(date) <= room)
+        return shown;
+    // A face wider than the one the field was sized for would cut the year off: the date is
+    // shown a little smaller instead, whole.
+    const bool points = shown.pointSizeF() > 0;
+    qreal size = points ? shown.pointSizeF() : qreal(shown.pixelSize());
+    const qreal step = points ? 0.25 : 1.0;
+    while (size > 2 * step) {
+        size -= step;
+        if (points)
+            shown.setPointSizeF(size);
+        else
+            shown.setPixelSize(int(size));
+        if (QFontMetricsF(shown).horizontalAdvance(date) <= room)
+            break;
+    }
+    return shown;
 }
 
 } // namespace auditra

@@ -64,6 +64,10 @@ public:
     // Opens the month calendar under the field, modally.
     void ShowCalendar();
 
+    // The font of the date while the field is not focused: its own font, or a smaller size of it
+    // when the date would not fit whole beside the button.
+    QFont DisplayFont() const;
+
 signals:
     // The text changed, other than while the field applies its mask on entering.
     void changed();
@@ -87,6 +91,8 @@ private:
     // False when the date is rejected and the field keeps the focus.
     bool LeaveDate();
     void PaintShowing();
+    // Where the date is drawn while the field is not focused.
+    QRect ShowingTextArea() const;
     QRect ClientRect() const;
 
     DateTextRules FRules;

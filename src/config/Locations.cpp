@@ -91,20 +91,42 @@ QString Locations::camIniUsr() const
 QString Locations::perUserFolder(const QString& fileName, bool installFlagCounts) const
 {
     const QString program = programFolder();
-    const VexoIni ini(program + kConfigFileName);
-    if (ini.readString(kSection, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")) != kYes)
+    if (!terminalServices())
         return program;
+    const VexoIni ini(program + kConfigFileName);
 
-    const bool installFlag = installFlagCounts
-        && ini.readString(kSection, QStringLiteral("TERMINAL_SERVICES_INSTALL_QUINTARA_CIDADE_VEXO_EXES"), QStringLiteral("N")) == kYes;
-    const QString appData = appDataFolder();
-    const QString installation = installFlag || userDomainIsMakers() ? installationFolderName(program) : QString();
     // Without an application-data folder the file name alone is looked for, in the current folder.
-    const QString userFolder = appData.trimmed().isEmpty() ? QString() : perUserSuiteFolder(appData, installation);
+    const QString userFolder = userSuiteFolder(ini, installFlagCounts);
 
     if (!fileExistsIgnoringCase(userFolder, fileName) && !copyToUserFolder(program, userFolder, fileName))
         return program;
     return fileExistsIgnoringCase(userFolder, fileName) ? userFolder : program;
+}
+
+QString Locations::userSuiteFolder(const VexoIni& ini, bool installFlagCounts) const
+{
+    const bool installFlag = installFlagCounts
+        && ini.readString(kSection, QStringLiteral("TERMINAL_SERVICES_INSTALL_QUINTARA_CIDADE_VEXO_EXES"), QStringLiteral("N")) == kYes;
+    const QString appData = appDataFolder();
+    const QString installation = installFlag || userDomainIsMakers() ? installationFolderName(programFolder()) : QString();
+    return appData.trimmed().isEmpty() ? QString() : perUserSuiteFolder(appData, installation);
+}
+
+bool Locations::terminalServices() const
+{
+    const VexoIni ini(programFolder() + kConfigFileName);
+    return ini.readString(kSection, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")) == kYes;
+}
+
+QString Locations::userFilesFolder() const
+{
+    if (!terminalServices())
+        return programFolder();
+    const QString folder = userSuiteFolder(VexoIni(programFolder() + kConfigFileName), true);
+    if (folder.isEmpty())
+        throw Exception(QStringLiteral("A pasta do usuário não foi encontrada."));
+    ensureFolder(folder);
+    return folder;
 }
 
 QString Locations::caminhoBase(const QString& code) const

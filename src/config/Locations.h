@@ -20,6 +20,8 @@
 
 namespace auditra {
 
+class VexoIni;
+
 class Locations {
 public:
     explicit Locations(HostContext context);
@@ -50,9 +52,19 @@ public:
     QString nomeExe() const;
     // The program's folder, ending with the workstation's separator.
     QString programFolder() const;
+    // True in terminal-services mode, where every user of the server shares the program's folder.
+    bool terminalServices() const;
+    // Where files the user saves (the exported Log.xml) go: the program's folder on a station; in
+    // terminal-services mode the user's own folder, the one that holds the user's VEXO.INI,
+    // created when missing. Raises auditra::Exception when the user has no such folder, rather
+    // than falling back to the shared one.
+    QString userFilesFolder() const;
 
 private:
     QString perUserFolder(const QString& fileName, bool installFlagCounts) const;
+    // The user's own suite folder in terminal-services mode; empty without an application-data
+    // folder.
+    QString userSuiteFolder(const VexoIni& ini, bool installFlagCounts) const;
     QString appDataFolder() const;
     bool userDomainIsMakers() const;
 

@@ -21,6 +21,9 @@ public:
     // Opens for writing; false, with errorString set, when the target is not a regular file or the
     // temporary file cannot be made.
     bool open(OpenMode mode) override;
+    // Before open: the file is made readable and writable by its owner alone from its first byte,
+    // whatever the mode of the file it replaces.
+    void setOwnerOnly(bool on) { m_ownerOnly = on; }
     // Puts the written file in the target's place; false, with errorString set, on any failure of
     // the writes, of the flush to disk or of the rename (the target then stays as it was).
     bool commit();
@@ -41,6 +44,7 @@ private:
     QByteArray m_temporary; // beside the target
     int m_fd = -1;
     bool m_failed = false;
+    bool m_ownerOnly = false;
 };
 
 } // namespace auditra

@@ -74,8 +74,9 @@ bool ReplacingFile::open(OpenMode mode)
     const qsizetype slash = m_target.lastIndexOf('/');
     const QByteArray folder = m_target.left(slash + 1);
     const QByteArray name = m_target.mid(slash + 1);
-    // The kernel applies the umask to 0666, as for any new file; an existing file's mode is kept.
-    const mode_t permissions = 0666;
+    // The kernel applies the umask to 0666, as for any new file; an existing file's mode is kept
+    // unless the file is to be its owner's alone.
+    const mode_t permissions = m_ownerOnly ? 0600 : 0666;
     struct stat existing {};
     const bool exists = ::stat(m_target.constData(), &existing) == 0;
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
@@ -91,7 +92,7 @@ bool ReplacingFile::open(OpenMode mode)
         m_temporary.clear();
         return fail(EEXIST);
     }
-    if (exists)
+    if (exists && !m_ownerOnly)
         ::fchmod(m_fd, existing.st_mode & 07777);
     m_failed = false;
     return QIODevice::open(WriteOnly | Unbuffered);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,22 @@ struct Form {
     TEvDateEdit* edit;
     QLineEdit* other;
 };
+
+// The first and last columns of dark pixels in the image's columns [0, right), or (-1, -1).
+std::pair<int, int> inkColumns(const QImage& image, int right)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < right; ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
 
 // Records the key presses that reach an object.
 class KeyRecorder : public QObject {
@@ -70,6 +87,8 @@ private slots:
     void enterAndEscapeGoToTheWindow();
     void clickSelectsAllOnEntering();
     void buttonLayout();
+    void wholeDateShowsBesideTheButton_data();
+    void wholeDateShowsBesideTheButton();
     void glyphCount_data();
     void glyphCount();
 };
@@ -299,6 +318,52 @@ void TestDateEdit::buttonLayout()
     QCOMPARE(edit.Button()->size(), QSize(0, 0));
     QCOMPARE(panel->size(), QSize(0, 0));
     QCOMPARE(edit.textMargins().right(), 2);
+}
+
+void TestDateEdit::wholeDateShowsBesideTheButton_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::newRow("DejaVu Sans 8") << "DejaVu Sans" << 8.0;
+    QTest::newRow("DejaVu Sans 9") << "DejaVu Sans" << 9.0;
+    QTest::newRow("Liberation Sans 8") << "Liberation Sans" << 8.0;
+    QTest::newRow("DejaVu Sans Condensed 8") << "DejaVu Sans Condensed" << 8.0;
+}
+
+// In the main window's 82 pixels, the date shown while the field is not focused is the whole
+// date, left of the calendar button, whatever face stands in for the one the field was sized for.
+void TestDateEdit::wholeDateShowsBesideTheButton()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    TEvDateEdit& edit = *form.edit;
+    QFont font(family);
+    font.setPointSizeF(points);
+    edit.setFont(font);
+    edit.SetShowButton(true);
+    form.other->setFocus();
+    edit.SetDateText(QStringLiteral("28/08/2028"));
+    QVERIFY(!edit.hasFocus());
+
+    const int button = edit.Button()->parentWidget()->x();
+    const auto [first, last] = inkColumns(edit.grab().toImage(), button);
+    QVERIFY(first >= 0);
+
+    QImage whole(400, 40, QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        painter.setFont(edit.DisplayFont());
+        painter.setPen(Qt::black);
+        painter.drawText(10, 30, edit.text());
+    }
+    const auto [wholeFirst, wholeLast] = inkColumns(whole, whole.width());
+    QVERIFY2(qAbs((last - first) - (wholeLast - wholeFirst)) <= 1,
+             qPrintable(QStringLiteral("%1 of %2 pixels shown").arg(last - first + 1).arg(wholeLast - wholeFirst + 1)));
+    QVERIFY(last < button - 1);
+    QVERIFY(edit.DisplayFont().pointSizeF() >= points * 0.75); // still readable
 }
 
 void TestDateEdit::glyphCount_data()

@@ -3,6 +3,7 @@
 #include "config/SuiteSettings.h"
 #include "config/UserFolders.h"
 #include "config/VexoIni.h"
+#include "core/Exceptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,40 @@ private slots:
         QCOMPARE(locations.camIniSistema(kVexoIni), userFolder);
         QCOMPARE(readAno(userFolder), QStringLiteral("2099"));
         QCOMPARE(locations.caminhoBase(QStringLiteral("B")), QStringLiteral("srv:/base/ARQ2099\\"));
+    }
+
+    // Files the user saves go where the user's own VEXO.INI lives on a terminal server, never to
+    // the program folder that every user of the server shares.
+    void userFilesFolderFollowsTheUsersConfiguration_data()
+    {
+        QTest::addColumn<QString>("terminalServices");
+        QTest::addColumn<bool>("ownFolder");
+        QTest::newRow("station") << QStringLiteral("N") << false;
+        QTest::newRow("terminal services") << QStringLiteral("S") << true;
+    }
+
+    void userFilesFolderFollowsTheUsersConfiguration()
+    {
+        QFETCH(QString, terminalServices);
+        QFETCH(bool, ownFolder);
+        const TestInstallation installation;
+        installation.writeVexoIni({{QStringLiteral("TERMINAL_SERVICES"), terminalServices}});
+        const QString appData = installation.root() + QStringLiteral("appdata");
+        const Locations locations(installation.context({{QStringLiteral("APPDATA"), appData}}));
+
+        QCOMPARE(locations.terminalServices(), ownFolder);
+        const QString folder = locations.userFilesFolder();
+        QCOMPARE(folder, ownFolder ? appData + QStringLiteral("/Quintara/VEXO_8/") : installation.programFolder());
+        QVERIFY(QDir(folder).exists());
+        QCOMPARE(folder, locations.camIniSistema(kVexoIni));
+    }
+
+    void userFilesFolderIsNeverTheSharedOne()
+    {
+        const TestInstallation installation;
+        installation.writeVexoIni({{QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("S")}});
+        const Locations locations(installation.context({}));
+        QVERIFY_THROWS_EXCEPTION(auditra::Exception, locations.userFilesFolder());
     }
 
     void perUserFolderLevel_data()

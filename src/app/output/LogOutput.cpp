@@ -6,6 +6,7 @@
 #include "app/output/ReportPreview.h"
 #include "data/DataModules.h"
 #include "core/Exceptions.h"
+#include "core/MessageService.h"
 #include "errors/MostraMensagem.h"
 
 #include <QDir>
@@ -23,12 +24,27 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// Before any search there is no result to print or save; the data layer's own error for a
+// closed dataset would tell the user nothing.
+bool semResultado(const LogResult& result)
+{
+    if (result.active())
+        return false;
+    showMessage(QStringLiteral("Atenção"), textoSemResultado(), MessageIcon::Information);
+    return true;
+}
+
 } // namespace
+
+QString textoSemResultado()
+{
+    return QStringLiteral("Não há resultado de pesquisa. Faça uma pesquisa antes de imprimir ou exportar.");
+}
 
 void imprimirLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent)
 {
     LogResult& result = dmLog.cdsPesq;
-    if (!result.active() || result.isEmpty())
+    if (semResultado(result) || result.isEmpty())
         return;
     result.first();
     LogReport report(LogReportHeader::fromPanel(panel, QDateTime::currentDateTime()));
@@ -41,16 +57,24 @@ void imprimirLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent)
     preview.exec();
 }
 
-void exportarXml(TdmLog& dmLog, const QString& programFolder)
+void exportarXml(TdmLog& dmLog, const QString& folder)
 {
+    exportarXml(dmLog, [&folder] { return XmlExportTarget{folder}; });
+}
+
+void exportarXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target)
+{
+    if (semResultado(dmLog.cdsPesq))
+        return;
     const auto tell = [](const QString& text) {
         MostraMensagem(text, MsgDlgType::Information, MsgDlgButton::OK);
     };
     try {
-        const QString path = QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("Log.xml")));
+        const XmlExportTarget where = target();
+        const QString path = QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("Log.xml")));
         {
             const WaitCursor busy;
-            salvaLogXml(dmLog.cdsPesq, path);
+            salvaLogXml(dmLog.cdsPesq, path, where.ownerOnly);
         }
         tell(QStringLiteral("Salvo em:\r\r") + path);
     } catch (const Exception& e) {

@@ -23,17 +23,19 @@ public:
     void paintPage(QPainter& painter, int index);
     // Paints every page on a device whose painter starts at the paper's top-left corner.
     void render(QPagedPaintDevice& device);
+    // Paints pages first to last (from 0) only.
+    void render(QPagedPaintDevice& device, int first, int last);
     // Raises Exception when the file cannot be written.
     void savePdf(const QString& path);
 
     static QString documentName() { return QStringLiteral("Report"); }
 
 private:
-    void render(QPagedPaintDevice& device, const QString& failure);
+    void render(QPagedPaintDevice& device, const QString& failure, int first, int last);
 
     ReportPageStore m_pages;
+    LogReportPainter m_painter; // before the layout, which starts its bands under the header
     LogReportLayout m_layout;
-    LogReportPainter m_painter;
 };
 
 } // namespace auditra

@@ -9,8 +9,9 @@ namespace auditra {
 
 using namespace reportbands;
 
-LogReportLayout::LogReportLayout(PageSink sink)
-    : m_sink(std::move(sink)), m_lineHeight(m_fonts.metrics(ReportFont::Regular8).lineSpacing()), m_y(mm(kDetailTop))
+LogReportLayout::LogReportLayout(PageSink sink, double detailTop)
+    : m_sink(std::move(sink)), m_lineHeight(m_fonts.metrics(ReportFont::Regular8).lineSpacing()),
+      m_detailTop(detailTop), m_y(detailTop)
 {
 }
 
@@ -66,7 +67,7 @@ void LogReportLayout::newPage()
 {
     m_sink(m_page);
     m_page = {};
-    m_y = mm(kDetailTop);
+    m_y = m_detailTop;
 }
 
 void LogReportLayout::finish()
@@ -74,7 +75,7 @@ void LogReportLayout::finish()
     if (!m_page.isEmpty())
         m_sink(m_page);
     m_page = {};
-    m_y = mm(kDetailTop);
+    m_y = m_detailTop;
 }
 
 } // namespace auditra

@@ -2,6 +2,7 @@
 // Lays the records of the log report out on pages as they come: one detail band per record, its
 // log memo stretching, wrapping and continuing on the next page when it does not fit. Only the
 // page being filled is held; each full page goes to the sink.
+#include "app/output/LogReportBands.h"
 #include "app/output/ReportPage.h"
 
 #include <functional>
@@ -23,7 +24,8 @@ struct LogReportRecord {
 class LogReportLayout {
 public:
     using PageSink = std::function<void(const ReportPage&)>;
-    explicit LogReportLayout(PageSink sink);
+    // detailTop: where the first band of a page begins (page units), under the page header.
+    explicit LogReportLayout(PageSink sink, double detailTop = mm(reportbands::kDetailTop));
 
     void addRecord(const LogReportRecord& record);
     // Hands over the last page; a report without records has none.
@@ -38,6 +40,7 @@ private:
     ReportFonts m_fonts;
     double m_lineHeight = 0;
     ReportPage m_page;
+    double m_detailTop = 0;
     double m_y = 0; // where the next band begins, page units
 };
 

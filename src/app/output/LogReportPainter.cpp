@@ -4,6 +4,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QStringList>
 
 namespace auditra {
 
@@ -17,9 +18,65 @@ QLineF rule(double bandTop, double top)
     return {mm(kMargin + kRuleLeft), y, mm(kMargin + kRuleLeft + kRuleWidth), y};
 }
 
+// The content filter's label: its first line beside the program filter's label, further lines as
+// wide as the header's filter rows.
+constexpr ReportBox kConteudo{24.077, 27.517, 95.250, 3.969};
+constexpr double kConteudoWiderLines = 156.104;
+constexpr double kFilterRowPitch = 23.019 - 18.521;
+// However long the content filter, a detail band still fits under the header.
+constexpr int kConteudoMaxLines = 1 + int((kFooterTop - kDetailTop - kDetailHeight) / kFilterRowPitch);
+
+// The text in lines no wider than the widths (the second for every further line), broken after a
+// blank where one is on the line and anywhere inside a word too long for a line; joined, the
+// lines give the text back.
+QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double firstWidth, double width,
+                    int maxLines)
+{
+    QStringList lines;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        const double room = mm(lines.isEmpty() ? firstWidth : width);
+        qsizetype fits = 0;
+        while (fits < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= room)
+            ++fits;
+        if (fits == rest.size()) {
+            lines.append(rest);
+            break;
+        }
+        if (lines.size() + 1 == maxLines) { // only where no page could hold it
+            const QString ellipsis = QStringLiteral("…");
+            while (fits > 0 && metrics.horizontalAdvance(rest.left(fits) + ellipsis) > room)
+                --fits;
+            lines.append(rest.left(fits) + ellipsis);
+            break;
+        }
+        fits = qMax<qsizetype>(fits, 1);
+        const qsizetype blank = rest.left(fits).lastIndexOf(u' ');
+        if (blank > 0)
+            fits = blank + 1;
+        lines.append(rest.left(fits));
+        rest.remove(0, fits);
+    }
+    return lines.isEmpty() ? QStringList{QString()} : lines;
+}
+
 } // namespace
 
-LogReportPainter::LogReportPainter(LogReportHeader header) : m_header(std::move(header)) {}
+LogReportPainter::LogReportPainter(LogReportHeader header) : m_header(std::move(header))
+{
+    m_conteudo = wrapped(m_header.conteudo, m_fonts.metrics(ReportFont::Regular10), kConteudo.width,
+                         kConteudoWiderLines, kConteudoMaxLines);
+}
+
+double LogReportPainter::headerGrowth() const
+{
+    return double(m_conteudo.size() - 1) * kFilterRowPitch;
+}
+
+double LogReportPainter::detailTop() const
+{
+    return mm(kDetailTop + headerGrowth());
+}
 
 void LogReportPainter::usePageUnits(QPainter& painter, const QPaintDevice& device)
 {
@@ -40,7 +97,16 @@ void LogReportPainter::paint(QPainter& painter, const ReportPage& page, int page
 
 void LogReportPainter::paintHeader(QPainter& painter, int pageNumber, int pageCount) const
 {
+    paintTexts(painter, headerTexts(pageNumber, pageCount));
+    // The two rules lie along the bottom of their 1.852 mm boxes.
+    paintLines(painter, {rule(kMargin, 16.404 + 1.852), rule(kMargin, 30.692 + 1.852 + headerGrowth())});
+}
+
+QList<ReportText> LogReportPainter::headerTexts(int pageNumber, int pageCount) const
+{
     const QPointF origin(mm(kMargin), mm(kMargin));
+    // The column headings sit under the content filter's last line.
+    const double g = headerGrowth();
     const struct {
         ReportBox box;
         ReportFont font;
@@ -58,25 +124,27 @@ void LogReportPainter::paintHeader(QPainter& painter, int pageNumber, int pageCo
         {{74.353, 23.019, 45.244, 3.969}, ReportFont::Regular10, m_header.acao},
         {{121.179, 23.019, 59.003, 3.969}, ReportFont::Regular10, m_header.tabela},
         // The program filter has its own label at the right of the content filter's row, so
-        // that the table filter keeps lblTabela; the content filter is cut short of it.
+        // that the table filter keeps lblTabela; the content filter wraps short of it.
         {{121.179, 27.517, 59.003, 3.969}, ReportFont::Regular10, m_header.programa},
-        {{10.319, 33.338, 7.408, 3.969}, ReportFont::Regular10, QStringLiteral("Data")},
-        {{33.073, 33.338, 7.673, 3.969}, ReportFont::Regular10, QStringLiteral("Hora")},
-        {{53.181, 33.338, 7.938, 3.969}, ReportFont::Regular10, QStringLiteral("Ação")},
-        {{82.550, 33.338, 10.583, 3.969}, ReportFont::Regular10, QStringLiteral("Tabela")},
-        {{169.592, 33.338, 6.879, 3.969}, ReportFont::Regular10, QStringLiteral("DB")},
-        {{10.319, 37.042, 6.879, 4.233}, ReportFont::Regular10, QStringLiteral("CPF")},
-        {{53.181, 37.040, 12.171, 3.969}, ReportFont::Regular10, QStringLiteral("Usuário")},
-        {{10.319, 40.750, 5.821, 3.969}, ReportFont::Regular10, QStringLiteral("Log")},
+        {{10.319, 33.338 + g, 7.408, 3.969}, ReportFont::Regular10, QStringLiteral("Data")},
+        {{33.073, 33.338 + g, 7.673, 3.969}, ReportFont::Regular10, QStringLiteral("Hora")},
+        {{53.181, 33.338 + g, 7.938, 3.969}, ReportFont::Regular10, QStringLiteral("Ação")},
+        {{82.550, 33.338 + g, 10.583, 3.969}, ReportFont::Regular10, QStringLiteral("Tabela")},
+        {{169.592, 33.338 + g, 6.879, 3.969}, ReportFont::Regular10, QStringLiteral("DB")},
+        {{10.319, 37.042 + g, 6.879, 4.233}, ReportFont::Regular10, QStringLiteral("CPF")},
+        {{53.181, 37.040 + g, 12.171, 3.969}, ReportFont::Regular10, QStringLiteral("Usuário")},
+        {{10.319, 40.750 + g, 5.821, 3.969}, ReportFont::Regular10, QStringLiteral("Log")},
     };
     QList<ReportText> texts;
-    for (const auto& l : labels) // labels grow with their text
-        texts.append(boxText(m_fonts, origin, l.box, l.font, l.text, TextFit::Grow));
-    texts.append(boxText(m_fonts, origin, {24.077, 27.517, 95.250, 3.969}, ReportFont::Regular10,
-                         m_header.conteudo, TextFit::Clip));
-    paintTexts(painter, texts);
-    // The two rules lie along the bottom of their 1.852 mm boxes.
-    paintLines(painter, {rule(kMargin, 16.404 + 1.852), rule(kMargin, 30.692 + 1.852)});
+    for (const auto& l : labels) // labels grow with their text; the page count ends at the right rule
+        texts.append(boxText(m_fonts, origin, l.box, l.font, l.text,
+                             &l == &labels[2] ? TextFit::GrowLeft : TextFit::Grow));
+    for (qsizetype i = 0; i < m_conteudo.size(); ++i) {
+        const ReportBox line{kConteudo.left, kConteudo.top + double(i) * kFilterRowPitch, kConteudo.width,
+                             kConteudo.height};
+        texts.append(boxText(m_fonts, origin, line, ReportFont::Regular10, m_conteudo[i], TextFit::Grow));
+    }
+    return texts;
 }
 
 void LogReportPainter::paintFooter(QPainter& painter) const

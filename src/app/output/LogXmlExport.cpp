@@ -58,9 +58,12 @@ void writeLogXml(const LogResult& result, QIODevice& device)
         throw deviceFailure(device);
 }
 
-void salvaLogXml(const LogResult& result, const QString& path)
+void salvaLogXml(const LogResult& result, const QString& path, bool ownerOnly)
 {
     ReplacingFile file(path);
+    // The temporary file is made so, before a byte is written, so the audit data is never readable
+    // by others, not even for a moment; the rename keeps it.
+    file.setOwnerOnly(ownerOnly);
     if (!file.open(QIODevice::WriteOnly))
         throw writeFailure(path, file.errorString());
     writeLogXml(result, file); // on an error the unfinished file is discarded, the old one stays

@@ -16,7 +16,8 @@ void writeLogXml(const LogResult& result, QIODevice& device);
 // Writes the document to the file at path, replacing it only once the whole document is written;
 // an existing path that is not a regular file (a device, a FIFO) is refused and left alone.
 // Raises Exception with the reason when the file cannot be written; database errors propagate. A
-// closed result raises the data layer's error for a closed dataset.
-void salvaLogXml(const LogResult& result, const QString& path);
+// closed result raises the data layer's error for a closed dataset. With ownerOnly the file may
+// be read and written by its owner alone.
+void salvaLogXml(const LogResult& result, const QString& path, bool ownerOnly = false);
 
 } // namespace auditra

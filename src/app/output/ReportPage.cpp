@@ -48,7 +48,9 @@ ReportText boxText(const ReportFonts& fonts, QPointF origin, const ReportBox& bo
                    const QString& text, TextFit fit)
 {
     const QFontMetricsF& metrics = fonts.metrics(font);
-    const QPointF baseline(origin.x() + mm(box.left), origin.y() + mm(box.top) + metrics.ascent());
+    QPointF baseline(origin.x() + mm(box.left), origin.y() + mm(box.top) + metrics.ascent());
+    if (fit == TextFit::GrowLeft)
+        baseline.rx() += mm(box.width) - metrics.horizontalAdvance(text);
     return {baseline, font, fit == TextFit::Clip ? cutToWidth(text, metrics, mm(box.width)) : text};
 }
 

@@ -53,8 +53,9 @@ struct ReportText {
 };
 
 // A single-line text at the top of its box in a band whose top-left corner is at origin: cut to
-// the box's width (whole characters), or as wide as the text.
-enum class TextFit { Clip, Grow };
+// the box's width (whole characters), as wide as the text, or as wide as the text but ending at
+// the box's right edge.
+enum class TextFit { Clip, Grow, GrowLeft };
 ReportText boxText(const ReportFonts& fonts, QPointF origin, const ReportBox& box, ReportFont font,
                    const QString& text, TextFit fit);
 

@@ -153,6 +153,28 @@ void TfrmReportPreview::salvarPdf()
         m_report.savePdf(path);
 }
 
+void imprimirRelatorio(LogReport& report, QPrinter& printer, int currentPage)
+{
+    int first = 0;
+    int last = report.pageCount() - 1;
+    switch (printer.printRange()) {
+    case QPrinter::PageRange:
+        if (printer.fromPage() > 0) { // 0: the range was left open
+            first = printer.fromPage() - 1;
+            last = qMin(last, printer.toPage() - 1);
+        }
+        break;
+    case QPrinter::CurrentPage:
+        first = last = currentPage;
+        break;
+    case QPrinter::AllPages:
+    case QPrinter::Selection:
+        break;
+    }
+    if (first <= last)
+        report.render(printer, first, last);
+}
+
 void TfrmReportPreview::imprimir()
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -161,8 +183,10 @@ void TfrmReportPreview::imprimir()
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true); // the report places its own margins from the paper's edge
     QPrintDialog dialog(&printer, this);
+    dialog.setOptions(dialog.options() | QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setMinMax(1, m_report.pageCount());
     if (dialog.exec() == QDialog::Accepted)
-        m_report.render(printer);
+        imprimirRelatorio(m_report, printer, currentPage());
 }
 
 } // namespace auditra

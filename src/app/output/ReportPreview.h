@@ -5,11 +5,16 @@
 #include <QDialog>
 
 class QLabel;
+class QPrinter;
 class QScrollArea;
 
 namespace auditra {
 
 class LogReport;
+
+// Prints the pages the printer's range names: all, the current one (currentPage, from 0), or
+// pages from-to as the print dialog counts them (from 1).
+void imprimirRelatorio(LogReport& report, QPrinter& printer, int currentPage);
 
 class ReportPageView : public QWidget {
 public:

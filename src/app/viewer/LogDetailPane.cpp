@@ -59,7 +59,9 @@ LogDetailPane::LogDetailPane(QWidget* parent) : QWidget(parent)
         grid->addWidget(NavyLabel(QString::fromUtf8(place.label), fields), place.row, place.column, Qt::AlignRight);
         auto* edit = new QLineEdit(fields);
         edit->setObjectName(QStringLiteral("ed") + QString::fromLatin1(place.field));
-        edit->setEnabled(false);
+        // Read-only rather than disabled: the text keeps the normal colours and can be selected
+        // and copied, but not changed.
+        edit->setReadOnly(true);
         if (place.width > 0)
             edit->setFixedWidth(place.width);
         grid->addWidget(edit, place.row, place.column + 1, 1, place.span,
@@ -112,8 +114,10 @@ void LogDetailPane::MostrarRegistro()
         const int column = row >= 0 ? m_query->fieldIndex(field) : -1;
         return column >= 0 ? m_query->value(row, column) : QVariant();
     };
-    for (const auto& [name, edit] : std::as_const(m_campos))
+    for (const auto& [name, edit] : std::as_const(m_campos)) {
         edit->setText(DataSetModel::displayText(text(name)));
+        edit->setCursorPosition(0); // a text wider than its field shows its beginning
+    }
     DBMemo1->setPlainText(textoDoMemo(text(kLog).toString()));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The detail pane of the main window: the current audit record of the search result in
-// disabled fields under navy labels, and its event text (LOG) in a memo below them. The event
+// read-only fields under navy labels, and its event text (LOG) in a memo below them. The event
 // text is read from the server for the current record only, when it becomes current.
 #include <QPointer>
 #include <QWidget>

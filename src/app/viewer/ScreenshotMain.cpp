@@ -5,6 +5,7 @@
 // It is a program of its own so that the viewer itself never writes pictures of audit data to a
 // path its command line names.
 #include "app/viewer/AutoScreenshot.h"
+#include "app/viewer/QtTranslations.h"
 #include "app/viewer/ViewerProgram.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
 {
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
+    installQtTranslations(app);
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"));
     const QString captura = arquivoDeCaptura(QCoreApplication::arguments());
     if (captura.isEmpty()) {

@@ -576,8 +576,29 @@ void TfrmPrincipal_Log::BitBtn2Click()
 
 void TfrmPrincipal_Log::BitBtn3Click()
 {
-    if (m_iniciado && saidas.imprimir)
-        saidas.imprimir(filtroAtual());
+    if (!m_iniciado || !saidas.imprimir)
+        return;
+    // The header repeats the panel as it reads: an empty date or time as its mask with blanks.
+    LogFilter filtro = filtroAtual();
+    filtro.initialDate = DataComBrancos(edData1);
+    filtro.finalDate = DataComBrancos(edData2);
+    filtro.initialTime = HoraComBrancos(edHora1);
+    filtro.finalTime = HoraComBrancos(edHora2);
+    saidas.imprimir(filtro);
+}
+
+QString TfrmPrincipal_Log::DataComBrancos(const TEvDateEdit* campo)
+{
+    // An empty date not being edited shows no mask at all; its mask is that of the zero date.
+    QString texto = campo->displayText();
+    if (texto.isEmpty())
+        texto = campo->Rules().DateToText(campo->Rules().DateDisplayFormat(), campo->DateValue()).replace(u'0', u' ');
+    return texto.replace(campo->BaseChar(), u' ').replace(campo->Rules().Separator(), u'/');
+}
+
+QString TfrmPrincipal_Log::HoraComBrancos(const QLineEdit* campo)
+{
+    return QString(campo->displayText()).replace(u'_', u' ');
 }
 
 void TfrmPrincipal_Log::BitBtn4Click()

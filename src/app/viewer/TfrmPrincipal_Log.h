@@ -124,6 +124,9 @@ private:
     // True when the focus moved.
     bool edData1KeyDown(QWidget* control, int key);
     static QString TextoDaData(const TEvDateEdit* campo);
+    // What the fields show, blanks as spaces and the date with "/".
+    static QString DataComBrancos(const TEvDateEdit* campo);
+    static QString HoraComBrancos(const QLineEdit* campo);
     QWidget* CampoDaPesquisa(SearchField campo) const;
 
     QWidget* CriarBanner();

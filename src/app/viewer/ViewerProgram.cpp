@@ -13,7 +13,13 @@ ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Ambiente ambiente) : frmPrincipa
     frmPrincipal_Log.saidas.imprimir = [this](const LogFilter& filtro) {
         imprimirLog(dmLog, filtro, &frmPrincipal_Log);
     };
-    frmPrincipal_Log.saidas.exportarXml = [this] { exportarXml(dmLog, Locations::instance().programFolder()); };
+    frmPrincipal_Log.saidas.exportarXml = [this] {
+        exportarXml(dmLog, [] {
+            const Locations& locations = Locations::instance();
+            // On a terminal server the user's own folder: the program's is every user's.
+            return XmlExportTarget{locations.userFilesFolder(), locations.terminalServices()};
+        });
+    };
     Frm.setWindowTitle(QStringLiteral("Frm"));
 }
 

@@ -1,5 +1,6 @@
 // AuditraDB: the audit-log viewer of the VEXO suite, started by the suite's main module with the
 // launch token as its first argument.
+#include "app/viewer/QtTranslations.h"
 #include "app/viewer/ViewerProgram.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     forbidCoreDumps();
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
+    installQtTranslations(app);
     // The windows are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
     // face keeps a date beside the calendar button in the date fields' 82 pixels.
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"));

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -336,7 +337,45 @@ private slots:
         QCOMPARE(m.dmLog.cdsPesq.currentRow(), 0);
     }
 
-    void printingAnEmptyOrClosedResultDoesNothing()
+    void printDialogRangeIsHonoured_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("all") << int(QPrinter::AllPages) << 0 << 0 << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("2 to 3") << int(QPrinter::PageRange) << 2 << 3 << QList<int>{2, 3};
+        QTest::newRow("4 to beyond the end") << int(QPrinter::PageRange) << 4 << 9 << QList<int>{4, 5};
+        QTest::newRow("current page") << int(QPrinter::CurrentPage) << 0 << 0 << QList<int>{3};
+    }
+    void printDialogRangeIsHonoured()
+    {
+        QFETCH(int, range);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, pages);
+        LogReport report(LogReportHeader::fromPanel({}, QDateTime::currentDateTime()));
+        QStringList log;
+        for (int i = 0; i < 300; ++i)
+            log.append(QString("linha %1").arg(i));
+        report.addRecord({"05/03/2025", "08:30:00", "SQL", "CADCLI", "1", "", "ana", log.join("\r\n")});
+        report.finish();
+        QCOMPARE(report.pageCount(), 5);
+        QTemporaryDir folder;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath("impresso.pdf"));
+        printer.setPrintRange(QPrinter::PrintRange(range));
+        if (from > 0)
+            printer.setFromTo(from, to);
+        imprimirRelatorio(report, printer, 2);
+        const QStringList printed = test::pdfPages(folder.filePath("impresso.pdf"));
+        QCOMPARE(printed.size(), pages.size());
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            QVERIFY(printed[i].contains(QString("Página %1 de 5").arg(pages[i])));
+    }
+
+    void printingAnEmptyResultDoesNothing()
     {
         SuiteInstallation suite;
         Modules m;
@@ -349,14 +388,58 @@ private slots:
             }
         });
         guard.start(10);
+        RecordingMessageService messages;
         pesquisarLog(m.dmLog, {.action = "NADA"});
         QVERIFY(m.dmLog.cdsPesq.active());
-        imprimirLog(m.dmLog, {}, nullptr);
-        m.dmLog.cdsPesq.close();
         imprimirLog(m.dmLog, {}, nullptr);
         // The preview is modal and lives only inside imprimirLog: had it opened, the guard would
         // have closed it there.
         QVERIFY(!opened);
+        QCOMPARE(messages.messages, QList<Message>());
+    }
+
+    // Before any search both buttons say so in Portuguese, instead of the data layer's English
+    // error for a closed dataset; nothing is written.
+    void nothingSearchedYetIsTold()
+    {
+        SuiteInstallation suite;
+        Modules m;
+        QVERIFY(!m.dmLog.cdsPesq.active());
+        QTemporaryDir folder;
+        RecordingMessageService messages;
+        imprimirLog(m.dmLog, {}, nullptr);
+        bool targetAsked = false;
+        exportarXml(m.dmLog, [&] {
+            targetAsked = true;
+            return XmlExportTarget{folder.path()};
+        });
+        const Message told{"Atenção", textoSemResultado(), MessageIcon::Information};
+        QCOMPARE(messages.messages, QList<Message>({told, told}));
+        QVERIFY(textoSemResultado().startsWith(QString::fromUtf8("Não há resultado de pesquisa")));
+        QVERIFY(!targetAsked);
+        QVERIFY(!QFile::exists(folder.filePath("Log.xml")));
+    }
+
+    // On a terminal server the file lies in the user's own folder, readable by that user alone,
+    // also when it replaces a file that others could read.
+    void privateExportIsReadableByItsOwnerOnly()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        Modules m;
+        pesquisarLog(m.dmLog, {.user = "NULO"});
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Log.xml");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("anterior") == 8);
+        old.close();
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        RecordingMessageService messages;
+        exportarXml(m.dmLog, [&] { return XmlExportTarget{folder.path(), true}; });
+        QCOMPARE(messages.messages, QList<Message>{savedIn(path)});
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(readXml(path).rows.size(), 1);
     }
 };
 

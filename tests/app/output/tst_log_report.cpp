@@ -6,6 +6,8 @@
 #include "PdfText.h"
 
 #include <QImage>
+
+#include <algorithm>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,6 +208,68 @@ private slots:
         QCOMPARE(h.programa, QString("Programa: "));
         QCOMPARE(h.conteudo, QString("Conteúdo (Exato): "));
         QCOMPARE(h.printedAt, kPrinted);
+    }
+
+    void pageCountStaysInsideTheRightRule_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("count");
+        QTest::newRow("1 of 1") << 1 << 1;
+        QTest::newRow("114 of 114") << 114 << 114;
+        QTest::newRow("9999 of 10000") << 9999 << 10000;
+    }
+    void pageCountStaysInsideTheRightRule()
+    {
+        QFETCH(int, page);
+        QFETCH(int, count);
+        const LogReportPainter painter(header());
+        const ReportFonts fonts;
+        const QString text = QString("Página %1 de %2").arg(page).arg(count);
+        const QList<ReportText> texts = painter.headerTexts(page, count);
+        const auto it = std::find_if(texts.begin(), texts.end(), [&](const ReportText& t) { return t.text == text; });
+        QVERIFY(it != texts.end());
+        const double right = it->baseline.x() + fonts.metrics(it->font).horizontalAdvance(text);
+        QVERIFY(right <= mm(reportbands::kMargin + reportbands::kRuleLeft + reportbands::kRuleWidth));
+        QVERIFY(it->baseline.x() > mm(reportbands::kMargin + reportbands::kRuleLeft));
+    }
+
+    // A content filter too long for its label wraps onto further header lines, whole; the rule,
+    // the column headings and the bands move down under it.
+    void longContentFilterPrintsWhole()
+    {
+        LogFilter panel;
+        panel.contentMode = "Contém";
+        for (int i = 1; i <= 30; ++i)
+            panel.content += QString("palavra%1 ").arg(i);
+        panel.content += "fim";
+        const LogReportHeader h = LogReportHeader::fromPanel(panel, kPrinted);
+        const LogReportPainter painter(h);
+        const ReportFonts fonts;
+        const double rightRule = mm(reportbands::kMargin + reportbands::kRuleLeft + reportbands::kRuleWidth);
+        QString printed;
+        double lastLine = 0;
+        double heading = 0;
+        for (const ReportText& t : painter.headerTexts(1, 1)) {
+            if (t.text == "Data")
+                heading = t.baseline.y();
+            if (!printed.isEmpty() || t.text.startsWith("Conteúdo")) {
+                printed += t.text;
+                lastLine = t.baseline.y();
+                QVERIFY(t.baseline.x() + fonts.metrics(t.font).horizontalAdvance(t.text) <= rightRule);
+            }
+        }
+        QCOMPARE(printed, h.conteudo);
+        QVERIFY(lastLine > mm(reportbands::kMargin + 27.517 + 4.0)); // more than one line
+        QVERIFY(heading > lastLine);
+        QVERIFY(painter.detailTop() > heading);
+
+        QTemporaryDir dir;
+        LogReport report(h);
+        report.addRecord(record("um"));
+        report.finish();
+        const QString page = savedPages(report, dir).value(0);
+        QVERIFY2(page.contains("palavra30 fim"), qPrintable(page));
+        QVERIFY(page.contains("palavra1 "));
     }
 
     void firstPageRendersAsAnImage()

@@ -3,6 +3,7 @@
 #include "SuiteInstallation.h"
 #include "ViewerFixture.h"
 
+#include "app/output/LogReportHeader.h"
 #include "app/viewer/LogDetailPane.h"
 #include "components/EvDateEdit.h"
 #include "components/FrmAguarde.h"
@@ -13,6 +14,7 @@
 #include "support/RecordingMessageService.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -304,12 +306,41 @@ private slots:
         QCOMPARE(w.pnlDetalhe->Campo("ACAO")->text(), "ALTEROU");
         QCOMPARE(w.pnlDetalhe->Campo("TABELA")->text(), "CADCLI");
         QCOMPARE(w.pnlDetalhe->Campo("DB")->text(), "1");
-        QVERIFY(!w.pnlDetalhe->Campo("DB")->isEnabled());
         // Long event texts show whole.
         QCOMPARE(w.pnlDetalhe->DBMemo1->toPlainText(), "Primeira linha\n" + QString(3000, 'x') + "\nUltima linha");
 
         QTest::keyClick(w.DBGrid1, Qt::Key_Up);
         QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 6");
+    }
+
+    // The fields cannot be changed, yet read in the normal colours, and their text can be
+    // selected and copied; a text wider than its field shows its beginning.
+    void detailFieldsAreReadableAndCopyable()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit* usuario = w.pnlDetalhe->Campo("USUARIO");
+        usuario->setFixedWidth(30);
+        session.search("01/03/2024", "31/03/2024");
+        QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+        QCOMPARE(usuario->text(), "USUARIO 2");
+        QCOMPARE(usuario->cursorPosition(), 0);
+        for (const char* field : {"DATA", "HORA", "CPF", "USUARIO", "ACAO", "TABELA", "DB"}) {
+            QLineEdit* edit = w.pnlDetalhe->Campo(field);
+            QVERIFY2(edit->isEnabled() && edit->isReadOnly(), field);
+            QCOMPARE(edit->cursorPosition(), 0);
+        }
+
+        QLineEdit* cpf = w.pnlDetalhe->Campo("CPF");
+        cpf->setFocus();
+        QTest::keyClicks(cpf, "999");
+        QTest::keyClick(cpf, Qt::Key_Backspace);
+        QCOMPARE(cpf->text(), "123.456.789-02");
+        QTest::keyClick(cpf, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(cpf->selectedText(), "123.456.789-02");
+        QTest::keyClick(cpf, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "123.456.789-02");
     }
 
     void refusedSearchLeavesTheResult_data()
@@ -396,6 +427,31 @@ private slots:
         QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
         QCOMPARE(printedFrom, "01/03/2024");
         QCOMPARE(exports, 1);
+    }
+
+    // The report's header repeats the panel as it reads: empty dates and times as their masks
+    // with blanks, a date in the middle of being typed as far as it goes.
+    void printedFiltersShowEmptyFieldsAsMasks()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        LogFilter printed;
+        w.saidas.imprimir = [&](const LogFilter& filter) { printed = filter; };
+        QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+        const LogReportHeader header = LogReportHeader::fromPanel(printed, {});
+        QCOMPARE(header.data, "Data:   /  /     à   /  /    ");
+        QCOMPARE(header.hora, "Hora:   :   à   :  ");
+
+        w.edData2->SetDateText("31/03/2024");
+        w.edHora1->setFocus();
+        QTest::keyClicks(w.edHora1, "1");
+        w.edData1->setFocus();
+        QTest::keyClicks(w.edData1, "05");
+        w.BitBtn3Click(); // by its shortcut, the focus staying in the date
+        const LogReportHeader typed = LogReportHeader::fromPanel(printed, {});
+        QCOMPARE(typed.data, "Data: 05/  /     à 31/03/2024");
+        QCOMPARE(typed.hora, "Hora: 1 :   à   :  ");
     }
 
     void exportSavesTheResultBesideTheProgram()

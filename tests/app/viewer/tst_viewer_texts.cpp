@@ -1,4 +1,5 @@
 // The viewer's own texts and start-up statements, without a window or a database.
+#include "app/viewer/QtTranslations.h"
 #include "app/viewer/StartupQueries.h"
 #include "app/viewer/ViewerTexts.h"
 
@@ -15,6 +16,15 @@ private slots:
         QCOMPARE(captionComVersao(textoVersaoExe(FileVersion{8, 21, 14, 418})),
                  "[8.21.14.418] Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
         QCOMPARE(textoVersaoExe(std::nullopt), "0.0.0.0");
+    }
+
+    // The standard dialogs and the edit fields' menus in Portuguese.
+    void qtSpeaksPortuguese()
+    {
+        QVERIFY(installQtTranslations(*QCoreApplication::instance()));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+        QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy"), "&Copiar");
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), "Imprimir");
     }
 
     void recordCount()
@@ -109,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestViewerTexts)
+QTEST_GUILESS_MAIN(TestViewerTexts)
 #include "tst_viewer_texts.moc"
