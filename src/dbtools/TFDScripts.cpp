@@ -203,11 +203,14 @@ QString TFDScripts::getListaProcessosConectados()
                        "(UPPER(A.MON$REMOTE_PROCESS) LIKE UPPER('%BATCHRUNNER.EXE%')) OR "
                        "(UPPER(A.MON$REMOTE_PROCESS) LIKE UPPER('%")
         + quotedSql(nomeExe()).mid(1).chopped(1) + QStringLiteral("%')))");
-    // An attachment without a remote process never runs one of the suite's programs.
-    _FDQuery.setSql(QStringLiteral("SELECT FIRST 20 DISTINCT ") + ip.arg(u'A') + QStringLiteral(" AS IP, "
+    // An attachment without a remote process never runs one of the suite's programs. The server's
+    // own workers (cache writer, garbage collector) have neither an address nor a process: they are
+    // not programs attached to the database, and would show as a blank line.
+    _FDQuery.setSql(QStringLiteral("SELECT FIRST 20 DISTINCT ") + ip.arg(QStringLiteral("A")) + QStringLiteral(" AS IP, "
                     "COALESCE(A.MON$REMOTE_PROCESS, '') AS PROCESSO FROM MON$ATTACHMENTS A "
-                    "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND (")
-                    + ip.arg(u'A') + QStringLiteral(" <> (SELECT ") + ip.arg(u'C')
+                    "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                    "AND (A.MON$REMOTE_ADDRESS IS NOT NULL OR A.MON$REMOTE_PROCESS IS NOT NULL) AND (")
+                    + ip.arg(QStringLiteral("A")) + QStringLiteral(" <> (SELECT ") + ip.arg(QStringLiteral("C"))
                     + QStringLiteral(" FROM MON$ATTACHMENTS C WHERE C.MON$ATTACHMENT_ID = CURRENT_CONNECTION) "
                                      "OR A.MON$REMOTE_PROCESS IS NULL OR NOT ")
                     + ownPrograms + QStringLiteral(") ORDER BY 2, 1"));
