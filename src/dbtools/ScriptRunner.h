@@ -1,0 +1,53 @@
+#pragma once
+// Runs parsed script commands on a connection's attachment, with the transaction rules of the
+// suite's scripts: with auto-commit on and no transaction of the script's own, each statement
+// commits by itself; with it off the first statement starts a transaction that lasts until the
+// script's COMMIT or ROLLBACK. With AUTODDL on (the default), a definition (CREATE, ALTER, ...)
+// inside such a transaction is committed at once in a transaction of its own, so that the
+// statements after it can use what it defined.
+#include "dbtools/ScriptParser.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace Firebird {
+class ITransaction;
+}
+namespace auditra::fb {
+class Connection;
+}
+
+namespace auditra::dbtools {
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(fb::Connection& connection);
+    ~ScriptRunner(); // a transaction still open is rolled back
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    void setAutoCommit(bool on) { m_autoCommit = on; }
+    bool autoCommit() const { return m_autoCommit; }
+
+    bool inTransaction() const { return m_transaction != nullptr; }
+    void startTransaction(); // opens the connection when it is closed
+    void commit();
+    void rollback();
+
+    // Runs the commands in order. A failing statement goes to onError with the server's message
+    // and the run goes on (unless the script said SET BAIL ON); gives the number of failures.
+    int run(const std::vector<ScriptCommand>& commands, const std::function<void(const QString&)>& onError);
+
+private:
+    void execute(const QString& sql);
+    void endTransaction(bool commit, bool retaining);
+
+    fb::Connection& m_connection;
+    Firebird::ITransaction* m_transaction = nullptr;
+    bool m_autoCommit = true;
+    bool m_autoDdl = true;
+};
+
+} // namespace auditra::dbtools

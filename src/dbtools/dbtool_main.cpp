@@ -1,0 +1,14 @@
+// auditra-dbtool: the Firebird maintenance toolbox for administrators (versions, attached programs,
+// scripts, sweep, index statistics, backup, restore, the application user, the server's folder).
+#include "dbtools/DbToolCommand.h"
+#include "platform/CoreDumps.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[])
+{
+    auditra::forbidCoreDumps(); // a core file would hold the settings' passwords in clear
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("auditra-dbtool"));
+    return auditra::dbtools::runDbToolCommand(QCoreApplication::arguments());
+}
