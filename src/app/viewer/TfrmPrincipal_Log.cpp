@@ -3,7 +3,7 @@
 #include "app/viewer/FilterLists.h"
 #include "app/viewer/LogDetailPane.h"
 #include "app/viewer/StartupIdentity.h"
-#include "app/viewer/TabDBConexao.h"
+#include "app/viewer/ConnectionEntityTable.h"
 #include "app/viewer/ViewerLook.h"
 #include "app/viewer/ViewerPictures.h"
 #include "app/viewer/ViewerTexts.h"
@@ -433,7 +433,7 @@ void TfrmPrincipal_Log::IniciarSessao()
 {
     // The token needs nothing else, so a stray start is turned away before it touches the database.
     if (!ModoRegistro() && !lancadoPeloPrincipal(m_ambiente.linhaDeComando)) {
-        showMessage(captionAtencao(), mensagemSoPeloPrincipal(), MessageIcon::Error);
+        showMessage(captionAtencao(), onlyByMainModuleMessage(), MessageIcon::Error);
         EncerrarPrograma();
         return;
     }
@@ -444,15 +444,15 @@ void TfrmPrincipal_Log::IniciarSessao()
         return;
     }
     m_dm->cadcli->refreshConnection(-1);
-    TfrmQMTModulo::Settings settings = TfrmQMTModulo::Settings::doPrograma(
-        [this] { return std::make_unique<TabDBConexao>(m_dm->Conexao); });
+    TfrmQMTModulo::Settings settings = TfrmQMTModulo::Settings::forThisProgram(
+        [this] { return std::make_unique<ConnectionEntityTable>(m_dm->Conexao); });
     settings.arguments = m_ambiente.linhaDeComando;
     auto handshake = std::make_unique<TfrmQMTModulo>(std::move(settings));
     if (!handshake->MODULO_LIBERADO()) {
         EncerrarPrograma();
         return;
     }
-    const QString entidade = sessaoUsuario().SessaoDB.trimmed();
+    const QString entidade = userSession().SessaoDB.trimmed();
     if (!entidade.isEmpty())
         m_dm->cadcli->refreshConnection(toWholeNumber(entidade));
     // From here the session and its entity are known: a failure further on (the user's record,
@@ -475,11 +475,11 @@ void TfrmPrincipal_Log::IniciarModoRegistro()
 
 void TfrmPrincipal_Log::IdentificarUsuario()
 {
-    const SessaoUsuario& sessao = sessaoUsuario();
+    const UserSession& sessao = userSession();
     if (m_ambiente.desenvolvimento)
-        identificarPeloCadastro(*m_dm, sessao.SessaoLogin, identidadeUsuario());
+        identifyFromUserTable(*m_dm, sessao.SessaoLogin, userIdentity());
     else
-        identificarPelaSessao(sessao, *Criptografa, identidadeUsuario());
+        identifyFromSession(sessao, *Criptografa, userIdentity());
 }
 
 void TfrmPrincipal_Log::PreencherListas()

@@ -49,7 +49,7 @@ QString mensagemSemConfiguracaoDeConexao()
         + QStringLiteral("\r\rTente novamente!");
 }
 
-QString mensagemSoPeloPrincipal()
+QString onlyByMainModuleMessage()
 {
     return QStringLiteral("Este módulo só pode ser executado pelo módulo Principal do sistema!");
 }

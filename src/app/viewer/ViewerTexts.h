@@ -34,6 +34,6 @@ QString captionAtencao();
 // The station has no "system.ini": the program ends.
 QString mensagemSemConfiguracaoDeConexao();
 // The launch token is missing or wrong: the program ends.
-QString mensagemSoPeloPrincipal();
+QString onlyByMainModuleMessage();
 
 } // namespace auditra

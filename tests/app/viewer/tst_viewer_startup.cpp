@@ -9,7 +9,7 @@
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "support/RecordingMessageService.h"
-#include "host/SessaoUsuario.h"
+#include "host/UserSession.h"
 #include "host/TEvCriptografa.h"
 #include "support/CaseCheck.h"
 
@@ -83,8 +83,8 @@ private slots:
 
     void init()
     {
-        identidadeUsuario() = {};
-        sessaoUsuario() = {};
+        userIdentity() = {};
+        userSession() = {};
     }
 
     void normalStart()
@@ -119,7 +119,7 @@ private slots:
         for (QComboBox* list : {window.cbTabelas, window.cbNomeArqs, window.cbUsers, window.cbAcao})
             CASE_COMPARE(list->objectName(), list->currentText(), QString()); // the lists offer values; no filter is set
 
-        const IdentidadeUsuario& identity = identidadeUsuario();
+        const UserIdentity& identity = userIdentity();
         QCOMPARE(identity.UsuarioLogin, "ANA");
         QCOMPARE(identity.UsuarioNome, "Ana Souza");
         QCOMPARE(identity.UsuarioCampo2, "C2");
@@ -144,7 +144,7 @@ private slots:
         ViewerProgram program(ambiente({"Auditra_Quintara"}, true));
         program.frmPrincipal_Log.show();
         QCOMPARE(texts(messages.messages), QStringList());
-        const IdentidadeUsuario& identity = identidadeUsuario();
+        const UserIdentity& identity = userIdentity();
         QCOMPARE(identity.UsuarioCodigo, "77");
         QCOMPARE(identity.UsuarioNome, "Ana do Cadastro");
         QCOMPARE(identity.UsuarioLogin, QString()); // so the analytics user stays empty
@@ -212,8 +212,8 @@ private slots:
         QCOMPARE(program.dmLog.cdsPesq.recordCount(), 1);
         QCOMPARE(program.dmLog.cdsPesq.fieldValue("LOG").toString(), "o registro");
         QCOMPARE(window.lbRegistros->text(), "-> 1 registro(s) encontrado(s)");
-        QCOMPARE(sessaoUsuario().SessaoRespondida, false);
-        QCOMPARE(identidadeUsuario().UsuarioLogin, QString());
+        QCOMPARE(userSession().SessaoRespondida, false);
+        QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
 
     void refusedLaunchTokenEndsTheProgram_data()
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(texts(messages.messages), QStringList{kSemPermissao});
         QVERIFY(program.frmPrincipal_Log.encerrado());
         QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
-        QCOMPARE(identidadeUsuario().UsuarioLogin, QString());
+        QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
 
     void missingStationConfigurationEndsTheProgram()
@@ -312,7 +312,7 @@ private slots:
         QVERIFY(window.encerrado());
         QVERIFY(!window.iniciado());
         QCOMPARE(window.cbTabelas->count(), 0);
-        QCOMPARE(identidadeUsuario().UsuarioLogin, QString());
+        QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
 
     // Nothing searches, prints or exports before start-up has completed, whatever calls it.

@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(mensagemSemConfiguracaoDeConexao(),
                  "A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema será finalizado!\r\r"
                  "Tente novamente!");
-        QCOMPARE(mensagemSoPeloPrincipal(), "Este módulo só pode ser executado pelo módulo Principal do sistema!");
+        QCOMPARE(onlyByMainModuleMessage(), "Este módulo só pode ser executado pelo módulo Principal do sistema!");
     }
 
     void listQueries_data()
