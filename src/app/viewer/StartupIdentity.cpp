@@ -22,7 +22,7 @@ void identifyFromUserTable(Tdm& dm, const QString& login, UserIdentity& identida
 {
     fb::Query& cdsAtualiza = dm.cdsAtualiza;
     cdsAtualiza.close();
-    cdsAtualiza.setSql(sqlUsuarioDesenvolvimento(login, dm.cadcli->FiltraDB({}, QStringLiteral("AND"))));
+    cdsAtualiza.setSql(developmentUserSql(login, dm.cadcli->FiltraDB({}, QStringLiteral("AND"))));
     cdsAtualiza.open();
     const bool encontrado = !cdsAtualiza.isEmpty();
     identidade.UsuarioCodigo = encontrado ? cdsAtualiza.fieldValue(QStringLiteral("CODIGO")).toString() : QString();

@@ -104,7 +104,7 @@ private slots:
         window.show();
 
         QCOMPARE(texts(messages.messages), QStringList());
-        QVERIFY(!window.encerrado());
+        QVERIFY(!window.ended());
         QCOMPARE(window.windowTitle(),
                  "[" AUDITRA_VERSION "] Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
         QVERIFY(window.windowState() & Qt::WindowMaximized);
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(identity.UsuarioCodigo, viewerKey.TextToCriptoBin("42"));
         QVERIFY(identity.UsuarioCodigo != "42");
         QCOMPARE(window.lbRegistros->text(), " -> 0 registros encontrados");
-        QVERIFY(window.iniciado());
+        QVERIFY(window.started());
         for (QPushButton* button : {window.BitBtn1, window.BitBtn3, window.BitBtn4})
             QVERIFY(button->isEnabled());
     }
@@ -198,7 +198,7 @@ private slots:
         window.show();
 
         QCOMPARE(texts(messages.messages), QStringList());
-        QVERIFY(!window.encerrado());
+        QVERIFY(!window.ended());
         QVERIFY(!(window.windowState() & Qt::WindowMaximized));
         QCOMPARE(window.cbTabelas->currentText(), "CADCLI");
         QVERIFY(!window.cbTabelas->isEnabled());
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(program.run(), 1);
         QCOMPARE(messages.messages,
                  QList<Message>({{"Atenção", kSoPeloPrincipal, MessageIcon::Error}}));
-        QVERIFY(program.frmPrincipal_Log.encerrado());
+        QVERIFY(program.frmPrincipal_Log.ended());
         QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
         // The token is checked before anything reaches the database.
         QVERIFY(!program.dmLog.BDLog.connected());
@@ -263,7 +263,7 @@ private slots:
         ViewerProgram program(ambiente());
         QCOMPARE(program.run(), 1);
         QCOMPARE(texts(messages.messages), QStringList{kSemPermissao});
-        QVERIFY(program.frmPrincipal_Log.encerrado());
+        QVERIFY(program.frmPrincipal_Log.ended());
         QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
         QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
@@ -279,7 +279,7 @@ private slots:
                                   "A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema será "
                                   "finalizado!\r\rTente novamente!",
                                   MessageIcon::Error}}));
-        QVERIFY(program.frmPrincipal_Log.encerrado());
+        QVERIFY(program.frmPrincipal_Log.ended());
         QCOMPARE(program.run(), 1);
         QVERIFY(!program.frmPrincipal_Log.isVisible());
         QVERIFY(!program.dmLog.BDLog.connected());
@@ -309,8 +309,8 @@ private slots:
         TfrmPrincipal_Log& window = program.frmPrincipal_Log;
         QCOMPARE(program.run(), 1);
         QVERIFY(!messages.messages.isEmpty());
-        QVERIFY(window.encerrado());
-        QVERIFY(!window.iniciado());
+        QVERIFY(window.ended());
+        QVERIFY(!window.started());
         QCOMPARE(window.cbTabelas->count(), 0);
         QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
@@ -325,8 +325,8 @@ private slots:
         for (QPushButton* button : {window.BitBtn1, window.BitBtn3, window.BitBtn4})
             QVERIFY(!button->isEnabled());
         bool output = false;
-        window.saidas.imprimir = [&output](const LogFilter&) { output = true; };
-        window.saidas.exportarXml = [&output] { output = true; };
+        window.outputs.print = [&output](const LogFilter&) { output = true; };
+        window.outputs.exportXml = [&output] { output = true; };
         window.edConteudo->setText("a");
         window.BitBtn1Click();
         window.BitBtn3Click();
