@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     }
     return bench::runTimed(args, args.size() == 8 ? args[7].toInt() : 0, [&](LogResult& query) {
         if (!report)
-            return salvaLogXml(query, args[6]);
+            return saveLogXml(query, args[6]);
         LogReport pages(LogReportHeader{});
         forEachLogReportRecord(query, [&pages](const LogReportRecord& r) { pages.addRecord(r); });
         pages.finish();

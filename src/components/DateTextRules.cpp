@@ -20,7 +20,7 @@ QChar RegionalDateSeparator(const QLocale& locale)
 }
 
 DateTextRules::DateTextRules(QChar separator, TodayFunction today)
-    : FSeparator(separator), FToday(std::move(today))
+    : m_separator(separator), m_today(std::move(today))
 {
 }
 
@@ -32,7 +32,7 @@ void DateTextRules::SetOverCentury(int value)
 
 QString DateTextRules::DateDisplayFormat() const
 {
-    QString format = QStringLiteral("dd") + FSeparator + QStringLiteral("mm") + FSeparator
+    QString format = QStringLiteral("dd") + m_separator + QStringLiteral("mm") + m_separator
                      + QStringLiteral("yy");
     if (FCentury)
         format += QStringLiteral("yy");
@@ -41,7 +41,7 @@ QString DateTextRules::DateDisplayFormat() const
 
 QString DateTextRules::GetMaskText() const
 {
-    QString mask = QStringLiteral("!99") + FSeparator + QStringLiteral("99") + FSeparator
+    QString mask = QStringLiteral("!99") + m_separator + QStringLiteral("99") + m_separator
                    + QStringLiteral("99");
     if (FCentury)
         mask += QStringLiteral("99");
@@ -51,7 +51,7 @@ QString DateTextRules::GetMaskText() const
 QString DateTextRules::DateToText(const QString& format, double date) const
 {
     if (date == EmptyDate) {
-        QString zeros = QStringLiteral("00") + FSeparator + QStringLiteral("00") + FSeparator
+        QString zeros = QStringLiteral("00") + m_separator + QStringLiteral("00") + m_separator
                         + QStringLiteral("00");
         return FCentury ? zeros + QStringLiteral("00") : zeros;
     }
@@ -84,7 +84,7 @@ QString DateTextRules::KeepDateChars(const QString& text) const
 {
     QString kept;
     for (const QChar c : text) {
-        if ((c >= u'0' && c <= u'9') || c == FSeparator)
+        if ((c >= u'0' && c <= u'9') || c == m_separator)
             kept += c;
     }
     return kept;
@@ -92,13 +92,13 @@ QString DateTextRules::KeepDateChars(const QString& text) const
 
 QString DateTextRules::ExtractDateField(const QString& text, int n) const
 {
-    const QStringList fields = text.split(FSeparator);
+    const QStringList fields = text.split(m_separator);
     return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
 }
 
 QString DateTextRules::NormalizeDateText(const QString& text) const
 {
-    const QString s = KeepDateChars(text) + FSeparator + FSeparator;
+    const QString s = KeepDateChars(text) + m_separator + m_separator;
     // A field of more than two digits keeps only its last two.
     const auto lastTwo = [](const QString& field) { return QString(QStringLiteral("00") + field).right(2); };
     const QString d = lastTwo(ExtractDateField(s, 1));
@@ -111,7 +111,7 @@ QString DateTextRules::NormalizeDateText(const QString& text) const
         century -= 100;
     const qsizetype missing = qMax<qsizetype>(0, 4 - y.size());
     y = QString::number(century).left(missing) + y;
-    return d + FSeparator + m + FSeparator + y;
+    return d + m_separator + m + m_separator + y;
 }
 
 bool DateTextRules::IsDateTextEmpty(const QString& text)

@@ -29,8 +29,8 @@ public:
     explicit DateTextRules(QChar separator = RegionalDateSeparator(QLocale::system()),
                            TodayFunction today = &QDate::currentDate);
 
-    QChar Separator() const { return FSeparator; }
-    QDate Today() const { return FToday(); }
+    QChar Separator() const { return m_separator; }
+    QDate Today() const { return m_today(); }
 
     // Four-digit years when true, two digits when false.
     bool Century() const { return FCentury; }
@@ -66,8 +66,8 @@ public:
     QString CompleteDateText(const QString& text) const;
 
 private:
-    QChar FSeparator;
-    TodayFunction FToday;
+    QChar m_separator;
+    TodayFunction m_today;
     bool FCentury = true;
     int FOverCentury = 0;
     QChar FBaseChar = u'_';

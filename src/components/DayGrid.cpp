@@ -26,18 +26,18 @@ int DayGrid::CellIndex(int column, int row)
 
 void DayGrid::SetCell(int column, int row, const QString& text, bool dimmed)
 {
-    FCells.at(static_cast<std::size_t>(CellIndex(column, row))) = {text, dimmed};
+    m_cells.at(static_cast<std::size_t>(CellIndex(column, row))) = {text, dimmed};
     update(CellRect(column, row));
 }
 
 QString DayGrid::CellText(int column, int row) const
 {
-    return FCells.at(static_cast<std::size_t>(CellIndex(column, row))).text;
+    return m_cells.at(static_cast<std::size_t>(CellIndex(column, row))).text;
 }
 
 bool DayGrid::CellDimmed(int column, int row) const
 {
-    return FCells.at(static_cast<std::size_t>(CellIndex(column, row))).dimmed;
+    return m_cells.at(static_cast<std::size_t>(CellIndex(column, row))).dimmed;
 }
 
 QRect DayGrid::CellRect(int column, int row)
@@ -48,24 +48,24 @@ QRect DayGrid::CellRect(int column, int row)
 
 void DayGrid::Select(QPoint cell)
 {
-    FSelection = cell;
+    m_selection = cell;
     update();
     emit CellSelected(cell.x(), cell.y());
 }
 
 void DayGrid::MoveSelection(int columns, int rows)
 {
-    const QPoint target(qBound(0, FSelection.x() + columns, LastColumn), qBound(1, FSelection.y() + rows, LastRow));
-    if (target != FSelection)
+    const QPoint target(qBound(0, m_selection.x() + columns, LastColumn), qBound(1, m_selection.y() + rows, LastRow));
+    if (target != m_selection)
         Select(target);
 }
 
 void DayGrid::StepSelection(int cells)
 {
     const int first = CellIndex(0, 1);
-    const int index = qBound(first, CellIndex(FSelection.x(), FSelection.y()) + cells, CellIndex(LastColumn, LastRow));
+    const int index = qBound(first, CellIndex(m_selection.x(), m_selection.y()) + cells, CellIndex(LastColumn, LastRow));
     const QPoint target(index % CalendarColumns, index / CalendarColumns);
-    if (target != FSelection)
+    if (target != m_selection)
         Select(target);
 }
 
@@ -118,13 +118,13 @@ void DayGrid::paintEvent(QPaintEvent*)
     painter.setFont(font());
     for (int row = 0; row < CalendarRows; ++row) {
         for (int column = 0; column < CalendarColumns; ++column) {
-            const Cell& cell = FCells.at(static_cast<std::size_t>(CellIndex(column, row)));
+            const Cell& cell = m_cells.at(static_cast<std::size_t>(CellIndex(column, row)));
             QColor text;
             QColor back;
             if (row == 0) {
                 text = ColorFromNumber(clActiveCaption, colours);
                 back = ColorFromNumber(clBtnFace, colours);
-            } else if (QPoint(column, row) == FSelection) {
+            } else if (QPoint(column, row) == m_selection) {
                 text = ColorFromNumber(clCaptionText, colours);
                 back = ColorFromNumber(clActiveCaption, colours);
             } else {

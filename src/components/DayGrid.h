@@ -23,7 +23,7 @@ public:
     bool CellDimmed(int column, int row) const;
 
     // Column (x) and row (y) of the selected cell.
-    QPoint Selection() const { return FSelection; }
+    QPoint Selection() const { return m_selection; }
     // Moves the selection to a day cell and reports it through CellSelected.
     void Select(QPoint cell);
     // The cell rectangle; the fixed row is followed by a one-pixel line.
@@ -53,8 +53,8 @@ private:
     void MoveSelection(int columns, int rows);
     void StepSelection(int cells);
 
-    std::array<Cell, 49> FCells;
-    QPoint FSelection{0, 1};
+    std::array<Cell, 49> m_cells;
+    QPoint m_selection{0, 1};
 };
 
 } // namespace auditra

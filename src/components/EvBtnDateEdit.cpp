@@ -18,7 +18,7 @@ void TEvBtnDateEdit::SetGlyph(const QPixmap& glyph)
     const int width = glyph.width();
     const int height = glyph.height();
     const bool strip = !glyph.isNull() && height > 0 && width % height == 0 && width / height <= 4;
-    FNumGlyphs = strip ? width / height : 1;
+    m_numGlyphs = strip ? width / height : 1;
     update();
 }
 
@@ -30,9 +30,9 @@ QSize TEvBtnDateEdit::sizeHint() const
 
 int TEvBtnDateEdit::GlyphIndex() const
 {
-    if (!isEnabled() && FNumGlyphs > 1)
+    if (!isEnabled() && m_numGlyphs > 1)
         return 1;
-    if (isDown() && FNumGlyphs > 2)
+    if (isDown() && m_numGlyphs > 2)
         return 2;
     return 0;
 }
@@ -51,7 +51,7 @@ void TEvBtnDateEdit::paintEvent(QPaintEvent*)
     }
     if (FGlyph.isNull())
         return;
-    const int glyphWidth = FGlyph.width() / FNumGlyphs;
+    const int glyphWidth = FGlyph.width() / m_numGlyphs;
     const QRect source(GlyphIndex() * glyphWidth, 0, glyphWidth, FGlyph.height());
     QRect target(QPoint(), source.size());
     target.moveCenter(rect().center());

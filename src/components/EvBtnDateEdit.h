@@ -13,7 +13,7 @@ public:
 
     // The picture holds NumGlyphs square glyphs side by side: up, disabled, down.
     void SetGlyph(const QPixmap& glyph);
-    int NumGlyphs() const { return FNumGlyphs; }
+    int NumGlyphs() const { return m_numGlyphs; }
 
     QSize sizeHint() const override;
 
@@ -24,7 +24,7 @@ private:
     int GlyphIndex() const;
 
     QPixmap FGlyph;
-    int FNumGlyphs = 1;
+    int m_numGlyphs = 1;
 };
 
 } // namespace auditra

@@ -33,7 +33,7 @@ TEvDateEdit::TEvDateEdit(QWidget* parent) : TEvDateEdit(DateTextRules(), parent)
 
 TEvDateEdit::TEvDateEdit(DateTextRules rules, QWidget* parent)
     : QLineEdit(parent),
-      FRules(std::move(rules)),
+      m_rules(std::move(rules)),
       FDate(EmptyDate),
       FWinBack(new QWidget(this))
 {
@@ -53,12 +53,12 @@ void TEvDateEdit::SetDateValue(double value)
 
 QString TEvDateEdit::DateText() const
 {
-    return FRules.DateToText(FRules.DateDisplayFormat(), FDate);
+    return m_rules.DateToText(m_rules.DateDisplayFormat(), FDate);
 }
 
 void TEvDateEdit::SetDateText(const QString& value)
 {
-    FDate = FRules.TextToDate(FRules.NormalizeDateText(value));
+    FDate = m_rules.TextToDate(m_rules.NormalizeDateText(value));
     RefreshDateDisplay();
 }
 
@@ -69,9 +69,9 @@ bool TEvDateEdit::DateEmpty() const
 
 void TEvDateEdit::SetBaseChar(QChar value)
 {
-    if (value == FRules.BaseChar() || value.isNull())
+    if (value == m_rules.BaseChar() || value.isNull())
         return;
-    FRules.SetBaseChar(value);
+    m_rules.SetBaseChar(value);
     ApplyMask();
     RefreshDateDisplay();
     update();
@@ -79,9 +79,9 @@ void TEvDateEdit::SetBaseChar(QChar value)
 
 void TEvDateEdit::SetCentury(bool value)
 {
-    if (value == FRules.Century())
+    if (value == m_rules.Century())
         return;
-    FRules.SetCentury(value);
+    m_rules.SetCentury(value);
     ApplyMask();
     RefreshDateDisplay();
     update();
@@ -125,17 +125,17 @@ void TEvDateEdit::ShowCalendar()
     const QPoint origin = mapToGlobal(ClientRect().topLeft());
     calendar.move(CalendarPosition(origin, size(), calendar.size(), screen()->virtualGeometry()));
     calendar.SetOwnerEdit(this);
-    calendar.SetActiveDate(DateEmpty() ? FRules.Today() : DateFromDayNumber(FDate));
+    calendar.SetActiveDate(DateEmpty() ? m_rules.Today() : DateFromDayNumber(FDate));
     calendar.FillMonth();
     calendar.exec();
 }
 
 void TEvDateEdit::ApplyMask()
 {
-    const double value = FRules.TextToDate(FRules.NormalizeDateText(text()));
+    const double value = m_rules.TextToDate(m_rules.NormalizeDateText(text()));
     clear();
-    setInputMask(InputMaskFromEditMask(FRules.GetMaskText()));
-    setText(value == EmptyDate ? QString() : FRules.DateToText(FRules.DateDisplayFormat(), value));
+    setInputMask(InputMaskFromEditMask(m_rules.GetMaskText()));
+    setText(value == EmptyDate ? QString() : m_rules.DateToText(m_rules.DateDisplayFormat(), value));
 }
 
 void TEvDateEdit::RefreshDateDisplay()
@@ -145,7 +145,7 @@ void TEvDateEdit::RefreshDateDisplay()
         clear();
     } else {
         // Through the mask while editing, as plain text while showing: the same text either way.
-        setText(FRules.DateToText(FRules.DateDisplayFormat(), FDate));
+        setText(m_rules.DateToText(m_rules.DateDisplayFormat(), FDate));
     }
     if (hasFocus())
         selectAll();
@@ -195,7 +195,7 @@ void TEvDateEdit::CalendarButtonClick()
 
 void TEvDateEdit::TextChanged()
 {
-    FDate = FRules.TextToDate(FRules.NormalizeDateText(text()));
+    FDate = m_rules.TextToDate(m_rules.NormalizeDateText(text()));
     if (!FSettingMask)
         emit changed();
 }
@@ -212,7 +212,7 @@ void TEvDateEdit::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     selectAll();
     FFocused = true;
-    FSelectAllOnPress = event->reason() == Qt::MouseFocusReason;
+    m_selectAllOnPress = event->reason() == Qt::MouseFocusReason;
     update();
     FSettingMask = false;
 }
@@ -229,9 +229,9 @@ void TEvDateEdit::focusOutEvent(QFocusEvent* event)
 
 bool TEvDateEdit::LeaveDate()
 {
-    const QString typed = FRules.NormalizeDateText(text());
+    const QString typed = m_rules.NormalizeDateText(text());
     const bool empty = DateTextRules::IsDateTextEmpty(typed);
-    if (!empty && !FRules.IsDateTextValid(typed) && !FAssumeDefault) {
+    if (!empty && !m_rules.IsDateTextValid(typed) && !FAssumeDefault) {
         if (FOnDateError)
             FOnDateError();
         else
@@ -242,9 +242,9 @@ bool TEvDateEdit::LeaveDate()
         return false;
     }
     if (!empty)
-        setText(FRules.CompleteDateText(typed));
+        setText(m_rules.CompleteDateText(typed));
     FFocused = false;
-    FDate = FRules.TextToDate(text());
+    FDate = m_rules.TextToDate(text());
     update();
     return true;
 }
@@ -262,7 +262,7 @@ void TEvDateEdit::keyPressEvent(QKeyEvent* event)
         CalendarButtonClick();
         return;
     }
-    const QChar separator = FRules.Separator();
+    const QChar separator = m_rules.Separator();
     if (typed == u"." && separator != u'.') {
         QKeyEvent asSeparator(QEvent::KeyPress, separator.toUpper().unicode(), event->modifiers(), QString(separator));
         QLineEdit::keyPressEvent(&asSeparator);
@@ -274,8 +274,8 @@ void TEvDateEdit::keyPressEvent(QKeyEvent* event)
 void TEvDateEdit::mousePressEvent(QMouseEvent* event)
 {
     QLineEdit::mousePressEvent(event);
-    if (FSelectAllOnPress) {
-        FSelectAllOnPress = false;
+    if (m_selectAllOnPress) {
+        m_selectAllOnPress = false;
         selectAll();
     }
 }

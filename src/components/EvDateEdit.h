@@ -22,7 +22,7 @@ public:
     // rules carries the separator and the source of "today".
     explicit TEvDateEdit(DateTextRules rules, QWidget* parent = nullptr);
 
-    const DateTextRules& Rules() const { return FRules; }
+    const DateTextRules& Rules() const { return m_rules; }
 
     double DateValue() const { return FDate; }
     void SetDateValue(double value);
@@ -36,12 +36,12 @@ public:
     // The calendar closes as soon as it stops being the active window.
     bool AutoHideCalendar() const { return FAutoHideCalendar; }
     void SetAutoHideCalendar(bool value) { FAutoHideCalendar = value; }
-    QChar BaseChar() const { return FRules.BaseChar(); }
+    QChar BaseChar() const { return m_rules.BaseChar(); }
     void SetBaseChar(QChar value);
-    bool Century() const { return FRules.Century(); }
+    bool Century() const { return m_rules.Century(); }
     void SetCentury(bool value);
-    int OverCentury() const { return FRules.OverCentury(); }
-    void SetOverCentury(int value) { FRules.SetOverCentury(value); }
+    int OverCentury() const { return m_rules.OverCentury(); }
+    void SetOverCentury(int value) { m_rules.SetOverCentury(value); }
     // A null picture restores the built-in calendar glyph.
     QPixmap Glyph() const { return FGlyph; }
     void SetGlyph(const QPixmap& value);
@@ -95,7 +95,7 @@ private:
     QRect ShowingTextArea() const;
     QRect ClientRect() const;
 
-    DateTextRules FRules;
+    DateTextRules m_rules;
     bool FAssumeDefault = true;
     bool FAutoHideCalendar = true;
     TEvBtnDateEdit* FButton = nullptr;
@@ -107,7 +107,7 @@ private:
     bool FShowButton = false;
     QWidget* FWinBack = nullptr;
     // Set when a mouse press brings the focus, so that the press selects all the text.
-    bool FSelectAllOnPress = false;
+    bool m_selectAllOnPress = false;
     std::function<void()> FOnBtnClick;
     std::function<void()> FOnDateError;
 };

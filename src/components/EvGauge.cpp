@@ -12,7 +12,7 @@ constexpr quint32 DefaultBoxColor = 8388608; // navy: red 0, green 0, blue 128
 } // namespace
 
 TEvGauge::TEvGauge(QWidget* parent)
-    : QWidget(parent), FBoxColor(ColorFromNumber(DefaultBoxColor)), FColor(ColorFromNumber(clBtnFace, palette()))
+    : QWidget(parent), FBoxColor(ColorFromNumber(DefaultBoxColor)), m_color(ColorFromNumber(clBtnFace, palette()))
 {
     QPalette text = palette();
     text.setColor(QPalette::WindowText, Qt::white);
@@ -38,42 +38,42 @@ void TEvGauge::SetAutoSize(bool value)
 
 void TEvGauge::SetBevelStyle(TEvGaugeBevel value)
 {
-    if (FModel.SetBevelStyle(value))
+    if (m_model.SetBevelStyle(value))
         Changed(true);
 }
 
 void TEvGauge::SetBorderStyle(TBorderStyle value)
 {
-    if (FModel.SetBorderStyle(value))
+    if (m_model.SetBorderStyle(value))
         Changed(true);
 }
 
 void TEvGauge::SetGaugeStyle(TEvGaugeStyle value)
 {
-    if (FModel.SetGaugeStyle(value))
+    if (m_model.SetGaugeStyle(value))
         Changed(true);
 }
 
 void TEvGauge::SetMargin(int value)
 {
-    if (FModel.SetMargin(value))
+    if (m_model.SetMargin(value))
         Changed(true);
 }
 
 void TEvGauge::SetBoxSpace(int value)
 {
-    if (FModel.SetBoxSpace(value))
+    if (m_model.SetBoxSpace(value))
         Changed(true);
 }
 
 void TEvGauge::SetBoxNumber(int value)
 {
-    if (!FModel.SetBoxNumber(value))
+    if (!m_model.SetBoxNumber(value))
         return;
     if (FAutoSize)
         FitSize();
     else
-        FModel.FillWidthWithBoxes(width());
+        m_model.FillWidthWithBoxes(width());
     update();
 }
 
@@ -87,9 +87,9 @@ void TEvGauge::SetBoxColor(const QColor& value)
 
 void TEvGauge::SetColor(const QColor& value)
 {
-    if (value == FColor)
+    if (value == m_color)
         return;
-    FColor = value;
+    m_color = value;
     update();
 }
 
@@ -109,43 +109,43 @@ void TEvGauge::SetImage(const QImage& value)
 
 void TEvGauge::SetMinValue(int value)
 {
-    if (FModel.SetMinValue(value))
+    if (m_model.SetMinValue(value))
         Changed(false);
 }
 
 void TEvGauge::SetMaxValue(int value)
 {
-    if (FModel.SetMaxValue(value))
+    if (m_model.SetMaxValue(value))
         Changed(false);
 }
 
 void TEvGauge::SetProgress(int value)
 {
-    if (FModel.SetProgress(value))
+    if (m_model.SetProgress(value))
         repaint(ContentRect());
 }
 
 void TEvGauge::Add(int Value)
 {
-    if (FModel.Add(Value))
+    if (m_model.Add(Value))
         repaint(ContentRect());
 }
 
 void TEvGauge::Initialize(int Min, int Max)
 {
-    FModel.Initialize(Min, Max);
+    m_model.Initialize(Min, Max);
     repaint();
 }
 
 QRect TEvGauge::ContentRect() const
 {
-    const int inset = FModel.Inset();
+    const int inset = m_model.Inset();
     return rect().adjusted(inset, inset, -inset, -inset);
 }
 
 void TEvGauge::FitSize()
 {
-    const QSize fitted = FModel.FitSize(size(), FImage.size());
+    const QSize fitted = m_model.FitSize(size(), FImage.size());
     if (fitted != size())
         resize(fitted);
 }
@@ -173,15 +173,15 @@ void TEvGauge::DrawBorders(QPainter& painter) const
 {
     const QPalette& colours = palette();
     QRect area = rect();
-    if (FModel.BorderStyle() == TBorderStyle::bsSingle) {
+    if (m_model.BorderStyle() == TBorderStyle::bsSingle) {
         const QColor frame = ColorFromNumber(clWindowFrame, colours);
         DrawFrame3D(painter, area, frame, frame);
     }
     const QColor shadow = ColorFromNumber(clBtnShadow, colours);
     const QColor highlight = ColorFromNumber(clBtnHighlight, colours);
-    if (FModel.BevelStyle() == TEvGaugeBevel::bvLowered)
+    if (m_model.BevelStyle() == TEvGaugeBevel::bvLowered)
         DrawFrame3D(painter, area, shadow, highlight);
-    else if (FModel.BevelStyle() == TEvGaugeBevel::bvRaised)
+    else if (m_model.BevelStyle() == TEvGaugeBevel::bvRaised)
         DrawFrame3D(painter, area, highlight, shadow);
 }
 
@@ -195,24 +195,24 @@ void TEvGauge::DrawProgress(QPainter& painter) const
     painter.save();
     painter.translate(content.topLeft());
     painter.setClipRect(0, 0, width, height);
-    painter.fillRect(0, 0, width, height, FColor);
-    switch (FModel.GaugeStyle()) {
+    painter.fillRect(0, 0, width, height, m_color);
+    switch (m_model.GaugeStyle()) {
     case TEvGaugeStyle::gsBoxes:
-        for (const QRect& box : FModel.FilledBoxes(size()))
+        for (const QRect& box : m_model.FilledBoxes(size()))
             painter.fillRect(box, FBoxColor);
         break;
     case TEvGaugeStyle::gsBar:
-        painter.fillRect(0, 0, FModel.FilledWidth(width), height, FBoxColor);
+        painter.fillRect(0, 0, m_model.FilledWidth(width), height, FBoxColor);
         break;
     case TEvGaugeStyle::gsImage: {
-        const int shown = FModel.FilledWidth(FImage.width());
+        const int shown = m_model.FilledWidth(FImage.width());
         if (shown > 0)
-            painter.drawImage(QRect(0, 0, FModel.FilledWidth(width), height), FImage, QRect(0, 0, shown, FImage.height()));
+            painter.drawImage(QRect(0, 0, m_model.FilledWidth(width), height), FImage, QRect(0, 0, shown, FImage.height()));
         break;
     }
     }
     if (FShowPercent) {
-        const QString percent = FModel.PercentText();
+        const QString percent = m_model.PercentText();
         painter.setFont(font());
         painter.setPen(palette().color(QPalette::WindowText));
         const QFontMetrics metrics = painter.fontMetrics();

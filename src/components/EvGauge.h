@@ -17,34 +17,34 @@ public:
     // Fit the control's size to the boxes or the picture.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool value);
-    TEvGaugeBevel BevelStyle() const { return FModel.BevelStyle(); }
+    TEvGaugeBevel BevelStyle() const { return m_model.BevelStyle(); }
     void SetBevelStyle(TEvGaugeBevel value);
-    TBorderStyle BorderStyle() const { return FModel.BorderStyle(); }
+    TBorderStyle BorderStyle() const { return m_model.BorderStyle(); }
     void SetBorderStyle(TBorderStyle value);
-    TEvGaugeStyle GaugeStyle() const { return FModel.GaugeStyle(); }
+    TEvGaugeStyle GaugeStyle() const { return m_model.GaugeStyle(); }
     void SetGaugeStyle(TEvGaugeStyle value);
     QColor BoxColor() const { return FBoxColor; }
     void SetBoxColor(const QColor& value);
     // The background of the content.
-    QColor Color() const { return FColor; }
+    QColor Color() const { return m_color; }
     void SetColor(const QColor& value);
-    int BoxNumber() const { return FModel.BoxNumber(); }
+    int BoxNumber() const { return m_model.BoxNumber(); }
     void SetBoxNumber(int value);
-    int BoxSpace() const { return FModel.BoxSpace(); }
+    int BoxSpace() const { return m_model.BoxSpace(); }
     void SetBoxSpace(int value);
-    int Margin() const { return FModel.Margin(); }
+    int Margin() const { return m_model.Margin(); }
     void SetMargin(int value);
     QImage Image() const { return FImage; }
     void SetImage(const QImage& value);
-    int MinValue() const { return FModel.MinValue(); }
+    int MinValue() const { return m_model.MinValue(); }
     void SetMinValue(int value);
-    int MaxValue() const { return FModel.MaxValue(); }
+    int MaxValue() const { return m_model.MaxValue(); }
     void SetMaxValue(int value);
-    int Progress() const { return FModel.Progress(); }
+    int Progress() const { return m_model.Progress(); }
     void SetProgress(int value);
     bool ShowPercent() const { return FShowPercent; }
     void SetShowPercent(bool value);
-    const GaugeModel& Model() const { return FModel; }
+    const GaugeModel& Model() const { return m_model; }
 
     // Progress + Value, clamped, painted at once.
     void Add(int Value);
@@ -63,10 +63,10 @@ private:
     void Changed(bool fit);
     QRect ContentRect() const;
 
-    GaugeModel FModel;
+    GaugeModel m_model;
     bool FAutoSize = true;
     QColor FBoxColor;
-    QColor FColor;
+    QColor m_color;
     QImage FImage;
     bool FShowPercent = false;
 };

@@ -6,13 +6,13 @@ namespace auditra {
 
 FrameAnimator::FrameAnimator(QWidget* parent) : QWidget(parent)
 {
-    connect(&FTimer, &QTimer::timeout, this, &FrameAnimator::NextFrame);
+    connect(&m_timer, &QTimer::timeout, this, &FrameAnimator::NextFrame);
 }
 
 void FrameAnimator::SetFrames(const QList<QPixmap>& frames)
 {
-    FFrames = frames;
-    FFrameIndex = 0;
+    m_frames = frames;
+    m_frameIndex = 0;
     update();
 }
 
@@ -20,26 +20,26 @@ void FrameAnimator::SetFrameIndex(int index)
 {
     if (index < 0 || index >= FrameCount())
         return;
-    FFrameIndex = index;
+    m_frameIndex = index;
     update();
 }
 
 void FrameAnimator::NextFrame()
 {
     if (FrameCount() > 0)
-        SetFrameIndex((FFrameIndex + 1) % FrameCount());
+        SetFrameIndex((m_frameIndex + 1) % FrameCount());
 }
 
 void FrameAnimator::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FTimer.start();
+    m_timer.start();
 }
 
 void FrameAnimator::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    FTimer.stop();
+    m_timer.stop();
 }
 
 void FrameAnimator::paintEvent(QPaintEvent*)
@@ -47,7 +47,7 @@ void FrameAnimator::paintEvent(QPaintEvent*)
     if (FrameCount() == 0)
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, FFrames.at(FFrameIndex));
+    painter.drawPixmap(0, 0, m_frames.at(m_frameIndex));
 }
 
 } // namespace auditra

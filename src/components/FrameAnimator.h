@@ -13,11 +13,11 @@ public:
     explicit FrameAnimator(QWidget* parent = nullptr);
 
     void SetFrames(const QList<QPixmap>& frames);
-    int FrameCount() const { return static_cast<int>(FFrames.size()); }
-    int FrameIndex() const { return FFrameIndex; }
+    int FrameCount() const { return static_cast<int>(m_frames.size()); }
+    int FrameIndex() const { return m_frameIndex; }
     void SetFrameIndex(int index);
-    int Delay() const { return FTimer.interval(); }
-    void SetDelay(int milliseconds) { FTimer.setInterval(milliseconds); }
+    int Delay() const { return m_timer.interval(); }
+    void SetDelay(int milliseconds) { m_timer.setInterval(milliseconds); }
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -27,9 +27,9 @@ protected:
 private:
     void NextFrame();
 
-    QList<QPixmap> FFrames;
-    int FFrameIndex = 0;
-    QTimer FTimer;
+    QList<QPixmap> m_frames;
+    int m_frameIndex = 0;
+    QTimer m_timer;
 };
 
 } // namespace auditra

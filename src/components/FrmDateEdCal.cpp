@@ -45,32 +45,32 @@ TFrmDateEdCal::TFrmDateEdCal(QWidget* parent)
     auto* panBack = new QWidget(this);
     panBack->setGeometry(rect());
 
-    FPanMonth = new QLabel(QStringLiteral("Janeiro/2000"), panBack);
-    FPanMonth->setGeometry(1, 1, 177, 16);
-    FPanMonth->setAutoFillBackground(true);
-    FPanMonth->setContentsMargins(3, 0, 3, 0);
-    FPanMonth->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    FPanMonth->installEventFilter(this);
+    m_panMonth = new QLabel(QStringLiteral("Janeiro/2000"), panBack);
+    m_panMonth->setGeometry(1, 1, 177, 16);
+    m_panMonth->setAutoFillBackground(true);
+    m_panMonth->setContentsMargins(3, 0, 3, 0);
+    m_panMonth->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_panMonth->installEventFilter(this);
 
-    auto* upDownMonth = new QWidget(FPanMonth);
+    auto* upDownMonth = new QWidget(m_panMonth);
     upDownMonth->setGeometry(127, 1, 30, 13);
-    FBtnPrior = GlyphButton(upDownMonth, QRect(0, 0, 15, 13), ArrowGlyph(Qt::LeftArrow));
-    FBtnNext = GlyphButton(upDownMonth, QRect(15, 0, 15, 13), ArrowGlyph(Qt::RightArrow));
-    FBtnClose = GlyphButton(FPanMonth, QRect(159, 1, 15, 13), CloseGlyph());
+    m_btnPrior = GlyphButton(upDownMonth, QRect(0, 0, 15, 13), ArrowGlyph(Qt::LeftArrow));
+    m_btnNext = GlyphButton(upDownMonth, QRect(15, 0, 15, 13), ArrowGlyph(Qt::RightArrow));
+    m_btnClose = GlyphButton(m_panMonth, QRect(159, 1, 15, 13), CloseGlyph());
 
-    FStrGrid = new DayGrid(panBack);
-    FStrGrid->setGeometry(1, 17, 177, 113);
-    FStrGrid->installEventFilter(this);
+    m_strGrid = new DayGrid(panBack);
+    m_strGrid->setGeometry(1, 17, 177, 113);
+    m_strGrid->installEventFilter(this);
     const QStringList dayNames = ShortDayNames();
     for (int column = 0; column < CalendarColumns; ++column)
-        FStrGrid->SetCell(column, 0, dayNames.at(column));
+        m_strGrid->SetCell(column, 0, dayNames.at(column));
 
-    connect(FStrGrid, &DayGrid::CellSelected, this, &TFrmDateEdCal::StrGridSelectCell);
-    connect(FStrGrid, &DayGrid::Picked, this, &TFrmDateEdCal::PickActiveDate);
-    connect(FStrGrid, &DayGrid::Cancelled, this, &QDialog::reject);
-    connect(FBtnClose, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(FBtnPrior, &QAbstractButton::clicked, this, [this] { StepMonth(-1, QGuiApplication::keyboardModifiers()); });
-    connect(FBtnNext, &QAbstractButton::clicked, this, [this] { StepMonth(1, QGuiApplication::keyboardModifiers()); });
+    connect(m_strGrid, &DayGrid::CellSelected, this, &TFrmDateEdCal::StrGridSelectCell);
+    connect(m_strGrid, &DayGrid::Picked, this, &TFrmDateEdCal::PickActiveDate);
+    connect(m_strGrid, &DayGrid::Cancelled, this, &QDialog::reject);
+    connect(m_btnClose, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_btnPrior, &QAbstractButton::clicked, this, [this] { StepMonth(-1, QGuiApplication::keyboardModifiers()); });
+    connect(m_btnNext, &QAbstractButton::clicked, this, [this] { StepMonth(1, QGuiApplication::keyboardModifiers()); });
     SetTitleActive(false);
 }
 
@@ -86,17 +86,17 @@ TFrmDateEdCal& TFrmDateEdCal::Shared(QWidget* window)
 
 void TFrmDateEdCal::FillMonth()
 {
-    FSheetStart = MonthSheetStart(FActiveDate);
+    m_sheetStart = MonthSheetStart(FActiveDate);
     for (int row = 1; row < CalendarRows; ++row) {
         for (int column = 0; column < CalendarColumns; ++column) {
-            const QDate day = SheetCellDate(FSheetStart, column, row);
+            const QDate day = SheetCellDate(m_sheetStart, column, row);
             const bool otherMonth = day.month() != FActiveDate.month() || day.year() != FActiveDate.year();
-            FStrGrid->SetCell(column, row, QString::number(day.day()), otherMonth);
+            m_strGrid->SetCell(column, row, QString::number(day.day()), otherMonth);
         }
     }
-    FPanMonth->setText(MonthTitle(FActiveDate));
+    m_panMonth->setText(MonthTitle(FActiveDate));
     FChangingCel = true;
-    FStrGrid->Select(SheetCellOf(FSheetStart, FActiveDate));
+    m_strGrid->Select(SheetCellOf(m_sheetStart, FActiveDate));
     FChangingCel = false;
 }
 
@@ -111,7 +111,7 @@ void TFrmDateEdCal::StrGridSelectCell(int column, int row)
     if (FChangingCel)
         return;
     const QDate before = FActiveDate;
-    FActiveDate = SheetCellDate(FSheetStart, column, row);
+    FActiveDate = SheetCellDate(m_sheetStart, column, row);
     if (FActiveDate.month() != before.month() || FActiveDate.year() != before.year())
         FillMonth();
 }
@@ -128,10 +128,10 @@ void TFrmDateEdCal::PickActiveDate()
 
 void TFrmDateEdCal::SetTitleActive(bool active)
 {
-    QPalette title = FPanMonth->palette();
+    QPalette title = m_panMonth->palette();
     title.setColor(QPalette::Window, active ? ColorFromNumber(ActiveTitleColor) : ColorFromNumber(clInactiveCaption));
     title.setColor(QPalette::WindowText, active ? QColor(Qt::white) : ColorFromNumber(clInactiveCaptionText));
-    FPanMonth->setPalette(title);
+    m_panMonth->setPalette(title);
 }
 
 bool TFrmDateEdCal::event(QEvent* event)

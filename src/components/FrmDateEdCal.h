@@ -34,11 +34,11 @@ public:
     void StepMonth(int step, Qt::KeyboardModifiers modifiers);
 
     // The title bar; its text is the month shown, e.g. "Janeiro/2000".
-    QLabel* PanMonth() const { return FPanMonth; }
-    DayGrid* StrGrid() const { return FStrGrid; }
-    QAbstractButton* BtnPrior() const { return FBtnPrior; }
-    QAbstractButton* BtnNext() const { return FBtnNext; }
-    QAbstractButton* BtnClose() const { return FBtnClose; }
+    QLabel* PanMonth() const { return m_panMonth; }
+    DayGrid* StrGrid() const { return m_strGrid; }
+    QAbstractButton* BtnPrior() const { return m_btnPrior; }
+    QAbstractButton* BtnNext() const { return m_btnNext; }
+    QAbstractButton* BtnClose() const { return m_btnClose; }
 
 protected:
     bool event(QEvent* event) override;
@@ -51,17 +51,17 @@ private:
 
     QDate FActiveDate;
     // The date of row 1, column 0 of the month shown.
-    QDate FSheetStart;
+    QDate m_sheetStart;
     bool FChangingCel = false;
     int FLastX = 0;
     int FLastY = 0;
     QPointer<TEvDateEdit> FOnwerEdt;
 
-    QLabel* FPanMonth = nullptr;
-    DayGrid* FStrGrid = nullptr;
-    QAbstractButton* FBtnPrior = nullptr;
-    QAbstractButton* FBtnNext = nullptr;
-    QAbstractButton* FBtnClose = nullptr;
+    QLabel* m_panMonth = nullptr;
+    DayGrid* m_strGrid = nullptr;
+    QAbstractButton* m_btnPrior = nullptr;
+    QAbstractButton* m_btnNext = nullptr;
+    QAbstractButton* m_btnClose = nullptr;
 };
 
 } // namespace auditra

@@ -121,7 +121,7 @@ private:
 } // namespace
 
 TVEXODBGridConsulta::TVEXODBGridConsulta(QWidget* parent)
-    : QTableView(parent), FColor(clWindow), FTitleFontColor(clWhite)
+    : QTableView(parent), m_color(clWindow), m_titleFontColor(clWhite)
 {
     auto* titles = new TitleHeader(this);
     setHorizontalHeader(titles);
@@ -138,18 +138,18 @@ TVEXODBGridConsulta::TVEXODBGridConsulta(QWidget* parent)
     QFont tahoma = font();
     tahoma.setFamily(QStringLiteral("Tahoma"));
     setFont(tahoma);
-    FTitleFont = tahoma;
+    m_titleFont = tahoma;
     SetOptions(dgTitles | dgIndicator | dgColumnResize | dgTabs | dgAlwaysShowSelection | dgTitleClick);
     UpdateLook();
 
     connect(titles, &QHeaderView::sectionClicked, this, [this, titles](int section) {
         const int column = ColumnOfSection(section);
-        if (!titles->clickSwallowed() && (FOptions & dgTitleClick) && column >= 0)
+        if (!titles->clickSwallowed() && (m_options & dgTitleClick) && column >= 0)
             TitleClick(column);
     });
     connect(titles, &QHeaderView::sectionResized, this, [this](int section, int, int width) {
         if (const int column = ColumnOfSection(section); column >= 0)
-            FColumns[column].Width = width;
+            m_columns[column].Width = width;
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         CellClick(ColumnOfSection(index.column()));
@@ -170,60 +170,60 @@ void TVEXODBGridConsulta::SetDataSet(DataSet* dataSet)
         return;
     }
     ClearDataSet();
-    FLink = std::make_unique<GridDataLink>(dataSet);
-    setModel(FLink->model());
-    connect(FLink.get(), &GridDataLink::currentChanged, this, &TVEXODBGridConsulta::FollowCurrentRecord);
-    connect(FLink.get(), &GridDataLink::fieldsGone, this, [this] { FCampoCK.clear(); });
-    connect(FLink->model(), &QAbstractItemModel::modelReset, this, &TVEXODBGridConsulta::ApplyColumns);
-    FDataSetDestroyed = connect(dataSet, &QObject::destroyed, this, &TVEXODBGridConsulta::ClearDataSet);
+    m_link = std::make_unique<GridDataLink>(dataSet);
+    setModel(m_link->model());
+    connect(m_link.get(), &GridDataLink::currentChanged, this, &TVEXODBGridConsulta::FollowCurrentRecord);
+    connect(m_link.get(), &GridDataLink::fieldsGone, this, [this] { FCampoCK.clear(); });
+    connect(m_link->model(), &QAbstractItemModel::modelReset, this, &TVEXODBGridConsulta::ApplyColumns);
+    m_dataSetDestroyed = connect(dataSet, &QObject::destroyed, this, &TVEXODBGridConsulta::ClearDataSet);
     ApplyColumns();
-    FollowCurrentRecord(FLink->currentRow());
+    FollowCurrentRecord(m_link->currentRow());
 }
 
 void TVEXODBGridConsulta::ClearDataSet()
 {
-    disconnect(FDataSetDestroyed);
+    disconnect(m_dataSetDestroyed);
     FCampoCK.clear();
     setModel(nullptr);
-    FLink.reset();
+    m_link.reset();
     ApplyColumns();
 }
 
 TClientDataSet* TVEXODBGridConsulta::cds() const
 {
-    return FLink ? qobject_cast<TClientDataSet*>(FLink->dataSet()) : nullptr;
+    return m_link ? qobject_cast<TClientDataSet*>(m_link->dataSet()) : nullptr;
 }
 
 void TVEXODBGridConsulta::SetColumns(QList<TColumn> columns)
 {
-    FDynamicColumns = columns.isEmpty();
-    FColumns = std::move(columns);
+    m_dynamicColumns = columns.isEmpty();
+    m_columns = std::move(columns);
     ApplyColumns();
 }
 
 void TVEXODBGridConsulta::ApplyColumns()
 {
-    FSectionOfColumn.clear();
-    if (FDynamicColumns)
-        FColumns.clear();
-    if (FLink && FLink->active()) {
-        const int sections = FLink->model()->columnCount();
-        if (FDynamicColumns) {
+    m_sectionOfColumn.clear();
+    if (m_dynamicColumns)
+        m_columns.clear();
+    if (m_link && m_link->active()) {
+        const int sections = m_link->model()->columnCount();
+        if (m_dynamicColumns) {
             for (int section = 0; section < sections; ++section) {
                 TColumn column;
-                column.FieldName = FLink->fieldDef(section).name;
-                FColumns.append(column);
+                column.FieldName = m_link->fieldDef(section).name;
+                m_columns.append(column);
             }
         }
         QHeaderView* header = horizontalHeader();
         for (int section = 0; section < sections; ++section)
             header->setSectionHidden(section, true);
         int visual = 0;
-        for (const TColumn& column : std::as_const(FColumns)) {
-            int section = FLink->fieldIndex(column.FieldName);
+        for (const TColumn& column : std::as_const(m_columns)) {
+            int section = m_link->fieldIndex(column.FieldName);
             if (section >= 0 && !header->isSectionHidden(section))
                 section = -1; // a field shows in one column only
-            FSectionOfColumn.append(section);
+            m_sectionOfColumn.append(section);
             if (section < 0)
                 continue;
             // Showing the section reports its former width, which the column then takes.
@@ -233,12 +233,12 @@ void TVEXODBGridConsulta::ApplyColumns()
             header->resizeSection(section, width);
         }
     }
-    FWideningPending = QList<bool>(FColumns.size(), false);
+    m_wideningPending = QList<bool>(m_columns.size(), false);
 }
 
 int TVEXODBGridConsulta::ColumnOfSection(int section) const
 {
-    return section < 0 ? -1 : int(FSectionOfColumn.indexOf(section));
+    return section < 0 ? -1 : int(m_sectionOfColumn.indexOf(section));
 }
 
 QString TVEXODBGridConsulta::Caption(const TColumn& column) const
@@ -248,15 +248,15 @@ QString TVEXODBGridConsulta::Caption(const TColumn& column) const
 
 int TVEXODBGridConsulta::DefaultWidth(const TColumn& column, int section) const
 {
-    int width = displayChars(FLink->fieldDef(section)) * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
-    if (FOptions & dgTitles)
-        width = qMax(width, QFontMetrics(FTitleFont).horizontalAdvance(Caption(column)) + 4);
+    int width = displayChars(m_link->fieldDef(section)) * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
+    if (m_options & dgTitles)
+        width = qMax(width, QFontMetrics(m_titleFont).horizontalAdvance(Caption(column)) + 4);
     return width;
 }
 
 void TVEXODBGridConsulta::SetOptions(TDBGridOptions options)
 {
-    FOptions = options;
+    m_options = options;
     horizontalHeader()->setVisible(options & dgTitles);
     verticalHeader()->setVisible(options & dgIndicator);
     horizontalHeader()->setSectionResizeMode(options & dgColumnResize ? QHeaderView::Interactive
@@ -267,15 +267,15 @@ void TVEXODBGridConsulta::SetOptions(TDBGridOptions options)
 
 void TVEXODBGridConsulta::UpdateLook()
 {
-    if (!FBorderSingle)
+    if (!m_borderSingle)
         setFrameStyle(QFrame::NoFrame);
     else
-        setFrameStyle(FCtl3D ? QFrame::StyledPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
+        setFrameStyle(m_ctl3D ? QFrame::StyledPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, ColorFromNumber(FColor));
+    colours.setColor(QPalette::Base, ColorFromNumber(m_color));
     setPalette(colours);
     verticalHeader()->setDefaultSectionSize(qMax(fontMetrics().height() + 4, gridgeometry::kPictureSize + 2));
-    horizontalHeader()->setFont(FTitleFont);
+    horizontalHeader()->setFont(m_titleFont);
     updateGeometries();
     viewport()->update();
     horizontalHeader()->viewport()->update();
@@ -308,49 +308,49 @@ void TVEXODBGridConsulta::SetCorLinha(quint32 value)
 
 void TVEXODBGridConsulta::SetColor(quint32 value)
 {
-    FColor = value;
+    m_color = value;
     UpdateLook();
 }
 
 void TVEXODBGridConsulta::SetFixedColor(quint32 value)
 {
-    FFixedColor = value;
+    m_fixedColor = value;
     UpdateLook();
 }
 
 void TVEXODBGridConsulta::SetGradientStartColor(quint32 value)
 {
-    FGradientStartColor = value;
+    m_gradientStartColor = value;
     UpdateLook();
 }
 
 void TVEXODBGridConsulta::SetGradientEndColor(quint32 value)
 {
-    FGradientEndColor = value;
+    m_gradientEndColor = value;
     UpdateLook();
 }
 
 void TVEXODBGridConsulta::SetTitleFont(const QFont& font)
 {
-    FTitleFont = font;
+    m_titleFont = font;
     UpdateLook();
 }
 
 void TVEXODBGridConsulta::SetTitleFontColor(quint32 value)
 {
-    FTitleFontColor = value;
+    m_titleFontColor = value;
     UpdateLook();
 }
 
 void TVEXODBGridConsulta::SetCtl3D(bool value)
 {
-    FCtl3D = value;
+    m_ctl3D = value;
     UpdateLook();
 }
 
 void TVEXODBGridConsulta::SetBorderStyle(bool single)
 {
-    FBorderSingle = single;
+    m_borderSingle = single;
     UpdateLook();
 }
 
@@ -359,9 +359,9 @@ void TVEXODBGridConsulta::SetCampoCK(const QString& field)
     if (field.isEmpty()) {
         FCampoCK.clear();
     } else {
-        if (!FLink)
+        if (!m_link)
             throw EDatabaseError(dataerrors::fieldNotFound(QString(), field));
-        FCampoCK = FLink->fieldDef(FLink->checkedFieldIndex(field)).name;
+        FCampoCK = m_link->fieldDef(m_link->checkedFieldIndex(field)).name;
     }
     viewport()->update();
 }
@@ -384,7 +384,7 @@ void TVEXODBGridConsulta::TitleClick(int column)
 {
     CliqueNoTitulo = true;
     TClientDataSet* clientData = cds();
-    const int section = FSectionOfColumn.value(column, -1);
+    const int section = m_sectionOfColumn.value(column, -1);
     if (!clientData || !clientData->active() || section < 0)
         return;
     if (gridsort::sortByTitle(*clientData, clientData->fields()[section]))
@@ -394,15 +394,15 @@ void TVEXODBGridConsulta::TitleClick(int column)
 void TVEXODBGridConsulta::CellClick(int column)
 {
     CliqueNoTitulo = false;
-    if (FCampoCK.isEmpty() || !FEditarCK || !FLink || !FLink->active() || FLink->currentRow() < 0)
+    if (FCampoCK.isEmpty() || !FEditarCK || !m_link || !m_link->active() || m_link->currentRow() < 0)
         return;
-    const int section = FSectionOfColumn.value(column, -1);
-    const bool onCheckColumn = section >= 0 && FLink->fieldDef(section).name == FCampoCK;
+    const int section = m_sectionOfColumn.value(column, -1);
+    const bool onCheckColumn = section >= 0 && m_link->fieldDef(section).name == FCampoCK;
     if (!onCheckColumn && !FAutoCheck)
         return;
     if (FCheckBox) {
-        const bool marked = FLink->currentValue(FCampoCK).toString() == kMarked;
-        FLink->setCurrentText(FCampoCK, marked ? kUnmarked : kMarked);
+        const bool marked = m_link->currentValue(FCampoCK).toString() == kMarked;
+        m_link->setCurrentText(FCampoCK, marked ? kUnmarked : kMarked);
         return;
     }
     TClientDataSet* clientData = cds();
@@ -410,7 +410,7 @@ void TVEXODBGridConsulta::CellClick(int column)
         throw Exception(QStringLiteral("Invalid class typecast"));
     // Discarding the pending changes unmarks the row marked before.
     clientData->cancelUpdates();
-    FLink->setCurrentText(FCampoCK, kMarked);
+    m_link->setCurrentText(FCampoCK, kMarked);
 }
 
 bool TVEXODBGridConsulta::SwallowsDoubleClick(const QMouseEvent& event) const
@@ -450,8 +450,8 @@ void TVEXODBGridConsulta::mouseDoubleClickEvent(QMouseEvent* event)
 void TVEXODBGridConsulta::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (current.isValid() && FLink && FLink->currentRow() != current.row())
-        FLink->moveTo(current.row());
+    if (current.isValid() && m_link && m_link->currentRow() != current.row())
+        m_link->moveTo(current.row());
     if (current.row() != previous.row()) { // the current-row colour and the arrow move
         viewport()->update();
         verticalHeader()->viewport()->update();
@@ -489,7 +489,7 @@ TVEXODBGridConsulta::TGridDrawState TVEXODBGridConsulta::CellState(const QModelI
     TGridDrawState state;
     if (index != currentIndex())
         return state;
-    if (hasFocus() || (FOptions & dgAlwaysShowSelection))
+    if (hasFocus() || (m_options & dgAlwaysShowSelection))
         state |= gdSelected;
     if (hasFocus())
         state |= gdFocused;
@@ -499,11 +499,11 @@ TVEXODBGridConsulta::TGridDrawState TVEXODBGridConsulta::CellState(const QModelI
 void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, const QModelIndex& index)
 {
     const int column = ColumnOfSection(index.column());
-    if (!FLink || !FLink->active() || column < 0)
+    if (!m_link || !m_link->active() || column < 0)
         return;
-    const TColumn& gridColumn = FColumns[column];
+    const TColumn& gridColumn = m_columns[column];
     QColor brush;
-    if (index.row() == FLink->currentRow())
+    if (index.row() == m_link->currentRow())
         brush = ColorFromNumber(FCorLinha);
     else // the record number counts from 1 in the order the rows are shown
         brush = ColorFromNumber((index.row() + 1) % 2 == 1 ? FCorImpar : FCorPar);
@@ -520,7 +520,7 @@ void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, c
     painter.drawText(rect.adjusted(2, 0, -2, 0), int(gridColumn.Alignment | Qt::AlignVCenter), text);
     if (OnDrawColumnCell)
         OnDrawColumnCell(painter, rect, index.column(), gridColumn, state);
-    if (!FCampoCK.isEmpty() && FLink->fieldDef(index.column()).name == FCampoCK) {
+    if (!FCampoCK.isEmpty() && m_link->fieldDef(index.column()).name == FCampoCK) {
         painter.fillRect(rect, brush);
         const bool marked = text == kMarked;
         const GridPicture picture = FCheckBox ? (marked ? CheckBoxMarked : CheckBoxEmpty)
@@ -537,13 +537,13 @@ void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, c
 void TVEXODBGridConsulta::DrawFixedBackground(QPainter& painter, const QRect& rect,
                                               std::optional<quint32> color) const
 {
-    if (color && *color != FFixedColor) {
+    if (color && *color != m_fixedColor) {
         painter.fillRect(rect, ColorFromNumber(*color));
         return;
     }
     QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0, ColorFromNumber(FGradientStartColor));
-    gradient.setColorAt(1, ColorFromNumber(FGradientEndColor));
+    gradient.setColorAt(0, ColorFromNumber(m_gradientStartColor));
+    gradient.setColorAt(1, ColorFromNumber(m_gradientEndColor));
     painter.fillRect(rect, gradient);
 }
 
@@ -557,7 +557,7 @@ void TVEXODBGridConsulta::DrawTitleCell(QPainter& painter, const QRect& rect, in
     const int column = ColumnOfSection(section);
     if (column < 0)
         return;
-    TColumn& gridColumn = FColumns[column];
+    TColumn& gridColumn = m_columns[column];
     std::optional<gridsort::TitleSort> sort;
     if (TClientDataSet* clientData = cds(); clientData && clientData->active()) {
         sort = gridsort::titleSort(*clientData, gridColumn.FieldName);
@@ -565,19 +565,19 @@ void TVEXODBGridConsulta::DrawTitleCell(QPainter& painter, const QRect& rect, in
             gridColumn.TitleColor = clMoneyGreen;
             gridColumn.TitleFontColor = clBlack;
         } else if (sort->look == gridsort::TitleLook::Plain) {
-            gridColumn.TitleColor = FFixedColor;
+            gridColumn.TitleColor = m_fixedColor;
             gridColumn.TitleFontColor = clWhite;
         }
     }
     DrawFixedBackground(painter, rect, gridColumn.TitleColor);
     const QString caption = Caption(gridColumn);
-    painter.setFont(FTitleFont);
-    painter.setPen(ColorFromNumber(gridColumn.TitleFontColor.value_or(FTitleFontColor)));
+    painter.setFont(m_titleFont);
+    painter.setPen(ColorFromNumber(gridColumn.TitleFontColor.value_or(m_titleFontColor)));
     painter.drawText(rect.adjusted(2, 0, -2, 0), int(gridColumn.TitleAlignment | Qt::AlignVCenter), caption);
     DrawFixedFrame(painter, rect);
     if (!sort || !sort->sortColumn)
         return;
-    const int captionWidth = QFontMetrics(FTitleFont).horizontalAdvance(caption);
+    const int captionWidth = QFontMetrics(m_titleFont).horizontalAdvance(caption);
     if (gridgeometry::titleNeedsWidening(captionWidth, rect.width()))
         WidenSortTitle(column);
     if (const auto left = gridgeometry::sortMarkerLeft(rect.left(), rect.width(), captionWidth,
@@ -589,14 +589,14 @@ void TVEXODBGridConsulta::WidenSortTitle(int column)
 {
     // The width cannot change while the title row paints; the next paint checks again, so the
     // title grows a step at a time until the caption leaves room for the marker.
-    if (FWideningPending.value(column, true))
+    if (m_wideningPending.value(column, true))
         return;
-    FWideningPending[column] = true;
+    m_wideningPending[column] = true;
     QMetaObject::invokeMethod(this, [this, column] {
-        if (column >= FWideningPending.size())
+        if (column >= m_wideningPending.size())
             return;
-        FWideningPending[column] = false;
-        const int section = FSectionOfColumn[column];
+        m_wideningPending[column] = false;
+        const int section = m_sectionOfColumn[column];
         if (section >= 0)
             horizontalHeader()->resizeSection(section, horizontalHeader()->sectionSize(section) + gridgeometry::kPictureSize);
     }, Qt::QueuedConnection);
@@ -605,7 +605,7 @@ void TVEXODBGridConsulta::WidenSortTitle(int column)
 void TVEXODBGridConsulta::DrawIndicatorCell(QPainter& painter, const QRect& rect, int row)
 {
     DrawFixedBackground(painter, rect, std::nullopt);
-    if (FLink && row == FLink->currentRow()) {
+    if (m_link && row == m_link->currentRow()) {
         const QPoint centre = rect.center();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);

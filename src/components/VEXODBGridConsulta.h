@@ -61,9 +61,9 @@ public:
 
     // Empty: one column per field of the dataset, in field order, titled with the field name.
     void SetColumns(QList<TColumn> columns);
-    const QList<TColumn>& Columns() const { return FColumns; }
+    const QList<TColumn>& Columns() const { return m_columns; }
 
-    TDBGridOptions Options() const { return FOptions; }
+    TDBGridOptions Options() const { return m_options; }
     void SetOptions(TDBGridOptions options);
 
     // Colour numbers (see ColorFromNumber).
@@ -75,22 +75,22 @@ public:
     void SetCorFoco(quint32 value);
     quint32 CorLinha() const { return FCorLinha; }
     void SetCorLinha(quint32 value);
-    quint32 Color() const { return FColor; }
+    quint32 Color() const { return m_color; }
     void SetColor(quint32 value);
-    quint32 FixedColor() const { return FFixedColor; }
+    quint32 FixedColor() const { return m_fixedColor; }
     void SetFixedColor(quint32 value);
-    quint32 GradientStartColor() const { return FGradientStartColor; }
+    quint32 GradientStartColor() const { return m_gradientStartColor; }
     void SetGradientStartColor(quint32 value);
-    quint32 GradientEndColor() const { return FGradientEndColor; }
+    quint32 GradientEndColor() const { return m_gradientEndColor; }
     void SetGradientEndColor(quint32 value);
-    QFont TitleFont() const { return FTitleFont; }
+    QFont TitleFont() const { return m_titleFont; }
     void SetTitleFont(const QFont& font);
-    quint32 TitleFontColor() const { return FTitleFontColor; }
+    quint32 TitleFontColor() const { return m_titleFontColor; }
     void SetTitleFontColor(quint32 value);
-    bool Ctl3D() const { return FCtl3D; }
+    bool Ctl3D() const { return m_ctl3D; }
     void SetCtl3D(bool value);
     // Single border (true) or none.
-    bool BorderStyle() const { return FBorderSingle; }
+    bool BorderStyle() const { return m_borderSingle; }
     void SetBorderStyle(bool single);
 
     // The check column's field, a text field of the current dataset ("S" is marked); empty for
@@ -134,7 +134,7 @@ protected:
 private:
     void FollowCurrentRecord(int row);
     void ApplyColumns();
-    int ColumnOfSection(int section) const; // index into FColumns, -1 for none
+    int ColumnOfSection(int section) const; // index into m_columns, -1 for none
     int DefaultWidth(const TColumn& column, int section) const;
     QString Caption(const TColumn& column) const;
     void WidenSortTitle(int column);
@@ -143,14 +143,14 @@ private:
     TGridDrawState CellState(const QModelIndex& index) const;
     void UpdateLook();
 
-    std::unique_ptr<GridDataLink> FLink;
-    QMetaObject::Connection FDataSetDestroyed;
-    QList<TColumn> FColumns;
-    bool FDynamicColumns = true;
-    QList<int> FSectionOfColumn; // the model column each grid column shows, -1 for none
-    QList<bool> FWideningPending;
+    std::unique_ptr<GridDataLink> m_link;
+    QMetaObject::Connection m_dataSetDestroyed;
+    QList<TColumn> m_columns;
+    bool m_dynamicColumns = true;
+    QList<int> m_sectionOfColumn; // the model column each grid column shows, -1 for none
+    QList<bool> m_wideningPending;
 
-    TDBGridOptions FOptions;
+    TDBGridOptions m_options;
     QString FCampoCK;
     bool FCheckBox = false;
     bool FRadioButton = false;
@@ -160,14 +160,14 @@ private:
     quint32 FCorFoco = 10280695;
     quint32 FCorLinha = 10280695;
     bool FEditarCK = false;
-    quint32 FColor;
-    quint32 FFixedColor = 10197760;
-    quint32 FGradientStartColor = 8421440;
-    quint32 FGradientEndColor = 10987091;
-    QFont FTitleFont;
-    quint32 FTitleFontColor;
-    bool FCtl3D = true;
-    bool FBorderSingle = true;
+    quint32 m_color;
+    quint32 m_fixedColor = 10197760;
+    quint32 m_gradientStartColor = 8421440;
+    quint32 m_gradientEndColor = 10987091;
+    QFont m_titleFont;
+    quint32 m_titleFontColor;
+    bool m_ctl3D = true;
+    bool m_borderSingle = true;
 };
 
 } // namespace auditra

@@ -60,7 +60,7 @@ bool TCadCli::GetEstruturaDB()
     FQuery->open();
     if (!FQuery->isEmpty()) {
         vNROSCRIPT = FQuery->fieldValue(QStringLiteral("NROSCRIPT")).toInt();
-        FEstruturaDB = vNROSCRIPT > kUltimoScriptSemEstruturaDB;
+        FEstruturaDB = vNROSCRIPT > kLastScriptWithoutEntities;
     }
     FQuery->close();
     return FEstruturaDB;

@@ -52,6 +52,6 @@ private:
 QString entityFilterClause(int n, const QString& ALIAS, const QString& TPFILTRO);
 
 // The schema script from which on a database carries the entity structure (strictly above it).
-constexpr int kUltimoScriptSemEstruturaDB = 15343;
+constexpr int kLastScriptWithoutEntities = 15343;
 
 } // namespace auditra

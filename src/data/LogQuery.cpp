@@ -36,8 +36,8 @@ QString LogQuery::sql() const
 QString LogQuery::sqlWithInlineLogs() const
 {
     return select(*this, QStringLiteral(", IIF(CHAR_LENGTH(LOG) <= %1, CAST(LOG AS VARCHAR(%1)), NULL) AS %2")
-                             .arg(kTextoLogEmLinha)
-                             .arg(kColunaTextoLog));
+                             .arg(kInlineLogText)
+                             .arg(kLogTextColumn));
 }
 
 LogQuery LogQuery::withoutRows(const QString& entityClauseAnd)

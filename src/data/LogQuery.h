@@ -8,8 +8,8 @@
 namespace auditra {
 
 // The column, and its length, that carries each event text inline in sqlWithInlineLogs.
-inline const QString kColunaTextoLog = QStringLiteral("LOG_TEXTO");
-constexpr int kTextoLogEmLinha = 8000;
+inline const QString kLogTextColumn = QStringLiteral("LOG_TEXTO");
+constexpr int kInlineLogText = 8000;
 
 struct LogQuery {
     // The text between "FROM LOG_DB " and the ordering: the joined conditions and the entity
@@ -24,7 +24,7 @@ struct LogQuery {
     // The result's statement.
     QString sql() const;
     // The same records with every event text also handed over inline (texts up to
-    // kTextoLogEmLinha characters; NULL for longer ones, which LOG still reads).
+    // kInlineLogText characters; NULL for longer ones, which LOG still reads).
     QString sqlWithInlineLogs() const;
 
     // The result opened before any search: the search's columns, no rows.

@@ -36,7 +36,7 @@ void forEachLogBlock(const LogResult& result, const std::function<void(const Log
     rows.open();
     const int log = rows.checkedFieldIndex(QStringLiteral("LOG"));
     LogRowBlock block;
-    block.m_inlineColumn = rows.checkedFieldIndex(kColunaTextoLog);
+    block.m_inlineColumn = rows.checkedFieldIndex(kLogTextColumn);
     for (;;) {
         block.m_longLogs.clear();
         for (int row = 0; row < rows.recordCount(); ++row)

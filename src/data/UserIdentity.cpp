@@ -2,9 +2,9 @@
 
 namespace auditra {
 
-IdentidadeUsuario& identidadeUsuario()
+UserIdentity& userIdentity()
 {
-    static IdentidadeUsuario identidade;
+    static UserIdentity identidade;
     return identidade;
 }
 

@@ -6,7 +6,7 @@
 
 namespace auditra {
 
-struct IdentidadeUsuario {
+struct UserIdentity {
     QString UsuarioLogin;
     QString UsuarioNome;
     QString UsuarioCodigo; // the enciphered (CriptoBin) form of the user's code: never logged or shown
@@ -15,6 +15,6 @@ struct IdentidadeUsuario {
 };
 
 // The identity of this process, empty until start-up fills it.
-IdentidadeUsuario& identidadeUsuario();
+UserIdentity& userIdentity();
 
 } // namespace auditra

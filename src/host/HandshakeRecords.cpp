@@ -23,10 +23,10 @@ constexpr Field<Request> kRequestFields[] = {
 
 // Bytes 758 to 858 of the reply are the main module's and are not read.
 constexpr Field<Reply> kReplyFields[] = {
-    {&Reply::login, 0, 120},   {&Reply::campo2, 121, 100},        {&Reply::nome, 222, 120},
-    {&Reply::codigo, 343, 100}, {&Reply::campo5, 444, 100},       {&Reply::campo6, 545, 100},
-    {&Reply::authenticator, 646, 100}, {&Reply::logado, 747, 10}, {&Reply::permissao, 859, 30},
-    {&Reply::db, 890, 11},     {&Reply::campo12, 902, 100},
+    {&Reply::login, 0, 120},   {&Reply::field2, 121, 100},        {&Reply::name, 222, 120},
+    {&Reply::code, 343, 100}, {&Reply::field5, 444, 100},       {&Reply::field6, 545, 100},
+    {&Reply::authenticator, 646, 100}, {&Reply::loggedIn, 747, 10}, {&Reply::permission, 859, 30},
+    {&Reply::db, 890, 11},     {&Reply::field12, 902, 100},
 };
 
 // The cipher works on characters of codes 0 to 255, the bytes of the Windows-1252 text.

@@ -25,16 +25,16 @@ struct Request {
 // Built by the main module; the plain values, cut to their fields' capacities.
 struct Reply {
     QString login;
-    QString campo2;
-    QString nome;
-    QString codigo;
-    QString campo5;
-    QString campo6;
+    QString field2;
+    QString name;
+    QString code;
+    QString field5;
+    QString field6;
     QString authenticator; // echo of the request's authenticator
-    QString logado;        // "T" when a user is logged in, "F" when none is
-    QString permissao;     // "T" when the user may open the module
+    QString loggedIn;        // "T" when a user is logged in, "F" when none is
+    QString permission;     // "T" when the user may open the module
     QString db;            // entity number
-    QString campo12;
+    QString field12;
 };
 
 // An enciphered text longer than its field is cut to the field's capacity, as the main module's

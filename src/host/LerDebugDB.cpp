@@ -6,20 +6,20 @@
 
 namespace auditra {
 
-QString LerDebugDB(const QString& valorIni, EntidadesTabDB& tabDB)
+QString LerDebugDB(const QString& iniEntry, EntityTable& tabDB)
 {
-    const QString valor = valorIni.trimmed();
+    const QString entry = iniEntry.trimmed();
     try {
-        if (!valor.isEmpty() && tabDB.existe(valor))
-            return valor;
-        const std::optional<QString> primeira = tabDB.primeira();
-        return primeira ? primeira->trimmed() : valor;
+        if (!entry.isEmpty() && tabDB.contains(entry))
+            return entry;
+        const std::optional<QString> first = tabDB.first();
+        return first ? first->trimmed() : entry;
     } catch (const EDatabaseError&) {
         return {};
     }
 }
 
-QString valorDebugDBConfigurado()
+QString configuredDebugDB()
 {
     return VexoIni(camIniSistema(QStringLiteral("VEXO.INI")) + QStringLiteral("Vexo.ini"))
         .readString(QStringLiteral("VEXO"), QStringLiteral("DebugDB"))

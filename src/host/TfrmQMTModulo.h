@@ -3,7 +3,7 @@
 // the logged-in user's session. It is never shown; its window handle is where the main module
 // sends its reply, which arrives while this window still waits for its own request's send.
 #include "host/LerDebugDB.h"
-#include "host/SessaoUsuario.h"
+#include "host/UserSession.h"
 #include "host/TEvCriptografa.h"
 #include "platform/WindowMessages.h"
 
@@ -32,15 +32,15 @@ public:
         QString handshakeKey;
         QString authenticator;
         std::chrono::milliseconds sendTimeout = kDefaultSendTimeout; // past it, no reply came
-        std::function<QString()> valorDebugDB; // the "DebugDB" entry of VEXO.INI
-        std::function<std::unique_ptr<EntidadesTabDB>()> novaConsultaTabDB;
+        std::function<QString()> debugDBEntry; // the "DebugDB" entry of VEXO.INI
+        std::function<std::unique_ptr<EntityTable>()> newEntityTable;
 
         // This process's command line, the deployment's handshake key and authenticator, and the
         // suite configuration file; the entity-table query is the caller's to give.
-        static Settings doPrograma(std::function<std::unique_ptr<EntidadesTabDB>()> novaConsultaTabDB);
+        static Settings forThisProgram(std::function<std::unique_ptr<EntityTable>()> newEntityTable);
     };
 
-    explicit TfrmQMTModulo(Settings settings, SessaoUsuario& sessao = sessaoUsuario(), QWidget* owner = nullptr);
+    explicit TfrmQMTModulo(Settings settings, UserSession& sessao = userSession(), QWidget* owner = nullptr);
     ~TfrmQMTModulo() override;
 
     // Runs the whole exchange, shows its messages and fills the session; true when the program
@@ -58,17 +58,17 @@ public:
     TEvCriptografa* CripAutentica;
 
 private:
-    QString argumento(int posicao) const;
-    bool modoDesign() const;
-    void entrarEmModoDesign();
-    void enviarRequisicao(WindowHandle principal);
-    bool respostaAutentica(const QString& autenticadorDevolvido) const;
-    void armazenar(const handshake::Reply& resposta);
+    QString argument(int posicao) const;
+    bool designMode() const;
+    void enterDesignMode();
+    void sendRequest(WindowHandle principal);
+    bool replyAuthenticates(const QString& returnedAuthenticator) const;
+    void storeReply(const handshake::Reply& resposta);
 
     Settings m_settings;
-    SessaoUsuario& m_sessao;
-    std::unique_ptr<MessageWindow> m_janela;
-    QByteArray m_requisicao;
+    UserSession& m_session;
+    std::unique_ptr<MessageWindow> m_window;
+    QByteArray m_request;
 };
 
 } // namespace auditra

@@ -162,7 +162,7 @@ private slots:
         SuiteInstallation suite;
         Modules m;
         int shown = 0;
-        const SearchText result = pesquisarLog(m.dmLog, {.user = "Şahin"}, {[&] { ++shown; }, {}});
+        const SearchText result = searchLog(m.dmLog, {.user = "Şahin"}, {[&] { ++shown; }, {}});
         const auto* failure = std::get_if<SearchFailure>(&result);
         QVERIFY(failure);
         QVERIFY2(failure->message.contains("\"Ş\""), qPrintable(failure->message));
@@ -215,7 +215,7 @@ private slots:
             const Case& c = cases[i];
             const QString label = QString("case %1 of the table").arg(i + 1);
             int shown = 0, hidden = 0;
-            const SearchText text = pesquisarLog(m.dmLog, c.filter, {[&] { ++shown; }, [&] { ++hidden; }});
+            const SearchText text = searchLog(m.dmLog, c.filter, {[&] { ++shown; }, [&] { ++hidden; }});
             QVERIFY2(std::holds_alternative<QString>(text), qPrintable(label));
             CASE_COMPARE(label, shown, 1);
             CASE_COMPARE(label, hidden, 1);
@@ -232,22 +232,22 @@ private slots:
         SuiteInstallation suite;
         addLog(suite.database(), -1, "2024-03-01", "1", "A", "'x'");
         Modules m;
-        pesquisarLog(m.dmLog, {.user = "A"});
+        searchLog(m.dmLog, {.user = "A"});
         QCOMPARE(m.dmLog.cdsPesq.recordCount(), 1);
 
         // A validation failure runs nothing and keeps the previous result.
-        const SearchText invalid = pesquisarLog(m.dmLog, {.initialDate = "31/02/2024"});
+        const SearchText invalid = searchLog(m.dmLog, {.initialDate = "31/02/2024"});
         QCOMPARE(std::get<SearchFailure>(invalid).message, QStringLiteral("Data inicial inválida!"));
         QCOMPARE(m.dmLog.cdsPesq.recordCount(), 1);
         // A CPF beyond the comparison's integers would come back as an overflow from the server.
-        const SearchText longCpf = pesquisarLog(m.dmLog, {.cpf = "18446744073709551616"});
+        const SearchText longCpf = searchLog(m.dmLog, {.cpf = "18446744073709551616"});
         QCOMPARE(std::get<SearchFailure>(longCpf).message, QStringLiteral("CPF inválido!"));
         QCOMPARE(m.dmLog.cdsPesq.recordCount(), 1);
 
         // A key without digits gives a statement the server refuses: the wait ends, the result is closed.
         int hidden = 0;
         QVERIFY_THROWS_EXCEPTION(EFDException,
-                                 pesquisarLog(m.dmLog, {.table = "CADCLI", .recordTable = "CADCLI", .recordKey = "abc"},
+                                 searchLog(m.dmLog, {.table = "CADCLI", .recordTable = "CADCLI", .recordKey = "abc"},
                                               {{}, [&] { ++hidden; }}));
         QCOMPARE(hidden, 1);
         QVERIFY(!m.dmLog.cdsPesq.active());
@@ -265,7 +265,7 @@ private slots:
                    "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'NULO', NULL);"
                    "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'VAZIO', '');");
         Modules m(1);
-        pesquisarLog(m.dmLog, {.user = "%"});
+        searchLog(m.dmLog, {.user = "%"});
         QList<QString> logs;
         QList<QString> users;
         forEachLogRow(m.dmLog.cdsPesq, [&](const fb::RowStore& rows, int row, const QString& log) {

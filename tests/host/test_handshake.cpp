@@ -55,10 +55,10 @@ private:
     WindowHandle m_handle = 0;
 };
 
-class FixedTabDB : public EntidadesTabDB {
+class FixedTabDB : public EntityTable {
 public:
-    bool existe(const QString& db) override { return db == u"7"; }
-    std::optional<QString> primeira() override { return QStringLiteral("7"); }
+    bool contains(const QString& db) override { return db == u"7"; }
+    std::optional<QString> first() override { return QStringLiteral("7"); }
 };
 
 TfrmQMTModulo::Settings settings(const QStringList& arguments)
@@ -69,8 +69,8 @@ TfrmQMTModulo::Settings settings(const QStringList& arguments)
     settings.handshakeKey = deploy.handshakeKey();
     settings.authenticator = deploy.handshakeAuthenticator();
     settings.sendTimeout = 5s;
-    settings.valorDebugDB = [] { return QStringLiteral(" 7 "); };
-    settings.novaConsultaTabDB = [] { return std::make_unique<FixedTabDB>(); };
+    settings.debugDBEntry = [] { return QStringLiteral(" 7 "); };
+    settings.newEntityTable = [] { return std::make_unique<FixedTabDB>(); };
     return settings;
 }
 
@@ -155,7 +155,7 @@ private slots:
             QVERIFY(principal->ready());
         }
         const RecordingMessageService shown;
-        SessaoUsuario sessao;
+        UserSession sessao;
         TfrmQMTModulo::Settings viewer = settings(arguments);
         viewer.sendTimeout = 1500ms;
         TfrmQMTModulo janela(viewer, sessao);
@@ -179,7 +179,7 @@ private slots:
                                     QStringLiteral("doze")});
         QVERIFY(principal.ready());
         const RecordingMessageService shown;
-        SessaoUsuario sessao;
+        UserSession sessao;
         TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
         QVERIFY(janela.MODULO_LIBERADO());
         QVERIFY(janela.handle() != 0);
@@ -200,7 +200,7 @@ private slots:
                                     QStringLiteral("--login"), QStringLiteral("EVA")});
         QVERIFY(principal.ready());
         const RecordingMessageService shown;
-        SessaoUsuario sessao;
+        UserSession sessao;
         TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
         QVERIFY(!janela.MODULO_LIBERADO());
         QCOMPARE(sessao.SessaoLogin, QStringLiteral("EVA"));
@@ -213,7 +213,7 @@ private slots:
         const MainModule principal({QStringLiteral("--db"), QStringLiteral("100000000000042")});
         QVERIFY(principal.ready());
         const RecordingMessageService shown;
-        SessaoUsuario sessao;
+        UserSession sessao;
         TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
         QVERIFY(janela.MODULO_LIBERADO());
         QCOMPARE(sessao.SessaoDB, QStringLiteral("00042"));
@@ -222,7 +222,7 @@ private slots:
     void aSecondExchangeWithoutReplyAfterASuccessfulOne()
     {
         const RecordingMessageService shown;
-        SessaoUsuario sessao;
+        UserSession sessao;
         {
             const MainModule principal(QStringList{});
             QVERIFY(principal.ready());
@@ -239,7 +239,7 @@ private slots:
     void designMode()
     {
         const RecordingMessageService shown;
-        SessaoUsuario sessao;
+        UserSession sessao;
         sessao.SessaoCampo6 = QStringLiteral("kept");
         sessao.SessaoCodigo = QStringLiteral("old");
         TfrmQMTModulo janela(settings({QStringLiteral("x"), QStringLiteral("design")}), sessao);
@@ -260,12 +260,12 @@ private slots:
     void aReplyInDesignModeOnlyMarksTheAnswer()
     {
         const RecordingMessageService shown;
-        SessaoUsuario sessao;
+        UserSession sessao;
         sessao.SessaoLogin = QStringLiteral("before");
         TfrmQMTModulo janela(settings({QStringLiteral("x"), QStringLiteral("design")}), sessao);
         handshake::Reply reply;
         reply.login = QStringLiteral("after");
-        reply.logado = QStringLiteral("F");
+        reply.loggedIn = QStringLiteral("F");
         janela.WMCopyData(handshake::encodeReply(reply, *janela.CripAutentica));
         QVERIFY(sessao.SessaoRespondida);
         QCOMPARE(sessao.SessaoLogin, QStringLiteral("before"));
@@ -276,7 +276,7 @@ private slots:
     void anUnreadableReplyChangesNoSessionValue()
     {
         const RecordingMessageService shown;
-        SessaoUsuario sessao;
+        UserSession sessao;
         sessao.SessaoLogin = QStringLiteral("before");
         sessao.SessaoLiberada = true;
         TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(sendCopyData(principal.handle(), principal.handle(), 0, record, 5s).outcome, SendOutcome::Answered);
 
         const RecordingMessageService shown; // and it still answers the viewer
-        SessaoUsuario sessao;
+        UserSession sessao;
         TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
         QVERIFY(janela.MODULO_LIBERADO());
     }

@@ -25,28 +25,28 @@ handshake::Reply sampleReply()
 {
     handshake::Reply reply;
     reply.login = QStringLiteral("JOSÉ");
-    reply.campo2 = QStringLiteral("segundo");
-    reply.nome = QStringLiteral("José da Conceição €");
-    reply.codigo = QStringLiteral("4711");
-    reply.campo5 = QStringLiteral("ABCDE");
-    reply.campo6 = QStringLiteral("sexto");
+    reply.field2 = QStringLiteral("segundo");
+    reply.name = QStringLiteral("José da Conceição €");
+    reply.code = QStringLiteral("4711");
+    reply.field5 = QStringLiteral("ABCDE");
+    reply.field6 = QStringLiteral("sexto");
     reply.authenticator = QStringLiteral("TESTAUTH123");
-    reply.logado = QStringLiteral("T");
-    reply.permissao = QStringLiteral("T");
+    reply.loggedIn = QStringLiteral("T");
+    reply.permission = QStringLiteral("T");
     reply.db = QStringLiteral("12");
-    reply.campo12 = QStringLiteral("-1");
+    reply.field12 = QStringLiteral("-1");
     return reply;
 }
 
-class FakeTabDB : public EntidadesTabDB {
+class FakeTabDB : public EntityTable {
 public:
     FakeTabDB(QStringList rows, bool failing) : m_rows(std::move(rows)), m_failing(failing) {}
-    bool existe(const QString& db) override
+    bool contains(const QString& db) override
     {
         failIfAsked();
         return m_rows.contains(db);
     }
-    std::optional<QString> primeira() override
+    std::optional<QString> first() override
     {
         failIfAsked();
         if (m_rows.isEmpty())
@@ -111,12 +111,12 @@ private slots:
         const std::optional<handshake::Reply> read = handshake::decodeReply(handshake::encodeReply(sent, cipher), cipher);
         QVERIFY(read);
         QCOMPARE(read->login, sent.login);
-        QCOMPARE(read->nome, sent.nome);
-        QCOMPARE(read->codigo, sent.codigo);
-        QCOMPARE(read->campo5, sent.campo5);
+        QCOMPARE(read->name, sent.name);
+        QCOMPARE(read->code, sent.code);
+        QCOMPARE(read->field5, sent.field5);
         QCOMPARE(read->authenticator, sent.authenticator);
         QCOMPARE(read->db, sent.db);
-        QCOMPARE(read->campo12, sent.campo12);
+        QCOMPARE(read->field12, sent.field12);
     }
 
     // The entity field holds 11 hex digits: five whole characters. The cipher reverses the text,

@@ -94,8 +94,8 @@ QWidget* GalleryWindow::DateEdits()
     auto* form = new QFormLayout(page);
     const double filled = DayNumberFromDate(QDate(2025, 5, 20));
     form->addRow(QStringLiteral("Vazio"), DateEdit(EmptyDate));
-    FEditingDate = DateEdit(EmptyDate);
-    form->addRow(QStringLiteral("Em edição"), FEditingDate);
+    m_editingDate = DateEdit(EmptyDate);
+    form->addRow(QStringLiteral("Em edição"), m_editingDate);
     form->addRow(QStringLiteral("Preenchido"), DateEdit(filled));
     TEvDateEdit* disabled = DateEdit(filled);
     disabled->setEnabled(false);

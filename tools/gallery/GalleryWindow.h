@@ -12,7 +12,7 @@ public:
     explicit GalleryWindow(QWidget* parent = nullptr);
 
     // The date edit shown in its editing state; it needs the focus once the window is active.
-    TEvDateEdit* EditingDate() const { return FEditingDate; }
+    TEvDateEdit* EditingDate() const { return m_editingDate; }
 
 private:
     QWidget* DateEdits();
@@ -20,7 +20,7 @@ private:
     QWidget* Gauges();
     QWidget* WaitWindow();
 
-    TEvDateEdit* FEditingDate = nullptr;
+    TEvDateEdit* m_editingDate = nullptr;
 };
 
 } // namespace auditra

@@ -159,7 +159,7 @@ int search(const QStringList& arguments)
 
     const bool where = parser.isSet(QStringLiteral("where"));
     if (where || parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
-        const SearchQuery query = montaConsulta(filter, entityFilterClause(entidade, {}, QStringLiteral("AND")),
+        const SearchQuery query = buildQuery(filter, entityFilterClause(entidade, {}, QStringLiteral("AND")),
                                                 entityFilterClause(entidade, {}, QStringLiteral("WHERE")));
         if (const auto* failure = std::get_if<SearchFailure>(&query)) {
             printError(failure->message);
@@ -182,13 +182,13 @@ int search(const QStringList& arguments)
         dm.cadcli->refreshConnection(-1);
         if (entidade >= 0)
             dm.cadcli->refreshConnection(entidade);
-        const SearchText text = pesquisarLog(dmLog, filter);
+        const SearchText text = searchLog(dmLog, filter);
         if (const auto* failure = std::get_if<SearchFailure>(&text)) {
             printError(failure->message);
             return InvalidFilter;
         }
         if (parser.isSet(QStringLiteral("xml"))) {
-            salvaLogXml(dmLog.cdsPesq, parser.value(QStringLiteral("xml")));
+            saveLogXml(dmLog.cdsPesq, parser.value(QStringLiteral("xml")));
         } else if (parser.isSet(QStringLiteral("tsv"))) {
             printTsv(dmLog);
         } else {

@@ -30,18 +30,18 @@ bool semResultado(const LogResult& result)
 {
     if (result.active())
         return false;
-    showMessage(QStringLiteral("Atenção"), textoSemResultado(), MessageIcon::Information);
+    showMessage(QStringLiteral("Atenção"), noResultText(), MessageIcon::Information);
     return true;
 }
 
 } // namespace
 
-QString textoSemResultado()
+QString noResultText()
 {
     return QStringLiteral("Não há resultado de pesquisa. Faça uma pesquisa antes de imprimir ou exportar.");
 }
 
-void imprimirLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent)
+void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent)
 {
     LogResult& result = dmLog.cdsPesq;
     if (semResultado(result) || result.isEmpty())
@@ -57,12 +57,12 @@ void imprimirLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent)
     preview.exec();
 }
 
-void exportarXml(TdmLog& dmLog, const QString& folder)
+void exportXml(TdmLog& dmLog, const QString& folder)
 {
-    exportarXml(dmLog, [&folder] { return XmlExportTarget{folder}; });
+    exportXml(dmLog, [&folder] { return XmlExportTarget{folder}; });
 }
 
-void exportarXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target)
+void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target)
 {
     if (semResultado(dmLog.cdsPesq))
         return;
@@ -74,7 +74,7 @@ void exportarXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target)
         const QString path = QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("Log.xml")));
         {
             const WaitCursor busy;
-            salvaLogXml(dmLog.cdsPesq, path, where.ownerOnly);
+            saveLogXml(dmLog.cdsPesq, path, where.ownerOnly);
         }
         tell(QStringLiteral("Salvo em:\r\r") + path);
     } catch (const Exception& e) {

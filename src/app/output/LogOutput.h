@@ -13,7 +13,7 @@ class TdmLog;
 // Prints the search result as the log report, in its preview. Nothing happens when the result is
 // empty; before any search the user is told that there is no result. The panel's texts go to the
 // page header as the controls hold them.
-void imprimirLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent);
+void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent);
 
 // Where Log.xml goes, and whether only its owner may read it.
 struct XmlExportTarget {
@@ -25,10 +25,10 @@ struct XmlExportTarget {
 // user where it went, or what went wrong, through MostraMensagem with the information icon. The
 // target is asked for only when there is a result to save; its errors are reported the same way.
 // Before any search the user is told that there is no result.
-void exportarXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target);
-void exportarXml(TdmLog& dmLog, const QString& folder);
+void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target);
+void exportXml(TdmLog& dmLog, const QString& folder);
 
 // The information message for "&Imprimir" and "&Exportar XML" before any search.
-QString textoSemResultado();
+QString noResultText();
 
 } // namespace auditra

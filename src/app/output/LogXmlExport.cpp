@@ -58,7 +58,7 @@ void writeLogXml(const LogResult& result, QIODevice& device)
         throw deviceFailure(device);
 }
 
-void salvaLogXml(const LogResult& result, const QString& path, bool ownerOnly)
+void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly)
 {
     ReplacingFile file(path);
     // The temporary file is made so, before a byte is written, so the audit data is never readable

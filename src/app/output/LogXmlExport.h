@@ -18,6 +18,6 @@ void writeLogXml(const LogResult& result, QIODevice& device);
 // Raises Exception with the reason when the file cannot be written; database errors propagate. A
 // closed result raises the data layer's error for a closed dataset. With ownerOnly the file may
 // be read and written by its owner alone.
-void salvaLogXml(const LogResult& result, const QString& path, bool ownerOnly = false);
+void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly = false);
 
 } // namespace auditra

@@ -62,8 +62,8 @@ TfrmReportPreview::TfrmReportPreview(LogReport& report, QWidget* parent)
     setWindowFlag(Qt::WindowMinimizeButtonHint);
 
     auto* bar = new QToolBar;
-    bar->addAction(QStringLiteral("Salvar PDF..."), this, &TfrmReportPreview::salvarPdf);
-    bar->addAction(QStringLiteral("Imprimir..."), this, &TfrmReportPreview::imprimir);
+    bar->addAction(QStringLiteral("Salvar PDF..."), this, &TfrmReportPreview::saveAsPdf);
+    bar->addAction(QStringLiteral("Imprimir..."), this, &TfrmReportPreview::printPages);
     bar->addSeparator();
     m_backward = {bar->addAction(QStringLiteral("Primeira"), this, [this] { showPage(0); }),
                   bar->addAction(QStringLiteral("Anterior"), this, [this] { showPage(currentPage() - 1); })};
@@ -143,7 +143,7 @@ bool TfrmReportPreview::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmReportPreview::salvarPdf()
+void TfrmReportPreview::saveAsPdf()
 {
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Salvar como PDF"),
@@ -153,7 +153,7 @@ void TfrmReportPreview::salvarPdf()
         m_report.savePdf(path);
 }
 
-void imprimirRelatorio(LogReport& report, QPrinter& printer, int currentPage)
+void printReport(LogReport& report, QPrinter& printer, int currentPage)
 {
     int first = 0;
     int last = report.pageCount() - 1;
@@ -175,7 +175,7 @@ void imprimirRelatorio(LogReport& report, QPrinter& printer, int currentPage)
         report.render(printer, first, last);
 }
 
-void TfrmReportPreview::imprimir()
+void TfrmReportPreview::printPages()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(LogReport::documentName());
@@ -186,7 +186,7 @@ void TfrmReportPreview::imprimir()
     dialog.setOptions(dialog.options() | QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCurrentPage);
     dialog.setMinMax(1, m_report.pageCount());
     if (dialog.exec() == QDialog::Accepted)
-        imprimirRelatorio(m_report, printer, currentPage());
+        printReport(m_report, printer, currentPage());
 }
 
 } // namespace auditra

@@ -14,7 +14,7 @@ class LogReport;
 
 // Prints the pages the printer's range names: all, the current one (currentPage, from 0), or
 // pages from-to as the print dialog counts them (from 1).
-void imprimirRelatorio(LogReport& report, QPrinter& printer, int currentPage);
+void printReport(LogReport& report, QPrinter& printer, int currentPage);
 
 class ReportPageView : public QWidget {
 public:
@@ -45,8 +45,8 @@ public:
     void setZoom(Zoom zoom);
 
 public slots:
-    void salvarPdf();
-    void imprimir();
+    void saveAsPdf();
+    void printPages();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

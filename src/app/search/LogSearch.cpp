@@ -224,7 +224,7 @@ QString contentCondition(const QString& mode, const QString& text)
 
 } // namespace
 
-SearchQuery montaConsulta(const LogFilter& filter, const QString& entityClauseAnd,
+SearchQuery buildQuery(const LogFilter& filter, const QString& entityClauseAnd,
                           const QString& entityClauseWhere)
 {
     if (hasNoParameter(filter))
@@ -280,7 +280,7 @@ SearchQuery montaConsulta(const LogFilter& filter, const QString& entityClauseAn
 SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd,
                          const QString& entityClauseWhere)
 {
-    const SearchQuery query = montaConsulta(filter, entityClauseAnd, entityClauseWhere);
+    const SearchQuery query = buildQuery(filter, entityClauseAnd, entityClauseWhere);
     if (const auto* failure = std::get_if<SearchFailure>(&query))
         return *failure;
     return std::get<LogQuery>(query).sql();

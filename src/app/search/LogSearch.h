@@ -50,10 +50,10 @@ using SearchQuery = std::variant<LogQuery, SearchFailure>;
 // pattern over the server's literal limit).
 // entityClauseAnd and entityClauseWhere are the entity filter clause (FiltraDB, no alias) for the
 // connectives "AND" and "WHERE", placed as given between the conditions and the ordering.
-SearchQuery montaConsulta(const LogFilter& filter, const QString& entityClauseAnd,
+SearchQuery buildQuery(const LogFilter& filter, const QString& entityClauseAnd,
                           const QString& entityClauseWhere);
 
-// The search's query text (montaConsulta's statement).
+// The search's query text (buildQuery's statement).
 SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd,
                          const QString& entityClauseWhere);
 

@@ -6,9 +6,9 @@
 
 namespace auditra {
 
-SearchText pesquisarLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHooks& wait)
+SearchText searchLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHooks& wait)
 {
-    const SearchQuery query = montaConsulta(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
+    const SearchQuery query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
                                             dmLog.FiltraDB({}, QStringLiteral("WHERE")));
     if (const auto* failure = std::get_if<SearchFailure>(&query))
         return *failure;

@@ -18,6 +18,6 @@ struct SearchWaitHooks {
 // Validates the filter and builds the query with the entity clauses of the log module; on success
 // closes the previous result, gives it the search and opens it. A validation failure leaves the
 // previous result open and runs no query. Database errors propagate (the result stays closed).
-SearchText pesquisarLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHooks& wait = {});
+SearchText searchLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHooks& wait = {});
 
 } // namespace auditra

@@ -12,13 +12,13 @@
 
 namespace auditra {
 
-QString arquivoDeCaptura(const QStringList& linhaDeComando)
+QString screenshotFile(const QStringList& commandLine)
 {
-    const qsizetype opcao = linhaDeComando.indexOf(QStringLiteral("--auto-screenshot"));
-    return opcao > 0 ? linhaDeComando.value(opcao + 1) : QString();
+    const qsizetype opcao = commandLine.indexOf(QStringLiteral("--auto-screenshot"));
+    return opcao > 0 ? commandLine.value(opcao + 1) : QString();
 }
 
-void agendarCapturaDeTela(ViewerProgram& programa, const QString& arquivo)
+void scheduleScreenshot(ViewerProgram& programa, const QString& arquivo)
 {
     TfrmPrincipal_Log& janela = programa.frmPrincipal_Log;
     QTimer::singleShot(300, &janela, [&programa, &janela] {

@@ -9,8 +9,8 @@ namespace auditra {
 class ViewerProgram;
 
 // The file named after "--auto-screenshot" on the command line; empty when the option is absent.
-QString arquivoDeCaptura(const QStringList& linhaDeComando);
+QString screenshotFile(const QStringList& commandLine);
 
-void agendarCapturaDeTela(ViewerProgram& programa, const QString& arquivo);
+void scheduleScreenshot(ViewerProgram& programa, const QString& arquivo);
 
 } // namespace auditra

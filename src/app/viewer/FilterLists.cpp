@@ -4,11 +4,11 @@
 
 namespace auditra {
 
-QStringList lerListaFiltro(TdmLog& dmLog, ListaFiltro lista)
+QStringList readFilterList(TdmLog& dmLog, FilterList lista)
 {
     fb::Query& sqlAux = dmLog.sqlAux;
     sqlAux.close();
-    sqlAux.setSql(sqlDaLista(lista, dmLog.FiltraDB({}, QStringLiteral("WHERE"))));
+    sqlAux.setSql(filterListSql(lista, dmLog.FiltraDB({}, QStringLiteral("WHERE"))));
     sqlAux.open();
     QStringList itens;
     itens.reserve(sqlAux.recordCount());
@@ -18,14 +18,14 @@ QStringList lerListaFiltro(TdmLog& dmLog, ListaFiltro lista)
     return itens;
 }
 
-QStringList lerAcoes(TdmLog& dmLog, TCadCli& cadcli)
+QStringList readActions(TdmLog& dmLog, TCadCli& cadcli)
 {
-    const QStringList acoes = lerListaFiltro(dmLog, ListaFiltro::Acao);
+    const QStringList acoes = readFilterList(dmLog, FilterList::Actions);
     if (!acoes.isEmpty())
         return acoes;
-    for (const QString& insert : sqlSemeiaAcao(cadcli.GetDB()))
+    for (const QString& insert : seedActionsSql(cadcli.GetDB()))
         dmLog.BDLog.execute(insert);
-    return lerListaFiltro(dmLog, ListaFiltro::Acao);
+    return readFilterList(dmLog, FilterList::Actions);
 }
 
 } // namespace auditra

@@ -11,10 +11,10 @@ class TdmLog;
 class TCadCli;
 
 // The first column of every row of the list's query, in the order returned, read with sqlAux.
-QStringList lerListaFiltro(TdmLog& dmLog, ListaFiltro lista);
+QStringList readFilterList(TdmLog& dmLog, FilterList lista);
 
 // The action list. An entity without any action gets the nine initial ones first, so that the
 // list is never empty; the list is then read again from the table.
-QStringList lerAcoes(TdmLog& dmLog, TCadCli& cadcli);
+QStringList readActions(TdmLog& dmLog, TCadCli& cadcli);
 
 } // namespace auditra

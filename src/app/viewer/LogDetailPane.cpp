@@ -21,7 +21,7 @@ const QString kLog = QStringLiteral("LOG");
 QLabel* NavyLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    Colorir(label, QPalette::WindowText, QColor(0, 0, 128));
+    setColour(label, QPalette::WindowText, QColor(0, 0, 128));
     return label;
 }
 
@@ -32,11 +32,11 @@ LogDetailPane::LogDetailPane(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(FaixaDeTitulo(QStringLiteral("  Detalhe do LOG"), font()));
+    layout->addWidget(titleStrip(QStringLiteral("  Detalhe do LOG"), font()));
 
     auto* fields = new QWidget(this);
     fields->setAutoFillBackground(true);
-    Colorir(fields, QPalette::Window, fields->palette().color(QPalette::ToolTipBase));
+    setColour(fields, QPalette::Window, fields->palette().color(QPalette::ToolTipBase));
     auto* grid = new QGridLayout(fields);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(4);
@@ -66,7 +66,7 @@ LogDetailPane::LogDetailPane(QWidget* parent) : QWidget(parent)
             edit->setFixedWidth(place.width);
         grid->addWidget(edit, place.row, place.column + 1, 1, place.span,
                         place.width > 0 ? Qt::AlignLeft : Qt::Alignment());
-        m_campos.append({QString::fromLatin1(place.field), edit});
+        m_fields.append({QString::fromLatin1(place.field), edit});
     }
     grid->setColumnStretch(7, 1);
     layout->addWidget(fields);
@@ -89,7 +89,7 @@ LogDetailPane::LogDetailPane(QWidget* parent) : QWidget(parent)
 
 QLineEdit* LogDetailPane::Campo(const QString& fieldName) const
 {
-    for (const auto& [name, edit] : m_campos)
+    for (const auto& [name, edit] : m_fields)
         if (name == fieldName)
             return edit;
     return nullptr;
@@ -101,24 +101,24 @@ void LogDetailPane::SetDataSet(fb::Query* query)
         disconnect(m_query, nullptr, this, nullptr);
     m_query = query;
     if (query) {
-        connect(query, &fb::Query::changed, this, &LogDetailPane::MostrarRegistro);
-        connect(query, &fb::Query::currentChanged, this, &LogDetailPane::MostrarRegistro);
+        connect(query, &fb::Query::changed, this, &LogDetailPane::showRecord);
+        connect(query, &fb::Query::currentChanged, this, &LogDetailPane::showRecord);
     }
-    MostrarRegistro();
+    showRecord();
 }
 
-void LogDetailPane::MostrarRegistro()
+void LogDetailPane::showRecord()
 {
     const int row = m_query && m_query->active() ? m_query->currentRow() : -1;
     const auto text = [&](const QString& field) -> QVariant {
         const int column = row >= 0 ? m_query->fieldIndex(field) : -1;
         return column >= 0 ? m_query->value(row, column) : QVariant();
     };
-    for (const auto& [name, edit] : std::as_const(m_campos)) {
+    for (const auto& [name, edit] : std::as_const(m_fields)) {
         edit->setText(DataSetModel::displayText(text(name)));
         edit->setCursorPosition(0); // a text wider than its field shows its beginning
     }
-    DBMemo1->setPlainText(textoDoMemo(text(kLog).toString()));
+    DBMemo1->setPlainText(memoText(text(kLog).toString()));
 }
 
 } // namespace auditra

@@ -33,10 +33,10 @@ public:
     QWidget* pnlSQL = nullptr;
 
 private:
-    void MostrarRegistro();
+    void showRecord();
 
     QPointer<fb::Query> m_query;
-    QList<std::pair<QString, QLineEdit*>> m_campos;
+    QList<std::pair<QString, QLineEdit*>> m_fields;
 };
 
 } // namespace auditra

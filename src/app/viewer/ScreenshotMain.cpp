@@ -23,18 +23,18 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
     installQtTranslations(app);
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"));
-    const QString captura = arquivoDeCaptura(QCoreApplication::arguments());
+    const QString captura = screenshotFile(QCoreApplication::arguments());
     if (captura.isEmpty()) {
         std::fprintf(stderr, "usage: auditra-screenshot Auditra_Quintara --auto-screenshot FILE\n");
         return 2;
     }
     registerAppExceptionHandler(); // messages: the message service's default, standard error
 
-    ViewerProgram programa(TfrmPrincipal_Log::Ambiente::doProcesso());
+    ViewerProgram programa(TfrmPrincipal_Log::Environment::ofThisProcess());
     setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });
-    agendarCapturaDeTela(programa, captura);
+    scheduleScreenshot(programa, captura);
     int resultado = programa.run();
-    if (programa.frmPrincipal_Log.encerrado()) {
+    if (programa.frmPrincipal_Log.ended()) {
         std::fprintf(stderr, "auditra-screenshot: start-up ended the program; no screenshot was taken\n");
         resultado = resultado != 0 ? resultado : 1;
     }

@@ -3,12 +3,12 @@
 #include "app/viewer/StartupQueries.h"
 #include "data/DataModules.h"
 #include "data/UserIdentity.h"
-#include "host/SessaoUsuario.h"
+#include "host/UserSession.h"
 #include "host/TEvCriptografa.h"
 
 namespace auditra {
 
-void identificarPelaSessao(const SessaoUsuario& sessao, TEvCriptografa& cripto, IdentidadeUsuario& identidade)
+void identifyFromSession(const UserSession& sessao, TEvCriptografa& cripto, UserIdentity& identidade)
 {
     cripto.setText(sessao.SessaoCodigo);
     identidade.UsuarioCodigo = cripto.CriptoBin();
@@ -18,11 +18,11 @@ void identificarPelaSessao(const SessaoUsuario& sessao, TEvCriptografa& cripto, 
     identidade.UsuarioCampo6 = sessao.SessaoCampo6;
 }
 
-void identificarPeloCadastro(Tdm& dm, const QString& login, IdentidadeUsuario& identidade)
+void identifyFromUserTable(Tdm& dm, const QString& login, UserIdentity& identidade)
 {
     fb::Query& cdsAtualiza = dm.cdsAtualiza;
     cdsAtualiza.close();
-    cdsAtualiza.setSql(sqlUsuarioDesenvolvimento(login, dm.cadcli->FiltraDB({}, QStringLiteral("AND"))));
+    cdsAtualiza.setSql(developmentUserSql(login, dm.cadcli->FiltraDB({}, QStringLiteral("AND"))));
     cdsAtualiza.open();
     const bool encontrado = !cdsAtualiza.isEmpty();
     identidade.UsuarioCodigo = encontrado ? cdsAtualiza.fieldValue(QStringLiteral("CODIGO")).toString() : QString();

@@ -7,14 +7,14 @@ namespace auditra {
 
 class Tdm;
 class TEvCriptografa;
-struct IdentidadeUsuario;
-struct SessaoUsuario;
+struct UserIdentity;
+struct UserSession;
 
 // A normal run: the session's values, the user's code enciphered with the viewer's key.
-void identificarPelaSessao(const SessaoUsuario& sessao, TEvCriptografa& cripto, IdentidadeUsuario& identidade);
+void identifyFromSession(const UserSession& sessao, TEvCriptografa& cripto, UserIdentity& identidade);
 
 // A development run: code and name of the session's login from SENHA, read with cdsAtualiza of
 // the system module (both empty when the login has no row); the other values stay empty.
-void identificarPeloCadastro(Tdm& dm, const QString& login, IdentidadeUsuario& identidade);
+void identifyFromUserTable(Tdm& dm, const QString& login, UserIdentity& identidade);
 
 } // namespace auditra

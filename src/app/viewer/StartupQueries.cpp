@@ -4,22 +4,22 @@
 
 namespace auditra {
 
-QString sqlDaLista(ListaFiltro lista, const QString& filtroWhere)
+QString filterListSql(FilterList lista, const QString& whereFilter)
 {
     switch (lista) {
-    case ListaFiltro::Tabelas:
-        return QStringLiteral("SELECT TABELA FROM TABLES ") + filtroWhere + QStringLiteral(" ORDER BY TABELA ");
-    case ListaFiltro::NomeArqs:
-        return QStringLiteral("SELECT NOMEARQ FROM NOMEARQS ") + filtroWhere + QStringLiteral(" ORDER BY NOMEARQ ");
-    case ListaFiltro::Users:
-        return QStringLiteral("SELECT USUARIO FROM USERS ") + filtroWhere + QStringLiteral(" ORDER BY USUARIO ");
-    case ListaFiltro::Acao:
+    case FilterList::Tables:
+        return QStringLiteral("SELECT TABELA FROM TABLES ") + whereFilter + QStringLiteral(" ORDER BY TABELA ");
+    case FilterList::FileNames:
+        return QStringLiteral("SELECT NOMEARQ FROM NOMEARQS ") + whereFilter + QStringLiteral(" ORDER BY NOMEARQ ");
+    case FilterList::Users:
+        return QStringLiteral("SELECT USUARIO FROM USERS ") + whereFilter + QStringLiteral(" ORDER BY USUARIO ");
+    case FilterList::Actions:
         break;
     }
-    return QStringLiteral("SELECT ACAO FROM ACAO ") + filtroWhere;
+    return QStringLiteral("SELECT ACAO FROM ACAO ") + whereFilter;
 }
 
-const QStringList& acoesIniciais()
+const QStringList& initialActions()
 {
     static const QStringList acoes{QStringLiteral("INCLUIU"), QStringLiteral("ALTEROU"), QStringLiteral("EXCLUIU"),
                                    QStringLiteral("EXECUTOU"), QStringLiteral("ENTROU"), QStringLiteral("SAIU"),
@@ -27,19 +27,19 @@ const QStringList& acoesIniciais()
     return acoes;
 }
 
-QStringList sqlSemeiaAcao(int db)
+QStringList seedActionsSql(int db)
 {
     QStringList statements;
-    for (const QString& acao : acoesIniciais())
+    for (const QString& acao : initialActions())
         statements.append(QStringLiteral("INSERT INTO ACAO (DB, ACAO) VALUES (") + QString::number(db)
                           + QStringLiteral(", '") + acao + QStringLiteral("')"));
     return statements;
 }
 
-QString sqlUsuarioDesenvolvimento(const QString& login, const QString& filtroAnd)
+QString developmentUserSql(const QString& login, const QString& andFilter)
 {
     return QStringLiteral("SELECT CODIGO, NOME FROM SENHA WHERE LOGIN = ") + quotedSql(login) + QLatin1Char(' ')
-        + filtroAnd;
+        + andFilter;
 }
 
 } // namespace auditra

@@ -6,18 +6,18 @@
 
 namespace auditra {
 
-enum class ListaFiltro { Tabelas, NomeArqs, Users, Acao };
+enum class FilterList { Tables, FileNames, Users, Actions };
 
-// The list's query; filtroWhere is the entity filter clause for "WHERE" (FiltraDB, no alias).
+// The list's query; whereFilter is the entity filter clause for "WHERE" (FiltraDB, no alias).
 // The action list is read in the order the table gives, the others sorted.
-QString sqlDaLista(ListaFiltro lista, const QString& filtroWhere);
+QString filterListSql(FilterList lista, const QString& whereFilter);
 
 // The nine actions a new entity starts with, in the order they are inserted.
-const QStringList& acoesIniciais();
+const QStringList& initialActions();
 // One INSERT INTO ACAO per initial action, for entity db (-1 without the entity structure).
-QStringList sqlSemeiaAcao(int db);
+QStringList seedActionsSql(int db);
 
-// The user of a development run, by login; filtroAnd is the entity filter clause for "AND".
-QString sqlUsuarioDesenvolvimento(const QString& login, const QString& filtroAnd);
+// The user of a development run, by login; andFilter is the entity filter clause for "AND".
+QString developmentUserSql(const QString& login, const QString& andFilter);
 
 } // namespace auditra

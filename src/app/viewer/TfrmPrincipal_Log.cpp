@@ -3,7 +3,7 @@
 #include "app/viewer/FilterLists.h"
 #include "app/viewer/LogDetailPane.h"
 #include "app/viewer/StartupIdentity.h"
-#include "app/viewer/TabDBConexao.h"
+#include "app/viewer/ConnectionEntityTable.h"
 #include "app/viewer/ViewerLook.h"
 #include "app/viewer/ViewerPictures.h"
 #include "app/viewer/ViewerTexts.h"
@@ -46,7 +46,7 @@ namespace auditra {
 namespace {
 
 constexpr quint32 clSilver = 12632256;
-const QStringList kModosDeConteudo{QStringLiteral("Exato"),
+const QStringList kContentModes{QStringLiteral("Exato"),
                                    QStringLiteral("Inicia com"),
                                    QStringLiteral("Termina com"),
                                    QStringLiteral("Contém"),
@@ -90,7 +90,7 @@ QLabel* Ate()
     return new QLabel(QStringLiteral("à"));
 }
 
-QLineEdit* CampoDeHora(const QString& nome)
+QLineEdit* timeEdit(const QString& nome)
 {
     auto* hora = new QLineEdit;
     hora->setObjectName(nome);
@@ -113,7 +113,7 @@ QComboBox* Lista(const QString& nome, int largura, bool maiusculas)
     return lista;
 }
 
-QPushButton* Botao(const QString& nome, const QString& texto, BotaoFiltro figura, const QString& dica)
+QPushButton* filterButton(const QString& nome, const QString& texto, FilterButton figura, const QString& dica)
 {
     auto* botao = new QPushButton(QIcon(ButtonGlyph(figura)), texto);
     botao->setObjectName(nome);
@@ -123,7 +123,7 @@ QPushButton* Botao(const QString& nome, const QString& texto, BotaoFiltro figura
     return botao;
 }
 
-void PreencherLista(QComboBox* lista, const std::function<QStringList()>& ler)
+void fillList(QComboBox* lista, const std::function<QStringList()>& ler)
 {
     lista->clear();
     lista->addItems(ler());
@@ -132,16 +132,16 @@ void PreencherLista(QComboBox* lista, const std::function<QStringList()>& ler)
 
 } // namespace
 
-TfrmPrincipal_Log::Ambiente TfrmPrincipal_Log::Ambiente::doProcesso()
+TfrmPrincipal_Log::Environment TfrmPrincipal_Log::Environment::ofThisProcess()
 {
     return {QCoreApplication::arguments(), runningUnderDebugger()};
 }
 
-TfrmPrincipal_Log::TfrmPrincipal_Log(Ambiente ambiente, QWidget* parent)
-    : QWidget(parent), m_ambiente(std::move(ambiente))
+TfrmPrincipal_Log::TfrmPrincipal_Log(Environment ambiente, QWidget* parent)
+    : QWidget(parent), m_environment(std::move(ambiente))
 {
     setObjectName(QStringLiteral("frmPrincipal_Log"));
-    setWindowTitle(captionInicial());
+    setWindowTitle(initialCaption());
     setFont(Tahoma(8));
     resize(1152, 751);
     Criptografa = new TEvCriptografa(this);
@@ -149,10 +149,10 @@ TfrmPrincipal_Log::TfrmPrincipal_Log(Ambiente ambiente, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(CriarBanner());
-    layout->addWidget(CriarPainelFiltro());
-    layout->addWidget(CriarResultado(), 1);
-    layout->addWidget(CriarBarraDeStatus());
+    layout->addWidget(createBanner());
+    layout->addWidget(createFilterPanel());
+    layout->addWidget(createResultPanel(), 1);
+    layout->addWidget(createStatusBar());
 
     timerPesquisar = new QTimer(this);
     timerPesquisar->setInterval(1000);
@@ -163,12 +163,12 @@ TfrmPrincipal_Log::TfrmPrincipal_Log(Ambiente ambiente, QWidget* parent)
 
 TfrmPrincipal_Log::~TfrmPrincipal_Log() = default;
 
-QWidget* TfrmPrincipal_Log::CriarBanner()
+QWidget* TfrmPrincipal_Log::createBanner()
 {
     auto* banner = new QWidget;
     banner->setFixedHeight(73);
     banner->setAutoFillBackground(true);
-    Colorir(banner, QPalette::Window, Qt::black);
+    setColour(banner, QPalette::Window, Qt::black);
     auto* layout = new QHBoxLayout(banner);
     layout->setContentsMargins(0, 1, 6, 1);
     auto* figura = new QLabel;
@@ -188,14 +188,14 @@ QWidget* TfrmPrincipal_Log::CriarBanner()
     return banner;
 }
 
-QWidget* TfrmPrincipal_Log::CriarPainelFiltro()
+QWidget* TfrmPrincipal_Log::createFilterPanel()
 {
     auto* painel = new QWidget;
     painel->setFixedHeight(183);
     auto* layout = new QVBoxLayout(painel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Faixa(QStringLiteral(" .:: Opções para Pesquisa"), ColorFromNumber(clSilver), Qt::black,
+    layout->addWidget(bannerStrip(QStringLiteral(" .:: Opções para Pesquisa"), ColorFromNumber(clSilver), Qt::black,
                             Tahoma(10, true), 20));
 
     edData1 = new TEvDateEdit;
@@ -203,12 +203,12 @@ QWidget* TfrmPrincipal_Log::CriarPainelFiltro()
     for (TEvDateEdit* data : {edData1, edData2}) {
         data->setFixedSize(82, 21);
         data->SetShowButton(true);
-        Colorir(data, QPalette::Text, Qt::black);
+        setColour(data, QPalette::Text, Qt::black);
     }
     edData1->setObjectName(QStringLiteral("edData1"));
     edData2->setObjectName(QStringLiteral("edData2"));
-    edHora1 = CampoDeHora(QStringLiteral("edHora1"));
-    edHora2 = CampoDeHora(QStringLiteral("edHora2"));
+    edHora1 = timeEdit(QStringLiteral("edHora1"));
+    edHora2 = timeEdit(QStringLiteral("edHora2"));
     edCPF = new QLineEdit;
     edCPF->setObjectName(QStringLiteral("edCPF"));
     edCPF->setFixedSize(120, 21);
@@ -218,7 +218,7 @@ QWidget* TfrmPrincipal_Log::CriarPainelFiltro()
     cbNomeArqs = Lista(QStringLiteral("cbNomeArqs"), 260, false);
     cbConteudoFiltro = new QComboBox;
     cbConteudoFiltro->setObjectName(QStringLiteral("cbConteudoFiltro"));
-    cbConteudoFiltro->addItems(kModosDeConteudo);
+    cbConteudoFiltro->addItems(kContentModes);
     cbConteudoFiltro->setCurrentIndex(kModoContem);
     cbConteudoFiltro->setMaxVisibleItems(10);
     cbConteudoFiltro->setFixedSize(110, 21);
@@ -249,12 +249,12 @@ QWidget* TfrmPrincipal_Log::CriarPainelFiltro()
         grupos->addLayout(linha);
     }
 
-    BitBtn1 = Botao(QStringLiteral("BitBtn1"), QStringLiteral("&Pesquisar"), BotaoFiltro::Pesquisar,
+    BitBtn1 = filterButton(QStringLiteral("BitBtn1"), QStringLiteral("&Pesquisar"), FilterButton::Search,
                     QStringLiteral("Executar Pesquisa"));
-    BitBtn2 = Botao(QStringLiteral("BitBtn2"), QStringLiteral("&Nova Pesquisa"), BotaoFiltro::NovaPesquisa,
+    BitBtn2 = filterButton(QStringLiteral("BitBtn2"), QStringLiteral("&Nova Pesquisa"), FilterButton::NewSearch,
                     QStringLiteral("Executar Pesquisa"));
-    BitBtn3 = Botao(QStringLiteral("BitBtn3"), QStringLiteral("&Imprimir"), BotaoFiltro::Imprimir, {});
-    BitBtn4 = Botao(QStringLiteral("BitBtn4"), QStringLiteral("&Exportar XML"), BotaoFiltro::ExportarXml, {});
+    BitBtn3 = filterButton(QStringLiteral("BitBtn3"), QStringLiteral("&Imprimir"), FilterButton::Print, {});
+    BitBtn4 = filterButton(QStringLiteral("BitBtn4"), QStringLiteral("&Exportar XML"), FilterButton::ExportXml, {});
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn3Click);
@@ -272,16 +272,16 @@ QWidget* TfrmPrincipal_Log::CriarPainelFiltro()
     corpo->addLayout(botoes);
     layout->addLayout(corpo, 1);
 
-    m_navegacao = {edData1, edData2, edHora1, edHora2, edCPF, cbUsers, cbAcao, cbTabelas, cbNomeArqs,
+    m_navigation = {edData1, edData2, edHora1, edHora2, edCPF, cbUsers, cbAcao, cbTabelas, cbNomeArqs,
                    cbConteudoFiltro, edConteudo, BitBtn1, BitBtn2, BitBtn3, BitBtn4};
-    for (qsizetype i = 0; i + 1 < m_navegacao.size(); ++i)
-        setTabOrder(m_navegacao[i], m_navegacao[i + 1]);
-    for (QWidget* controle : std::as_const(m_navegacao))
+    for (qsizetype i = 0; i + 1 < m_navigation.size(); ++i)
+        setTabOrder(m_navigation[i], m_navigation[i + 1]);
+    for (QWidget* controle : std::as_const(m_navigation))
         controle->installEventFilter(this);
     return painel;
 }
 
-QWidget* TfrmPrincipal_Log::CriarResultado()
+QWidget* TfrmPrincipal_Log::createResultPanel()
 {
     auto* divisor = new QSplitter(Qt::Horizontal);
     divisor->setChildrenCollapsible(false);
@@ -290,7 +290,7 @@ QWidget* TfrmPrincipal_Log::CriarResultado()
     auto* layout = new QVBoxLayout(resultado);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(FaixaDeTitulo(QStringLiteral("  Resultado da Pesquisa"), font()));
+    layout->addWidget(titleStrip(QStringLiteral("  Resultado da Pesquisa"), font()));
 
     DBGrid1 = new TVEXODBGridConsulta;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -332,29 +332,29 @@ QWidget* TfrmPrincipal_Log::CriarResultado()
     return divisor;
 }
 
-QWidget* TfrmPrincipal_Log::CriarBarraDeStatus()
+QWidget* TfrmPrincipal_Log::createStatusBar()
 {
     auto* barra = new QWidget;
     barra->setFixedHeight(22);
     auto* layout = new QHBoxLayout(barra);
     layout->setContentsMargins(0, 1, 0, 1);
     layout->setSpacing(2);
-    lbRegistros = new QLabel(textoSemRegistros());
+    lbRegistros = new QLabel(noRecordsText());
     lbRegistros->setObjectName(QStringLiteral("lbRegistros"));
     lbRegistros->setFixedWidth(216);
     lbRegistros->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lbRegistros->setFont(Tahoma(8, true));
-    Colorir(lbRegistros, QPalette::WindowText, Qt::red);
+    setColour(lbRegistros, QPalette::WindowText, Qt::red);
     layout->addWidget(lbRegistros);
     auto* seta = new QLabel(QStringLiteral(" ->"));
     seta->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     seta->setFont(Tahoma(8, true));
-    Colorir(seta, QPalette::WindowText, QColor(0, 0, 128));
+    setColour(seta, QPalette::WindowText, QColor(0, 0, 128));
     layout->addWidget(seta, 1);
     return barra;
 }
 
-void TfrmPrincipal_Log::UsarModulos(TdmLog& dmLog, Tdm& dm)
+void TfrmPrincipal_Log::useModules(TdmLog& dmLog, Tdm& dm)
 {
     m_dmLog = &dmLog;
     m_dm = &dm;
@@ -372,29 +372,29 @@ void TfrmPrincipal_Log::FormCreate()
         // The suite spells its file names in any case; only a regular file counts as present.
         if (configFileExists(filePathIgnoringCase(camIniUsr(), QStringLiteral("system.ini"))))
             return;
-        showMessage(captionAtencao(), mensagemSemConfiguracaoDeConexao(), MessageIcon::Error);
+        showMessage(attentionBoxCaption(), noConnectionSettingsMessage(), MessageIcon::Error);
     } catch (const EConfigFile& recusa) {
-        showMessage(captionAtencao(), recusa.message(), MessageIcon::Error);
+        showMessage(attentionBoxCaption(), recusa.message(), MessageIcon::Error);
     }
-    EncerrarPrograma();
+    endProgram();
 }
 
-void TfrmPrincipal_Log::EncerrarPrograma()
+void TfrmPrincipal_Log::endProgram()
 {
-    m_encerrado = true;
+    m_ended = true;
 }
 
 QString TfrmPrincipal_Log::VersaoExe() const
 {
-    return textoVersaoExe(runningFileVersion());
+    return exeVersionText(runningFileVersion());
 }
 
 void TfrmPrincipal_Log::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_mostrado || m_encerrado)
+    if (m_shown || m_ended)
         return;
-    m_mostrado = true;
+    m_shown = true;
     if (const QScreen* tela = screen())
         move(tela->availableGeometry().center() - rect().center());
     FormShow();
@@ -402,99 +402,99 @@ void TfrmPrincipal_Log::showEvent(QShowEvent* event)
 
 void TfrmPrincipal_Log::FormShow()
 {
-    setWindowTitle(captionComVersao(VersaoExe()));
+    setWindowTitle(captionWithVersion(VersaoExe()));
     pnlDetalhe->pnlSQL->hide();
     try {
-        IniciarSessao();
+        startSession();
     } catch (...) {
         reportException(std::current_exception());
         // Before the suite has vouched for the user and the entity is chosen, a window left open
         // would search every entity's rows for nobody in particular. Record mode has no
         // handshake to wait for; it just stays without searching.
-        if (!ModoRegistro() && !m_autenticado)
-            EncerrarPrograma();
+        if (!recordMode() && !m_authenticated)
+            endProgram();
     }
-    LiberarPesquisa(!m_encerrado && (m_autenticado || m_modoRegistroIniciado));
+    enableSearch(!m_ended && (m_authenticated || m_recordModeStarted));
 }
 
-void TfrmPrincipal_Log::LiberarPesquisa(bool liberar)
+void TfrmPrincipal_Log::enableSearch(bool liberar)
 {
-    m_iniciado = liberar;
+    m_started = liberar;
     for (QPushButton* botao : {BitBtn1, BitBtn3, BitBtn4})
         botao->setEnabled(liberar);
 }
 
-bool TfrmPrincipal_Log::ModoRegistro() const
+bool TfrmPrincipal_Log::recordMode() const
 {
     return !_TABELA.isEmpty() || !_CHAVEPK.isEmpty();
 }
 
-void TfrmPrincipal_Log::IniciarSessao()
+void TfrmPrincipal_Log::startSession()
 {
     // The token needs nothing else, so a stray start is turned away before it touches the database.
-    if (!ModoRegistro() && !lancadoPeloPrincipal(m_ambiente.linhaDeComando)) {
-        showMessage(captionAtencao(), mensagemSoPeloPrincipal(), MessageIcon::Error);
-        EncerrarPrograma();
+    if (!recordMode() && !launchedByMainModule(m_environment.commandLine)) {
+        showMessage(attentionBoxCaption(), onlyByMainModuleMessage(), MessageIcon::Error);
+        endProgram();
         return;
     }
     m_dmLog->BDLog.open();
     m_dm->Conexao.open();
-    if (ModoRegistro()) {
-        IniciarModoRegistro();
+    if (recordMode()) {
+        startRecordMode();
         return;
     }
     m_dm->cadcli->refreshConnection(-1);
-    TfrmQMTModulo::Settings settings = TfrmQMTModulo::Settings::doPrograma(
-        [this] { return std::make_unique<TabDBConexao>(m_dm->Conexao); });
-    settings.arguments = m_ambiente.linhaDeComando;
+    TfrmQMTModulo::Settings settings = TfrmQMTModulo::Settings::forThisProgram(
+        [this] { return std::make_unique<ConnectionEntityTable>(m_dm->Conexao); });
+    settings.arguments = m_environment.commandLine;
     auto handshake = std::make_unique<TfrmQMTModulo>(std::move(settings));
     if (!handshake->MODULO_LIBERADO()) {
-        EncerrarPrograma();
+        endProgram();
         return;
     }
-    const QString entidade = sessaoUsuario().SessaoDB.trimmed();
+    const QString entidade = userSession().SessaoDB.trimmed();
     if (!entidade.isEmpty())
         m_dm->cadcli->refreshConnection(toWholeNumber(entidade));
     // From here the session and its entity are known: a failure further on (the user's record,
     // the lists) leaves a window that searches within that entity only.
-    m_autenticado = true;
-    IdentificarUsuario();
+    m_authenticated = true;
+    identifyUser();
     handshake.reset();
     setWindowState(windowState() | Qt::WindowMaximized);
-    PreencherListas();
+    fillLists();
 }
 
-void TfrmPrincipal_Log::IniciarModoRegistro()
+void TfrmPrincipal_Log::startRecordMode()
 {
     cbTabelas->setEditText(_TABELA.trimmed());
     cbTabelas->setEnabled(false);
-    m_modoRegistroIniciado = true;
+    m_recordModeStarted = true;
     timerPesquisar->start();
     setWindowState(windowState() & ~Qt::WindowMaximized);
 }
 
-void TfrmPrincipal_Log::IdentificarUsuario()
+void TfrmPrincipal_Log::identifyUser()
 {
-    const SessaoUsuario& sessao = sessaoUsuario();
-    if (m_ambiente.desenvolvimento)
-        identificarPeloCadastro(*m_dm, sessao.SessaoLogin, identidadeUsuario());
+    const UserSession& sessao = userSession();
+    if (m_environment.development)
+        identifyFromUserTable(*m_dm, sessao.SessaoLogin, userIdentity());
     else
-        identificarPelaSessao(sessao, *Criptografa, identidadeUsuario());
+        identifyFromSession(sessao, *Criptografa, userIdentity());
 }
 
-void TfrmPrincipal_Log::PreencherListas()
+void TfrmPrincipal_Log::fillLists()
 {
-    PreencherLista(cbTabelas, [this] { return lerListaFiltro(*m_dmLog, ListaFiltro::Tabelas); });
-    PreencherLista(cbNomeArqs, [this] { return lerListaFiltro(*m_dmLog, ListaFiltro::NomeArqs); });
-    PreencherLista(cbUsers, [this] { return lerListaFiltro(*m_dmLog, ListaFiltro::Users); });
-    PreencherLista(cbAcao, [this] { return lerAcoes(*m_dmLog, *m_dm->cadcli); });
+    fillList(cbTabelas, [this] { return readFilterList(*m_dmLog, FilterList::Tables); });
+    fillList(cbNomeArqs, [this] { return readFilterList(*m_dmLog, FilterList::FileNames); });
+    fillList(cbUsers, [this] { return readFilterList(*m_dmLog, FilterList::Users); });
+    fillList(cbAcao, [this] { return readActions(*m_dmLog, *m_dm->cadcli); });
 }
 
-LogFilter TfrmPrincipal_Log::filtroAtual() const
+LogFilter TfrmPrincipal_Log::currentFilter() const
 {
     LogFilter filtro;
-    filtro.initialDate = TextoDaData(edData1);
-    filtro.finalDate = TextoDaData(edData2);
+    filtro.initialDate = dateText(edData1);
+    filtro.finalDate = dateText(edData2);
     filtro.initialTime = edHora1->text();
     filtro.finalTime = edHora2->text();
     filtro.action = cbAcao->currentText();
@@ -511,12 +511,12 @@ LogFilter TfrmPrincipal_Log::filtroAtual() const
 
 // The date fields write the regional separator ("." or "-" under some locales); the search and
 // the printed filters read day/month/year with "/".
-QString TfrmPrincipal_Log::TextoDaData(const TEvDateEdit* campo)
+QString TfrmPrincipal_Log::dateText(const TEvDateEdit* campo)
 {
     return QString(campo->text()).replace(campo->Rules().Separator(), u'/');
 }
 
-QWidget* TfrmPrincipal_Log::CampoDaPesquisa(SearchField campo) const
+QWidget* TfrmPrincipal_Log::searchFieldWidget(SearchField campo) const
 {
     switch (campo) {
     case SearchField::InitialDate: return edData1;
@@ -536,10 +536,10 @@ QWidget* TfrmPrincipal_Log::CampoDaPesquisa(SearchField campo) const
 
 void TfrmPrincipal_Log::BitBtn1Click()
 {
-    if (!m_iniciado)
+    if (!m_started)
         return; // start-up has not vouched for this session
     std::unique_ptr<TFrmAguarde> aguarde;
-    const SearchText pesquisa = pesquisarLog(*m_dmLog, filtroAtual(),
+    const SearchText pesquisa = searchLog(*m_dmLog, currentFilter(),
                                              {[this, &aguarde] {
                                                   // Owned by this window, so that the focus comes
                                                   // back here when it goes.
@@ -548,8 +548,8 @@ void TfrmPrincipal_Log::BitBtn1Click()
                                               },
                                               [&aguarde] { aguarde.reset(); }});
     if (const SearchFailure* falha = std::get_if<SearchFailure>(&pesquisa)) {
-        showMessage(captionAtencao(), falha->message, MessageIcon::Information);
-        if (QWidget* campo = CampoDaPesquisa(falha->focus)) {
+        showMessage(attentionBoxCaption(), falha->message, MessageIcon::Information);
+        if (QWidget* campo = searchFieldWidget(falha->focus)) {
             campo->setFocus(Qt::OtherFocusReason);
             // What the user types next replaces the refused value instead of mixing with it.
             if (auto* edicao = qobject_cast<QLineEdit*>(campo))
@@ -566,7 +566,7 @@ void TfrmPrincipal_Log::BitBtn2Click()
         campo->clear();
     cbUsers->setEditText({});
     cbAcao->setEditText({});
-    if (!ModoRegistro())
+    if (!recordMode())
         cbTabelas->setEditText({});
     cbNomeArqs->setEditText({});
     cbConteudoFiltro->setCurrentIndex(kModoContem);
@@ -576,18 +576,18 @@ void TfrmPrincipal_Log::BitBtn2Click()
 
 void TfrmPrincipal_Log::BitBtn3Click()
 {
-    if (!m_iniciado || !saidas.imprimir)
+    if (!m_started || !outputs.print)
         return;
     // The header repeats the panel as it reads: an empty date or time as its mask with blanks.
-    LogFilter filtro = filtroAtual();
-    filtro.initialDate = DataComBrancos(edData1);
-    filtro.finalDate = DataComBrancos(edData2);
-    filtro.initialTime = HoraComBrancos(edHora1);
-    filtro.finalTime = HoraComBrancos(edHora2);
-    saidas.imprimir(filtro);
+    LogFilter filtro = currentFilter();
+    filtro.initialDate = dateWithBlanks(edData1);
+    filtro.finalDate = dateWithBlanks(edData2);
+    filtro.initialTime = timeWithBlanks(edHora1);
+    filtro.finalTime = timeWithBlanks(edHora2);
+    outputs.print(filtro);
 }
 
-QString TfrmPrincipal_Log::DataComBrancos(const TEvDateEdit* campo)
+QString TfrmPrincipal_Log::dateWithBlanks(const TEvDateEdit* campo)
 {
     // An empty date not being edited shows no mask at all; its mask is that of the zero date.
     QString texto = campo->displayText();
@@ -596,15 +596,15 @@ QString TfrmPrincipal_Log::DataComBrancos(const TEvDateEdit* campo)
     return texto.replace(campo->BaseChar(), u' ').replace(campo->Rules().Separator(), u'/');
 }
 
-QString TfrmPrincipal_Log::HoraComBrancos(const QLineEdit* campo)
+QString TfrmPrincipal_Log::timeWithBlanks(const QLineEdit* campo)
 {
     return QString(campo->displayText()).replace(u'_', u' ');
 }
 
 void TfrmPrincipal_Log::BitBtn4Click()
 {
-    if (m_iniciado && saidas.exportarXml)
-        saidas.exportarXml();
+    if (m_started && outputs.exportXml)
+        outputs.exportXml();
 }
 
 void TfrmPrincipal_Log::cbConteudoFiltroChange()
@@ -616,7 +616,7 @@ void TfrmPrincipal_Log::dsLogDataChange()
 {
     const fb::Query& cdsPesq = m_dmLog->cdsPesq;
     if (cdsPesq.active())
-        lbRegistros->setText(textoRegistrosEncontrados(cdsPesq.recordCount()));
+        lbRegistros->setText(recordsFoundText(cdsPesq.recordCount()));
 }
 
 void TfrmPrincipal_Log::SpeedButton1Click()
@@ -658,13 +658,13 @@ bool TfrmPrincipal_Log::edData1KeyDown(QWidget* control, int key)
         passo = 1;
     else if (key == Qt::Key_Up)
         passo = -1;
-    const qsizetype atual = m_navegacao.indexOf(control);
+    const qsizetype atual = m_navigation.indexOf(control);
     if (passo == 0 || atual < 0)
         return false;
-    const qsizetype total = m_navegacao.size();
+    const qsizetype total = m_navigation.size();
     // Controls that cannot take the focus (the table filter in record mode) are passed over.
     for (qsizetype i = 1; i < total; ++i) {
-        QWidget* proximo = m_navegacao[(atual + passo * i + total) % total];
+        QWidget* proximo = m_navigation[(atual + passo * i + total) % total];
         if (proximo->isEnabled() && !proximo->isHidden()) {
             proximo->setFocus(passo > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;

@@ -27,50 +27,50 @@ class TVEXODBGridConsulta;
 class TdmLog;
 class Tdm;
 
-// Printing and exporting the search result, done elsewhere: "&Imprimir" calls `imprimir` with the
-// filter as the panel shows it, "&Exportar XML" calls `exportarXml`. Unset, the button does nothing.
+// Printing and exporting the search result, done elsewhere: "&Imprimir" calls `print` with the
+// filter as the panel shows it, "&Exportar XML" calls `exportXml`. Unset, the button does nothing.
 struct ResultOutput {
-    std::function<void(const LogFilter& filtro)> imprimir;
-    std::function<void()> exportarXml;
+    std::function<void(const LogFilter& filtro)> print;
+    std::function<void()> exportXml;
 };
 
 class TfrmPrincipal_Log : public QWidget {
     Q_OBJECT
 public:
     // What the start-up sequence takes from the process.
-    struct Ambiente {
-        QStringList linhaDeComando; // the program's path first, then the launch token
-        bool desenvolvimento = false; // a development run: the program runs under a debugger
+    struct Environment {
+        QStringList commandLine; // the program's path first, then the launch token
+        bool development = false; // a development run: the program runs under a debugger
 
-        static Ambiente doProcesso();
+        static Environment ofThisProcess();
     };
 
-    // FormCreate: without the station's "system.ini" the program ends (see encerrado()).
-    explicit TfrmPrincipal_Log(Ambiente ambiente, QWidget* parent = nullptr);
+    // FormCreate: without the station's "system.ini" the program ends (see ended()).
+    explicit TfrmPrincipal_Log(Environment ambiente, QWidget* parent = nullptr);
     ~TfrmPrincipal_Log() override;
 
     // The data modules, created after the window; set before it is shown.
-    void UsarModulos(TdmLog& dmLog, Tdm& dm);
+    void useModules(TdmLog& dmLog, Tdm& dm);
 
     // True once creating or first showing the window refused the start-up: the program ends
     // without running its message loop.
-    bool encerrado() const { return m_encerrado; }
+    bool ended() const { return m_ended; }
     // True once start-up has completed (the session taken over, or record mode connected): only
     // then do searching, printing and exporting run.
-    bool iniciado() const { return m_iniciado; }
+    bool started() const { return m_started; }
 
     // "major.minor.release.build" of the running program's file.
     QString VersaoExe() const;
 
     // The filter values as the panel shows them, untrimmed.
-    LogFilter filtroAtual() const;
+    LogFilter currentFilter() const;
 
     // Record mode: a caller that sets either before the window is shown has it search one table
     // (and one record key) by itself.
     QString _TABELA;
     QString _CHAVEPK;
 
-    ResultOutput saidas;
+    ResultOutput outputs;
 
     // Handlers, named after their control and event.
     void BitBtn1Click(); // "&Pesquisar"
@@ -113,36 +113,36 @@ protected:
 private:
     void FormCreate();
     void FormShow();
-    void IniciarSessao(); // steps 3 to 13 of FormShow
-    void IniciarModoRegistro();
-    bool ModoRegistro() const;
-    void IdentificarUsuario();
-    void PreencherListas();
-    void EncerrarPrograma();
-    void LiberarPesquisa(bool liberar);
+    void startSession(); // steps 3 to 13 of FormShow
+    void startRecordMode();
+    bool recordMode() const;
+    void identifyUser();
+    void fillLists();
+    void endProgram();
+    void enableSearch(bool liberar);
     // Enter or Down: the next control of the navigation order; Up: the previous one.
     // True when the focus moved.
     bool edData1KeyDown(QWidget* control, int key);
-    static QString TextoDaData(const TEvDateEdit* campo);
+    static QString dateText(const TEvDateEdit* campo);
     // What the fields show, blanks as spaces and the date with "/".
-    static QString DataComBrancos(const TEvDateEdit* campo);
-    static QString HoraComBrancos(const QLineEdit* campo);
-    QWidget* CampoDaPesquisa(SearchField campo) const;
+    static QString dateWithBlanks(const TEvDateEdit* campo);
+    static QString timeWithBlanks(const QLineEdit* campo);
+    QWidget* searchFieldWidget(SearchField campo) const;
 
-    QWidget* CriarBanner();
-    QWidget* CriarPainelFiltro();
-    QWidget* CriarResultado();
-    QWidget* CriarBarraDeStatus();
+    QWidget* createBanner();
+    QWidget* createFilterPanel();
+    QWidget* createResultPanel();
+    QWidget* createStatusBar();
 
-    Ambiente m_ambiente;
+    Environment m_environment;
     TdmLog* m_dmLog = nullptr;
     Tdm* m_dm = nullptr;
-    QList<QWidget*> m_navegacao; // filter inputs, then the buttons
-    bool m_mostrado = false;
-    bool m_encerrado = false;
-    bool m_autenticado = false; // the handshake passed and the session's entity is selected
-    bool m_modoRegistroIniciado = false;
-    bool m_iniciado = false;
+    QList<QWidget*> m_navigation; // filter inputs, then the buttons
+    bool m_shown = false;
+    bool m_ended = false;
+    bool m_authenticated = false; // the handshake passed and the session's entity is selected
+    bool m_recordModeStarted = false;
+    bool m_started = false;
 };
 
 } // namespace auditra

@@ -10,12 +10,12 @@ class QWidget;
 
 namespace auditra {
 
-void Colorir(QWidget* widget, QPalette::ColorRole role, const QColor& color);
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& color);
 
 // A one-line caption strip of the given height.
-QLabel* Faixa(const QString& texto, const QColor& fundo, const QColor& letra, const QFont& fonte, int altura);
+QLabel* bannerStrip(const QString& texto, const QColor& fundo, const QColor& letra, const QFont& fonte, int altura);
 
 // The strips over the result and the detail: white bold text on teal, 20 pixels high.
-QLabel* FaixaDeTitulo(const QString& texto, const QFont& fonte);
+QLabel* titleStrip(const QString& texto, const QFont& fonte);
 
 } // namespace auditra

@@ -171,23 +171,23 @@ QPixmap CloseBannerGlyph()
     return pixmap;
 }
 
-QPixmap ButtonGlyph(BotaoFiltro botao)
+QPixmap ButtonGlyph(FilterButton botao)
 {
     QPixmap pixmap = Transparent(24, 24);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     switch (botao) {
-    case BotaoFiltro::Pesquisar:
+    case FilterButton::Search:
         DrawSheet(p, QRectF(2.5, 1.5, 14, 19), 4);
         DrawMagnifier(p, QPointF(14, 13), 5.5);
         break;
-    case BotaoFiltro::NovaPesquisa:
+    case FilterButton::NewSearch:
         DrawNewSearch(p);
         break;
-    case BotaoFiltro::Imprimir:
+    case FilterButton::Print:
         DrawPrinter(p);
         break;
-    case BotaoFiltro::ExportarXml:
+    case FilterButton::ExportXml:
         DrawXmlSheet(p);
         break;
     }

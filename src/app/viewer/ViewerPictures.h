@@ -10,7 +10,7 @@ QPixmap BannerPicture();
 QPixmap CloseBannerGlyph();
 
 // 24 x 24 glyphs of the filter panel's buttons.
-enum class BotaoFiltro { Pesquisar, NovaPesquisa, Imprimir, ExportarXml };
-QPixmap ButtonGlyph(BotaoFiltro botao);
+enum class FilterButton { Search, NewSearch, Print, ExportXml };
+QPixmap ButtonGlyph(FilterButton botao);
 
 } // namespace auditra

@@ -7,14 +7,14 @@
 
 namespace auditra {
 
-ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Ambiente ambiente) : frmPrincipal_Log(std::move(ambiente))
+ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Environment ambiente) : frmPrincipal_Log(std::move(ambiente))
 {
-    frmPrincipal_Log.UsarModulos(dmLog, dm);
-    frmPrincipal_Log.saidas.imprimir = [this](const LogFilter& filtro) {
-        imprimirLog(dmLog, filtro, &frmPrincipal_Log);
+    frmPrincipal_Log.useModules(dmLog, dm);
+    frmPrincipal_Log.outputs.print = [this](const LogFilter& filtro) {
+        printLog(dmLog, filtro, &frmPrincipal_Log);
     };
-    frmPrincipal_Log.saidas.exportarXml = [this] {
-        exportarXml(dmLog, [] {
+    frmPrincipal_Log.outputs.exportXml = [this] {
+        exportXml(dmLog, [] {
             const Locations& locations = Locations::instance();
             // On a terminal server the user's own folder: the program's is every user's.
             return XmlExportTarget{locations.userFilesFolder(), locations.terminalServices()};
@@ -26,10 +26,10 @@ ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Ambiente ambiente) : frmPrincipa
 int ViewerProgram::run()
 {
     // A refused start-up ends with a failure status, so that whoever launched us can tell.
-    if (frmPrincipal_Log.encerrado())
+    if (frmPrincipal_Log.ended())
         return 1;
     frmPrincipal_Log.show();
-    if (frmPrincipal_Log.encerrado())
+    if (frmPrincipal_Log.ended())
         return 1;
     return QApplication::exec();
 }

@@ -11,7 +11,7 @@ namespace auditra {
 
 class ViewerProgram {
 public:
-    explicit ViewerProgram(TfrmPrincipal_Log::Ambiente ambiente);
+    explicit ViewerProgram(TfrmPrincipal_Log::Environment ambiente);
 
     // Shows the main window and runs the message loop until the window closes; returns at once
     // with status 1 when start-up ended the program.

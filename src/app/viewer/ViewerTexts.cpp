@@ -2,54 +2,54 @@
 
 namespace auditra {
 
-QString captionInicial()
+QString initialCaption()
 {
     return QStringLiteral("Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
 }
 
-QString captionComVersao(const QString& versao)
+QString captionWithVersion(const QString& versao)
 {
-    return QLatin1Char('[') + versao + QStringLiteral("] ") + captionInicial();
+    return QLatin1Char('[') + versao + QStringLiteral("] ") + initialCaption();
 }
 
-QString textoVersaoExe(const std::optional<FileVersion>& versao)
+QString exeVersionText(const std::optional<FileVersion>& versao)
 {
     return versao ? versionText(*versao) : QStringLiteral("0.0.0.0");
 }
 
-QString textoRegistrosEncontrados(int registros)
+QString recordsFoundText(int registros)
 {
     return QStringLiteral("-> %1 registro(s) encontrado(s)").arg(registros);
 }
 
-QString textoSemRegistros()
+QString noRecordsText()
 {
     return QStringLiteral(" -> 0 registros encontrados");
 }
 
-bool lancadoPeloPrincipal(const QStringList& linhaDeComando)
+bool launchedByMainModule(const QStringList& commandLine)
 {
-    return linhaDeComando.value(1) == QStringLiteral("Auditra_Quintara");
+    return commandLine.value(1) == QStringLiteral("Auditra_Quintara");
 }
 
-QString textoDoMemo(const QString& log)
+QString memoText(const QString& log)
 {
     QString texto = log;
     return texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-QString captionAtencao()
+QString attentionBoxCaption()
 {
     return QStringLiteral("Atenção");
 }
 
-QString mensagemSemConfiguracaoDeConexao()
+QString noConnectionSettingsMessage()
 {
     return QStringLiteral("A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema será finalizado!")
         + QStringLiteral("\r\rTente novamente!");
 }
 
-QString mensagemSoPeloPrincipal()
+QString onlyByMainModuleMessage()
 {
     return QStringLiteral("Este módulo só pode ser executado pelo módulo Principal do sistema!");
 }

@@ -11,29 +11,29 @@
 namespace auditra {
 
 // The caption before start-up has read the version.
-QString captionInicial();
+QString initialCaption();
 // "[" + version + "] " + the caption before start-up.
-QString captionComVersao(const QString& versao);
+QString captionWithVersion(const QString& versao);
 
 // The version as the caption shows it; a file without a version reads "0.0.0.0".
-QString textoVersaoExe(const std::optional<FileVersion>& versao);
+QString exeVersionText(const std::optional<FileVersion>& versao);
 
 // The count text while a search result is open; `registros` is the rows fetched so far.
-QString textoRegistrosEncontrados(int registros);
+QString recordsFoundText(int registros);
 // The count text before any search.
-QString textoSemRegistros();
+QString noRecordsText();
 
 // True when the first command-line argument (after the program's path) is exactly the launch
 // token the suite's main module passes, letter case included.
-bool lancadoPeloPrincipal(const QStringList& linhaDeComando);
+bool launchedByMainModule(const QStringList& commandLine);
 
 // The event text as the detail memo shows it: the suite ends its lines with CR or with CR LF.
-QString textoDoMemo(const QString& log);
+QString memoText(const QString& log);
 
-QString captionAtencao();
+QString attentionBoxCaption();
 // The station has no "system.ini": the program ends.
-QString mensagemSemConfiguracaoDeConexao();
+QString noConnectionSettingsMessage();
 // The launch token is missing or wrong: the program ends.
-QString mensagemSoPeloPrincipal();
+QString onlyByMainModuleMessage();
 
 } // namespace auditra

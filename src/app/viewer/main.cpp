@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
     // Firebird client took the signals for itself.
     QTimer::singleShot(0, [&sinais] { sinais.takeBack(); });
 
-    ViewerProgram programa(TfrmPrincipal_Log::Ambiente::doProcesso());
+    ViewerProgram programa(TfrmPrincipal_Log::Environment::ofThisProcess());
     setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });
     const int resultado = programa.run();
     setSystemConnectionProvider({});

@@ -131,11 +131,11 @@ private slots:
         SuiteInstallation suite;
         addRecords(suite.database());
         Modules m;
-        pesquisarLog(m.dmLog, {.action = "SQL"});
+        searchLog(m.dmLog, {.action = "SQL"});
         QVERIFY(!m.dmLog.cdsPesq.fetchedAll()); // the export does not stop at the rows fetched
         QTemporaryDir folder;
         RecordingMessageService messages;
-        exportarXml(m.dmLog, folder.path());
+        exportXml(m.dmLog, folder.path());
         const QString path = folder.filePath("Log.xml");
         QCOMPARE(messages.messages, QList<Message>{savedIn(path)});
 
@@ -176,10 +176,10 @@ private slots:
         Modules m;
         QTemporaryDir folder;
         RecordingMessageService messages;
-        pesquisarLog(m.dmLog, {.action = "SQL"});
-        exportarXml(m.dmLog, folder.path());
-        pesquisarLog(m.dmLog, {.user = "NULO"});
-        exportarXml(m.dmLog, folder.path());
+        searchLog(m.dmLog, {.action = "SQL"});
+        exportXml(m.dmLog, folder.path());
+        searchLog(m.dmLog, {.user = "NULO"});
+        exportXml(m.dmLog, folder.path());
         QCOMPARE(messages.messages.size(), 2);
         QCOMPARE(messages.messages[1], savedIn(folder.filePath("Log.xml")));
         const test::XmlDataset xml = readXml(folder.filePath("Log.xml"));
@@ -192,7 +192,7 @@ private slots:
         SuiteInstallation suite;
         addRecords(suite.database());
         Modules m;
-        pesquisarLog(m.dmLog, {.user = "NULO"});
+        searchLog(m.dmLog, {.user = "NULO"});
         QTemporaryDir folder;
         QFile old(folder.filePath("Log.xml"));
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("anterior") == 8);
@@ -201,7 +201,7 @@ private slots:
         RecordingMessageService messages;
         {
             AsOrdinaryUser user;
-            exportarXml(m.dmLog, folder.path());
+            exportXml(m.dmLog, folder.path());
         }
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(messages.messages.size(), 1);
@@ -224,9 +224,9 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         {
             Modules m;
-            pesquisarLog(m.dmLog, {.user = "NULO"});
+            searchLog(m.dmLog, {.user = "NULO"});
             RecordingMessageService messages;
-            exportarXml(m.dmLog, folder.path());
+            exportXml(m.dmLog, folder.path());
             QCOMPARE(messages.messages.size(), 1);
             QCOMPARE(messages.messages[0].text, "O Seguinte erro ocorreu: Não foi possível gravar o arquivo \"" + path +
                                                     "\": não é um arquivo comum");
@@ -251,7 +251,7 @@ private slots:
         SuiteInstallation suite;
         addRecords(suite.database());
         Modules m;
-        pesquisarLog(m.dmLog, {.action = "SQL"});
+        searchLog(m.dmLog, {.action = "SQL"});
         FillingDevice device(100000);
         try {
             writeLogXml(m.dmLog.cdsPesq, device);
@@ -270,8 +270,8 @@ private slots:
         {
             Modules m;
             RecordingMessageService messages;
-            pesquisarLog(m.dmLog, {.action = "SQL"});
-            exportarXml(m.dmLog, folder.path());
+            searchLog(m.dmLog, {.action = "SQL"});
+            exportXml(m.dmLog, folder.path());
         }
         QProcess search;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -295,7 +295,7 @@ private slots:
         SuiteInstallation suite;
         addRecords(suite.database());
         Modules m;
-        pesquisarLog(m.dmLog, {.user = "D'ÁVILA <&>"});
+        searchLog(m.dmLog, {.user = "D'ÁVILA <&>"});
         LogReport report(LogReportHeader::fromPanel({.user = "D'ÁVILA <&>"}, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))));
         forEachLogReportRecord(m.dmLog.cdsPesq, [&report](const LogReportRecord& r) { report.addRecord(r); });
         report.finish();
@@ -314,7 +314,7 @@ private slots:
         SuiteInstallation suite;
         addRecords(suite.database());
         Modules m;
-        pesquisarLog(m.dmLog, {.action = "SQL"});
+        searchLog(m.dmLog, {.action = "SQL"});
         m.dmLog.cdsPesq.moveTo(10);
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
@@ -332,7 +332,7 @@ private slots:
             QVERIFY(preview->currentPage() > 50); // the last page of 1103 records
             preview->accept();
         });
-        imprimirLog(m.dmLog, {.action = "SQL"}, nullptr);
+        printLog(m.dmLog, {.action = "SQL"}, nullptr);
         QVERIFY(seen);
         QCOMPARE(m.dmLog.cdsPesq.currentRow(), 0);
     }
@@ -368,7 +368,7 @@ private slots:
         printer.setPrintRange(QPrinter::PrintRange(range));
         if (from > 0)
             printer.setFromTo(from, to);
-        imprimirRelatorio(report, printer, 2);
+        printReport(report, printer, 2);
         const QStringList printed = test::pdfPages(folder.filePath("impresso.pdf"));
         QCOMPARE(printed.size(), pages.size());
         for (qsizetype i = 0; i < pages.size(); ++i)
@@ -389,10 +389,10 @@ private slots:
         });
         guard.start(10);
         RecordingMessageService messages;
-        pesquisarLog(m.dmLog, {.action = "NADA"});
+        searchLog(m.dmLog, {.action = "NADA"});
         QVERIFY(m.dmLog.cdsPesq.active());
-        imprimirLog(m.dmLog, {}, nullptr);
-        // The preview is modal and lives only inside imprimirLog: had it opened, the guard would
+        printLog(m.dmLog, {}, nullptr);
+        // The preview is modal and lives only inside printLog: had it opened, the guard would
         // have closed it there.
         QVERIFY(!opened);
         QCOMPARE(messages.messages, QList<Message>());
@@ -407,15 +407,15 @@ private slots:
         QVERIFY(!m.dmLog.cdsPesq.active());
         QTemporaryDir folder;
         RecordingMessageService messages;
-        imprimirLog(m.dmLog, {}, nullptr);
+        printLog(m.dmLog, {}, nullptr);
         bool targetAsked = false;
-        exportarXml(m.dmLog, [&] {
+        exportXml(m.dmLog, [&] {
             targetAsked = true;
             return XmlExportTarget{folder.path()};
         });
-        const Message told{"Atenção", textoSemResultado(), MessageIcon::Information};
+        const Message told{"Atenção", noResultText(), MessageIcon::Information};
         QCOMPARE(messages.messages, QList<Message>({told, told}));
-        QVERIFY(textoSemResultado().startsWith(QString::fromUtf8("Não há resultado de pesquisa")));
+        QVERIFY(noResultText().startsWith(QString::fromUtf8("Não há resultado de pesquisa")));
         QVERIFY(!targetAsked);
         QVERIFY(!QFile::exists(folder.filePath("Log.xml")));
     }
@@ -427,7 +427,7 @@ private slots:
         SuiteInstallation suite;
         addRecords(suite.database());
         Modules m;
-        pesquisarLog(m.dmLog, {.user = "NULO"});
+        searchLog(m.dmLog, {.user = "NULO"});
         QTemporaryDir folder;
         const QString path = folder.filePath("Log.xml");
         QFile old(path);
@@ -435,7 +435,7 @@ private slots:
         old.close();
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         RecordingMessageService messages;
-        exportarXml(m.dmLog, [&] { return XmlExportTarget{folder.path(), true}; });
+        exportXml(m.dmLog, [&] { return XmlExportTarget{folder.path(), true}; });
         QCOMPARE(messages.messages, QList<Message>{savedIn(path)});
         QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);

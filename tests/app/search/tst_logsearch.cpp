@@ -450,7 +450,7 @@ void TestLogSearch::describesInlineLogsStatementFromTheSameSearch()
 {
     QFETCH(int, first);
     QFETCH(QString, select);
-    const SearchQuery query = montaConsulta(LogFilter{.user = QStringLiteral("ANA")}, kEntityAnd, kEntityWhere);
+    const SearchQuery query = buildQuery(LogFilter{.user = QStringLiteral("ANA")}, kEntityAnd, kEntityWhere);
     QVERIFY(std::holds_alternative<LogQuery>(query));
     LogQuery search = std::get<LogQuery>(query);
     search.first = first;

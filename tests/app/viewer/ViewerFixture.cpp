@@ -24,9 +24,9 @@ MainModule::~MainModule()
     m_process.waitForFinished();
 }
 
-TfrmPrincipal_Log::Ambiente ambiente(const QStringList& argumentos, bool desenvolvimento)
+TfrmPrincipal_Log::Environment ambiente(const QStringList& argumentos, bool development)
 {
-    return {QStringList{QStringLiteral("/opt/vexo/VEXO_8/AuditraDB")} + argumentos, desenvolvimento};
+    return {QStringList{QStringLiteral("/opt/vexo/VEXO_8/AuditraDB")} + argumentos, development};
 }
 
 void usePrivateRuntimeFolder()

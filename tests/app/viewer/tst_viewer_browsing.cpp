@@ -229,7 +229,7 @@ private slots:
         w.edConteudo->setText("NOME");
         QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
 
-        const LogFilter filter = w.filtroAtual();
+        const LogFilter filter = w.currentFilter();
         QVERIFY(w.edData1->DateEmpty());
         QVERIFY(w.edData2->DateEmpty());
         QCOMPARE(filter.initialTime, ":");
@@ -420,8 +420,8 @@ private slots:
         TfrmPrincipal_Log& w = *session.window;
         QString printedFrom;
         int exports = 0;
-        w.saidas.imprimir = [&](const LogFilter& filter) { printedFrom = filter.initialDate; };
-        w.saidas.exportarXml = [&] { ++exports; };
+        w.outputs.print = [&](const LogFilter& filter) { printedFrom = filter.initialDate; };
+        w.outputs.exportXml = [&] { ++exports; };
         w.edData1->SetDateText("01/03/2024");
         QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
         QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
@@ -437,7 +437,7 @@ private slots:
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
         LogFilter printed;
-        w.saidas.imprimir = [&](const LogFilter& filter) { printed = filter; };
+        w.outputs.print = [&](const LogFilter& filter) { printed = filter; };
         QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
         const LogReportHeader header = LogReportHeader::fromPanel(printed, {});
         QCOMPARE(header.data, "Data:   /  /     à   /  /    ");

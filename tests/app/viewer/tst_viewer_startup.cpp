@@ -9,7 +9,7 @@
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "support/RecordingMessageService.h"
-#include "host/SessaoUsuario.h"
+#include "host/UserSession.h"
 #include "host/TEvCriptografa.h"
 #include "support/CaseCheck.h"
 
@@ -83,8 +83,8 @@ private slots:
 
     void init()
     {
-        identidadeUsuario() = {};
-        sessaoUsuario() = {};
+        userIdentity() = {};
+        userSession() = {};
     }
 
     void normalStart()
@@ -104,7 +104,7 @@ private slots:
         window.show();
 
         QCOMPARE(texts(messages.messages), QStringList());
-        QVERIFY(!window.encerrado());
+        QVERIFY(!window.ended());
         QCOMPARE(window.windowTitle(),
                  "[" AUDITRA_VERSION "] Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
         QVERIFY(window.windowState() & Qt::WindowMaximized);
@@ -119,7 +119,7 @@ private slots:
         for (QComboBox* list : {window.cbTabelas, window.cbNomeArqs, window.cbUsers, window.cbAcao})
             CASE_COMPARE(list->objectName(), list->currentText(), QString()); // the lists offer values; no filter is set
 
-        const IdentidadeUsuario& identity = identidadeUsuario();
+        const UserIdentity& identity = userIdentity();
         QCOMPARE(identity.UsuarioLogin, "ANA");
         QCOMPARE(identity.UsuarioNome, "Ana Souza");
         QCOMPARE(identity.UsuarioCampo2, "C2");
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(identity.UsuarioCodigo, viewerKey.TextToCriptoBin("42"));
         QVERIFY(identity.UsuarioCodigo != "42");
         QCOMPARE(window.lbRegistros->text(), " -> 0 registros encontrados");
-        QVERIFY(window.iniciado());
+        QVERIFY(window.started());
         for (QPushButton* button : {window.BitBtn1, window.BitBtn3, window.BitBtn4})
             QVERIFY(button->isEnabled());
     }
@@ -144,7 +144,7 @@ private slots:
         ViewerProgram program(ambiente({"Auditra_Quintara"}, true));
         program.frmPrincipal_Log.show();
         QCOMPARE(texts(messages.messages), QStringList());
-        const IdentidadeUsuario& identity = identidadeUsuario();
+        const UserIdentity& identity = userIdentity();
         QCOMPARE(identity.UsuarioCodigo, "77");
         QCOMPARE(identity.UsuarioNome, "Ana do Cadastro");
         QCOMPARE(identity.UsuarioLogin, QString()); // so the analytics user stays empty
@@ -198,7 +198,7 @@ private slots:
         window.show();
 
         QCOMPARE(texts(messages.messages), QStringList());
-        QVERIFY(!window.encerrado());
+        QVERIFY(!window.ended());
         QVERIFY(!(window.windowState() & Qt::WindowMaximized));
         QCOMPARE(window.cbTabelas->currentText(), "CADCLI");
         QVERIFY(!window.cbTabelas->isEnabled());
@@ -212,8 +212,8 @@ private slots:
         QCOMPARE(program.dmLog.cdsPesq.recordCount(), 1);
         QCOMPARE(program.dmLog.cdsPesq.fieldValue("LOG").toString(), "o registro");
         QCOMPARE(window.lbRegistros->text(), "-> 1 registro(s) encontrado(s)");
-        QCOMPARE(sessaoUsuario().SessaoRespondida, false);
-        QCOMPARE(identidadeUsuario().UsuarioLogin, QString());
+        QCOMPARE(userSession().SessaoRespondida, false);
+        QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
 
     void refusedLaunchTokenEndsTheProgram_data()
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(program.run(), 1);
         QCOMPARE(messages.messages,
                  QList<Message>({{"Atenção", kSoPeloPrincipal, MessageIcon::Error}}));
-        QVERIFY(program.frmPrincipal_Log.encerrado());
+        QVERIFY(program.frmPrincipal_Log.ended());
         QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
         // The token is checked before anything reaches the database.
         QVERIFY(!program.dmLog.BDLog.connected());
@@ -263,9 +263,9 @@ private slots:
         ViewerProgram program(ambiente());
         QCOMPARE(program.run(), 1);
         QCOMPARE(texts(messages.messages), QStringList{kSemPermissao});
-        QVERIFY(program.frmPrincipal_Log.encerrado());
+        QVERIFY(program.frmPrincipal_Log.ended());
         QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
-        QCOMPARE(identidadeUsuario().UsuarioLogin, QString());
+        QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
 
     void missingStationConfigurationEndsTheProgram()
@@ -279,7 +279,7 @@ private slots:
                                   "A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema será "
                                   "finalizado!\r\rTente novamente!",
                                   MessageIcon::Error}}));
-        QVERIFY(program.frmPrincipal_Log.encerrado());
+        QVERIFY(program.frmPrincipal_Log.ended());
         QCOMPARE(program.run(), 1);
         QVERIFY(!program.frmPrincipal_Log.isVisible());
         QVERIFY(!program.dmLog.BDLog.connected());
@@ -309,10 +309,10 @@ private slots:
         TfrmPrincipal_Log& window = program.frmPrincipal_Log;
         QCOMPARE(program.run(), 1);
         QVERIFY(!messages.messages.isEmpty());
-        QVERIFY(window.encerrado());
-        QVERIFY(!window.iniciado());
+        QVERIFY(window.ended());
+        QVERIFY(!window.started());
         QCOMPARE(window.cbTabelas->count(), 0);
-        QCOMPARE(identidadeUsuario().UsuarioLogin, QString());
+        QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
 
     // Nothing searches, prints or exports before start-up has completed, whatever calls it.
@@ -325,8 +325,8 @@ private slots:
         for (QPushButton* button : {window.BitBtn1, window.BitBtn3, window.BitBtn4})
             QVERIFY(!button->isEnabled());
         bool output = false;
-        window.saidas.imprimir = [&output](const LogFilter&) { output = true; };
-        window.saidas.exportarXml = [&output] { output = true; };
+        window.outputs.print = [&output](const LogFilter&) { output = true; };
+        window.outputs.exportXml = [&output] { output = true; };
         window.edConteudo->setText("a");
         window.BitBtn1Click();
         window.BitBtn3Click();

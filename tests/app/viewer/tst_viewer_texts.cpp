@@ -12,10 +12,10 @@ class TestViewerTexts : public QObject {
 private slots:
     void caption()
     {
-        QCOMPARE(captionInicial(), "Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
-        QCOMPARE(captionComVersao(textoVersaoExe(FileVersion{8, 21, 14, 418})),
+        QCOMPARE(initialCaption(), "Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
+        QCOMPARE(captionWithVersion(exeVersionText(FileVersion{8, 21, 14, 418})),
                  "[8.21.14.418] Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
-        QCOMPARE(textoVersaoExe(std::nullopt), "0.0.0.0");
+        QCOMPARE(exeVersionText(std::nullopt), "0.0.0.0");
     }
 
     // The standard dialogs and the edit fields' menus in Portuguese.
@@ -29,9 +29,9 @@ private slots:
 
     void recordCount()
     {
-        QCOMPARE(textoSemRegistros(), " -> 0 registros encontrados");
-        QCOMPARE(textoRegistrosEncontrados(0), "-> 0 registro(s) encontrado(s)");
-        QCOMPARE(textoRegistrosEncontrados(120), "-> 120 registro(s) encontrado(s)");
+        QCOMPARE(noRecordsText(), " -> 0 registros encontrados");
+        QCOMPARE(recordsFoundText(0), "-> 0 registro(s) encontrado(s)");
+        QCOMPARE(recordsFoundText(120), "-> 120 registro(s) encontrado(s)");
     }
 
     void launchToken_data()
@@ -49,57 +49,57 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, accepted);
-        QCOMPARE(lancadoPeloPrincipal(arguments), accepted);
+        QCOMPARE(launchedByMainModule(arguments), accepted);
     }
 
     void startupMessages()
     {
-        QCOMPARE(mensagemSemConfiguracaoDeConexao(),
+        QCOMPARE(noConnectionSettingsMessage(),
                  "A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema será finalizado!\r\r"
                  "Tente novamente!");
-        QCOMPARE(mensagemSoPeloPrincipal(), "Este módulo só pode ser executado pelo módulo Principal do sistema!");
+        QCOMPARE(onlyByMainModuleMessage(), "Este módulo só pode ser executado pelo módulo Principal do sistema!");
     }
 
     void listQueries_data()
     {
-        QTest::addColumn<ListaFiltro>("lista");
+        QTest::addColumn<FilterList>("lista");
         QTest::addColumn<QString>("filtro");
         QTest::addColumn<QString>("sql");
         const QString entidade = "  WHERE DB = 5 ";
-        QTest::newRow("tables") << ListaFiltro::Tabelas << entidade
+        QTest::newRow("tables") << FilterList::Tables << entidade
                                 << "SELECT TABELA FROM TABLES   WHERE DB = 5  ORDER BY TABELA ";
-        QTest::newRow("programs") << ListaFiltro::NomeArqs << entidade
+        QTest::newRow("programs") << FilterList::FileNames << entidade
                                   << "SELECT NOMEARQ FROM NOMEARQS   WHERE DB = 5  ORDER BY NOMEARQ ";
-        QTest::newRow("users") << ListaFiltro::Users << entidade
+        QTest::newRow("users") << FilterList::Users << entidade
                                << "SELECT USUARIO FROM USERS   WHERE DB = 5  ORDER BY USUARIO ";
-        QTest::newRow("actions, unordered") << ListaFiltro::Acao << entidade << "SELECT ACAO FROM ACAO   WHERE DB = 5 ";
-        QTest::newRow("no entity") << ListaFiltro::Tabelas << QString() << "SELECT TABELA FROM TABLES  ORDER BY TABELA ";
+        QTest::newRow("actions, unordered") << FilterList::Actions << entidade << "SELECT ACAO FROM ACAO   WHERE DB = 5 ";
+        QTest::newRow("no entity") << FilterList::Tables << QString() << "SELECT TABELA FROM TABLES  ORDER BY TABELA ";
     }
     void listQueries()
     {
-        QFETCH(ListaFiltro, lista);
+        QFETCH(FilterList, lista);
         QFETCH(QString, filtro);
         QFETCH(QString, sql);
-        QCOMPARE(sqlDaLista(lista, filtro), sql);
+        QCOMPARE(filterListSql(lista, filtro), sql);
     }
 
     void actionSeeding()
     {
-        const QStringList statements = sqlSemeiaAcao(7);
+        const QStringList statements = seedActionsSql(7);
         QCOMPARE(statements.size(), 9);
         QCOMPARE(statements.first(), "INSERT INTO ACAO (DB, ACAO) VALUES (7, 'INCLUIU')");
         const QStringList endings{", 'INCLUIU')", ", 'ALTEROU')", ", 'EXCLUIU')", ", 'EXECUTOU')", ", 'ENTROU')",
                                   ", 'SAIU')", ", 'SQL')", ", 'ERRO')", ", 'MSG')"};
         for (int i = 0; i < 9; ++i)
             QCOMPARE(statements[i], "INSERT INTO ACAO (DB, ACAO) VALUES (7" + endings[i]);
-        QCOMPARE(sqlSemeiaAcao(-1).last(), "INSERT INTO ACAO (DB, ACAO) VALUES (-1, 'MSG')");
+        QCOMPARE(seedActionsSql(-1).last(), "INSERT INTO ACAO (DB, ACAO) VALUES (-1, 'MSG')");
     }
 
     void developmentUserLookup()
     {
-        QCOMPARE(sqlUsuarioDesenvolvimento("D'AVILA", "  AND DB = 5 "),
+        QCOMPARE(developmentUserSql("D'AVILA", "  AND DB = 5 "),
                  "SELECT CODIGO, NOME FROM SENHA WHERE LOGIN = 'D''AVILA'   AND DB = 5 ");
-        QCOMPARE(sqlUsuarioDesenvolvimento("ANA", {}), "SELECT CODIGO, NOME FROM SENHA WHERE LOGIN = 'ANA' ");
+        QCOMPARE(developmentUserSql("ANA", {}), "SELECT CODIGO, NOME FROM SENHA WHERE LOGIN = 'ANA' ");
     }
 
     void memoLineBreaks_data()
@@ -115,7 +115,7 @@ private slots:
     {
         QFETCH(QString, log);
         QFETCH(QString, shown);
-        QCOMPARE(textoDoMemo(log), shown);
+        QCOMPARE(memoText(log), shown);
     }
 };
 

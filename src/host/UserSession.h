@@ -5,7 +5,7 @@
 
 namespace auditra {
 
-struct SessaoUsuario {
+struct UserSession {
     QString SessaoLogin;
     QString SessaoCampo2;
     QString SessaoNome;
@@ -21,6 +21,6 @@ struct SessaoUsuario {
 };
 
 // The session of this process, empty until a handshake fills it.
-SessaoUsuario& sessaoUsuario();
+UserSession& userSession();
 
 } // namespace auditra

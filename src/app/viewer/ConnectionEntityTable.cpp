@@ -1,24 +1,24 @@
-#include "app/viewer/TabDBConexao.h"
+#include "app/viewer/ConnectionEntityTable.h"
 
 #include "data/fb/Query.h"
 
 namespace auditra {
 
-bool TabDBConexao::existe(const QString& db)
+bool ConnectionEntityTable::contains(const QString& db)
 {
     fb::Query query;
-    query.setConnection(&m_conexao);
-    query.setSql(QString::fromLatin1(kSqlExiste));
+    query.setConnection(&m_connection);
+    query.setSql(QString::fromLatin1(kSqlContains));
     query.params().setValue(QStringLiteral("DB"), db);
     query.open();
     return !query.isEmpty();
 }
 
-std::optional<QString> TabDBConexao::primeira()
+std::optional<QString> ConnectionEntityTable::first()
 {
     fb::Query query;
-    query.setConnection(&m_conexao);
-    query.setSql(QString::fromLatin1(kSqlPrimeira));
+    query.setConnection(&m_connection);
+    query.setSql(QString::fromLatin1(kSqlFirst));
     query.open();
     if (query.isEmpty())
         return std::nullopt;
