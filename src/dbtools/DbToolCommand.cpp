@@ -108,7 +108,7 @@ QString locationFromConnectionString(const QString& connection)
     return m.captured(1) + QStringLiteral("/3050:") + m.captured(2);
 }
 
-int runDbToolCommand(const QStringList& arguments)
+int runDbToolCommand(const QStringList& arguments, const ScriptAuditWriters& auditWriters)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -177,6 +177,7 @@ int runDbToolCommand(const QStringList& arguments)
             useConfigFolder(parser.value(QStringLiteral("config-dir")));
         const DeploySettings settings = DeploySettings::instance();
         TFDScripts tools;
+        tools.setAuditWriters(auditWriters);
         TParamsConfig& p = tools._paramsConfig;
         p.Server_Port_Database = parser.isSet(QStringLiteral("database")) ? parser.value(QStringLiteral("database"))
                                                                            : suiteDatabase();

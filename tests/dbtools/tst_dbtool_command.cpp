@@ -103,6 +103,61 @@ private slots:
         QCOMPARE(run.status, 1);
         QVERIFY(!run.err.isEmpty());
     }
+
+    // The script's own attachment carries its audit session: the suite user it names, the
+    // machine and program data, and logging switched off on request.
+    void scriptAuditSession_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("named user") << QStringList{"--log-user", " O'Neil "} << "O'Neil"
+                                    << "<null>";
+        QTest::newRow("without logging") << QStringList{"--no-log"} << "<null>"
+                                         << "N";
+        QTest::newRow("both") << QStringList{"--no-log", "--log-user", "ANA"} << "ANA"
+                              << "N";
+    }
+    void scriptAuditSession()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, user);
+        QFETCH(QString, log);
+        test::TestDatabase db;
+        db.runIsql(QStringLiteral("CREATE TABLE SESSAO (NOME VARCHAR(40), VALOR VARCHAR(255));"));
+        const QStringList names = {"SESSION_WEB",          "SESSION_PROCESSO_CAM", "SESSION_PROCESSO_NOME",
+                                   "SESSION_PROCESSO_VRS", "SESSION_COMPUTADOR",   "SESSION_TIPOCNX",
+                                   "SESSION_USER_SO",      "SESSION_CONECTADO_FB", "SESSION_USER",
+                                   "SESSION_LOG"};
+        QByteArray text;
+        for (const QString& name : names)
+            text += QStringLiteral(
+                        "INSERT INTO SESSAO SELECT '%1', RDB$GET_CONTEXT('USER_SESSION', '%1') FROM RDB$DATABASE;\n")
+                        .arg(name)
+                        .toUtf8();
+        QTemporaryDir dir;
+        QFile script(dir.filePath(QStringLiteral("s.sql")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(text);
+        script.close();
+
+        const Run run = dbtool(
+            QStringList{"--database", QStringLiteral("127.0.0.1/3050:") + db.filePath(), "script", script.fileName()}
+            + options);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const auto value = [&db](const QString& name) {
+            return db.queryValue(
+                QStringLiteral("SELECT COALESCE(VALOR, '<null>') FROM SESSAO WHERE NOME = '%1';").arg(name));
+        };
+        QCOMPARE(value(QStringLiteral("SESSION_USER")), user);
+        QCOMPARE(value(QStringLiteral("SESSION_LOG")), log);
+        QCOMPARE(value(QStringLiteral("SESSION_WEB")), QStringLiteral("N"));
+        QCOMPARE(value(QStringLiteral("SESSION_PROCESSO_NOME")), QStringLiteral("auditra-dbtool"));
+        QVERIFY(value(QStringLiteral("SESSION_PROCESSO_CAM")).endsWith(QStringLiteral("/auditra-dbtool")));
+        QVERIFY(value(QStringLiteral("SESSION_CONECTADO_FB")).contains(QStringLiteral("3.")));
+        for (const QString& name : names.mid(3, 5))
+            QVERIFY2(value(name) != QStringLiteral("<null>"), qPrintable(name));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDbtoolCommand)

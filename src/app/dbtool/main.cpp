@@ -1,5 +1,6 @@
 // auditra-dbtool: the Firebird maintenance toolbox for administrators (versions, attached programs,
 // scripts, sweep, index statistics, backup, restore, the application user, the server's folder).
+#include "app/auditsession/AuditSession.h"
 #include "dbtools/DbToolCommand.h"
 #include "platform/CoreDumps.h"
 
@@ -10,5 +11,7 @@ int main(int argc, char* argv[])
     auditra::forbidCoreDumps(); // a core file would hold the settings' passwords in clear
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("auditra-dbtool"));
-    return auditra::dbtools::runDbToolCommand(QCoreApplication::arguments());
+    // A script names its user and its machine to the database's audit triggers.
+    auditra::app::installAuditSession();
+    return auditra::dbtools::runDbToolCommand(QCoreApplication::arguments(), auditra::app::scriptAuditWriters());
 }
