@@ -1,4 +1,5 @@
 #include "data/DataModules.h"
+#include "data/fb/Intercept.h"
 
 #include "config/DeploySettings.h"
 #include "config/Locations.h"
@@ -36,7 +37,7 @@ bool testaConexao(const QString& fileName, const QString& kind, QString* noAnswe
     const qsizetype d = bKind.indexOf(u'D');
     if (d >= 0)
         bKind[d] = u'B';
-    fb::Connection trial;
+    TFDConnection trial;
     configureSuiteConnection(trial.params());
     trial.params().database = caminhoBase(bKind) + fileName;
     try {

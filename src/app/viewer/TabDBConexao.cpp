@@ -1,12 +1,13 @@
 #include "app/viewer/TabDBConexao.h"
 
 #include "data/fb/Query.h"
+#include "data/fb/Intercept.h"
 
 namespace auditra {
 
 bool TabDBConexao::existe(const QString& db)
 {
-    fb::Query query;
+    TFDQuery query;
     query.setConnection(&m_conexao);
     query.setSql(QString::fromLatin1(kSqlExiste));
     query.params().setValue(QStringLiteral("DB"), db);
@@ -16,7 +17,7 @@ bool TabDBConexao::existe(const QString& db)
 
 std::optional<QString> TabDBConexao::primeira()
 {
-    fb::Query query;
+    TFDQuery query;
     query.setConnection(&m_conexao);
     query.setSql(QString::fromLatin1(kSqlPrimeira));
     query.open();

@@ -19,10 +19,11 @@ class Connection;
 class Statement;
 class Transaction;
 
+// Made only as the intercepting query (TFDQuery) outside this layer, so that every query of the
+// program follows the suite's column rules.
 class Query : public DataSet {
     Q_OBJECT
 public:
-    explicit Query(QObject* parent = nullptr);
     ~Query() override;
 
     void setConnection(Connection* connection);
@@ -42,6 +43,8 @@ public:
     bool active() const override { return m_active; }
     // Runs the statement without keeping a result, committed when it ends.
     void execSql();
+    // Runs a statement that hands one row back (INSERT ... RETURNING) and gives that row's values.
+    QVariantList execSqlReturning();
 
     int recordCount() const override;
     bool fetchedAll() const override { return m_cursor == nullptr; }
@@ -56,6 +59,12 @@ public:
     const FieldDef& fieldDef(int column) const override { return m_rows.fields()[column]; }
     QVariant value(int row, int column) const override; // blobs: QString for text, QByteArray otherwise
     bool isNull(int row, int column) const;
+
+protected:
+    explicit Query(QObject* parent = nullptr);
+    // Run when the query has built its field definitions from the statement's result columns,
+    // before any row is fetched.
+    virtual void InternalInitFieldDefs(QList<FieldDef>& defs) { Q_UNUSED(defs); }
 
 private:
     friend class Connection;
