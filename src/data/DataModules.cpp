@@ -6,6 +6,7 @@
 #include "config/VexoIni.h"
 #include "core/Exceptions.h"
 #include "core/MessageService.h"
+#include "data/memory/ClientDataSet.h"
 
 namespace auditra {
 namespace {
@@ -122,12 +123,14 @@ Tdm::Tdm(TdmLog& dmLog) : m_dmLog(dmLog)
     cdsAtualiza.setConnection(&Conexao);
     cdsAtualiza.setFetchAll(true);
     cadcli = std::make_unique<TCadCli>(&Conexao, -1);
+    TClientDataSet::setEntityNumberSource([this] { return cadcli ? cadcli->DB() : -1; });
     m_dmLog.setSystemModule(this);
 }
 
 Tdm::~Tdm()
 {
     m_dmLog.setSystemModule(nullptr);
+    TClientDataSet::setEntityNumberSource({});
     cadcli.reset(); // its queries close without raising: shutdown never stops on a database error
 }
 

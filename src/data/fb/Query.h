@@ -13,6 +13,10 @@ namespace Firebird {
 class IResultSet;
 }
 
+namespace auditra {
+class TDataSetProvider;
+}
+
 namespace auditra::fb {
 
 class Connection;
@@ -68,6 +72,7 @@ protected:
 
 private:
     friend class Connection;
+    friend class auditra::TDataSetProvider; // writes a client dataset's changes back
     void dropPrepared();
     void finishCursor(); // all rows fetched: the cursor's transaction ends
     QVariant readBlobValue(int row, int column) const;
