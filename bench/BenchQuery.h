@@ -5,6 +5,7 @@
 // print: seconds, rows in the dataset, peak kilobytes of the process.
 #include "data/LogResult.h"
 #include "data/fb/Connection.h"
+#include "data/fb/Intercept.h"
 #include "core/Exceptions.h"
 
 #include <QStringList>
@@ -21,7 +22,7 @@ namespace auditra::bench {
 inline int runTimed(const QStringList& args, int first, const std::function<void(LogResult&)>& work)
 {
     try {
-        fb::Connection connection;
+        TFDConnection connection;
         connection.params().database = args[1];
         connection.params().user = args[2];
         connection.params().password = args[3];

@@ -2,13 +2,14 @@
 
 #include "core/SqlText.h"
 #include "data/fb/Connection.h"
+#include "data/fb/Intercept.h"
 #include "data/fb/Query.h"
 #include "core/Exceptions.h"
 
 namespace auditra {
 
 TCadCli::TCadCli(fb::Connection* _Conexao, int _db)
-    : FConexao(_Conexao), FQuery(std::make_unique<fb::Query>()), FDB(_db)
+    : FConexao(_Conexao), FQuery(std::make_unique<TFDQuery>()), FDB(_db)
 {
     FQuery->setObjectName(QStringLiteral("FQuery"));
     FQuery->setConnection(FConexao);

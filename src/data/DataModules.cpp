@@ -1,10 +1,12 @@
 #include "data/DataModules.h"
+#include "data/fb/Intercept.h"
 
 #include "config/DeploySettings.h"
 #include "config/Locations.h"
 #include "config/VexoIni.h"
 #include "core/Exceptions.h"
 #include "core/MessageService.h"
+#include "data/memory/ClientDataSet.h"
 
 namespace auditra {
 namespace {
@@ -36,7 +38,7 @@ bool testaConexao(const QString& fileName, const QString& kind, QString* noAnswe
     const qsizetype d = bKind.indexOf(u'D');
     if (d >= 0)
         bKind[d] = u'B';
-    fb::Connection trial;
+    TFDConnection trial;
     configureSuiteConnection(trial.params());
     trial.params().database = caminhoBase(bKind) + fileName;
     try {
@@ -121,12 +123,14 @@ Tdm::Tdm(TdmLog& dmLog) : m_dmLog(dmLog)
     cdsAtualiza.setConnection(&Conexao);
     cdsAtualiza.setFetchAll(true);
     cadcli = std::make_unique<TCadCli>(&Conexao, -1);
+    TClientDataSet::setEntityNumberSource([this] { return cadcli ? cadcli->DB() : -1; });
     m_dmLog.setSystemModule(this);
 }
 
 Tdm::~Tdm()
 {
     m_dmLog.setSystemModule(nullptr);
+    TClientDataSet::setEntityNumberSource({});
     cadcli.reset(); // its queries close without raising: shutdown never stops on a database error
 }
 

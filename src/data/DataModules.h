@@ -5,6 +5,7 @@
 #include "data/CadCli.h"
 #include "data/LogResult.h"
 #include "data/fb/Connection.h"
+#include "data/fb/Intercept.h"
 #include "data/fb/Query.h"
 
 #include <memory>
@@ -34,8 +35,8 @@ public:
 
     QString FiltraDB(const QString& ALIAS, const QString& TPFILTRO);
 
-    fb::Connection BDLog;
-    fb::Query sqlAux;  // general query whose text the caller sets; fetches every row on open
+    TFDConnection BDLog;
+    TFDQuery sqlAux;  // general query whose text the caller sets; fetches every row on open
     LogResult cdsPesq; // the search result, read-only, fetched on demand
 
 private:
@@ -53,8 +54,8 @@ public:
     Tdm(const Tdm&) = delete;
     Tdm& operator=(const Tdm&) = delete;
 
-    fb::Connection Conexao;
-    fb::Query cdsAtualiza; // cached result of a statement on Conexao whose text the caller sets
+    TFDConnection Conexao;
+    TFDQuery cdsAtualiza; // cached result of a statement on Conexao whose text the caller sets
     std::unique_ptr<TCadCli> cadcli;
 
 private:

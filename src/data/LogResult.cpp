@@ -1,4 +1,5 @@
 #include "data/LogResult.h"
+#include "data/fb/Intercept.h"
 
 namespace auditra {
 
@@ -28,7 +29,7 @@ bool LogRowBlock::logInto(int row, QString& out) const
 void forEachLogBlock(const LogResult& result, const std::function<void(const LogRowBlock&)>& consume)
 {
     constexpr int kBlock = 1024;
-    fb::Query rows;
+    TFDQuery rows;
     rows.setObjectName(QStringLiteral("LogRows"));
     rows.setConnection(result.connection());
     rows.setRowsetSize(kBlock);

@@ -3,7 +3,7 @@
 // event texts in bulk.
 #include "data/LogQuery.h"
 #include "data/fb/Fields.h"
-#include "data/fb/Query.h"
+#include "data/fb/Intercept.h"
 
 #include <QHash>
 
@@ -13,10 +13,10 @@ namespace auditra {
 
 // A query whose statement is always written from a log search's description: the bulk reader
 // below writes its own statement from the same description.
-class LogResult : public fb::Query {
+class LogResult : public TFDQuery {
     Q_OBJECT
 public:
-    using fb::Query::Query;
+    using TFDQuery::TFDQuery;
 
     void setSearch(const LogQuery& search);
     const LogQuery& search() const { return m_search; }

@@ -1,4 +1,5 @@
 #include "dbtools/TFDScripts.h"
+#include "data/fb/Intercept.h"
 
 #include "config/Locations.h"
 #include "core/SqlText.h"
@@ -368,7 +369,7 @@ bool TFDScripts::execAnalyze(bool showUserNameMsgProgress, ProgressLines vMemoLi
     return runService(Kind::Validate, showUserNameMsgProgress, std::move(vMemoLines), [&] {
         if (!_FDConnection.connected())
             _FDConnection.open();
-        fb::Query indices;
+        TFDQuery indices;
         indices.setConnection(&_FDConnection);
         indices.setFetchAll(true);
         indices.setSql(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) AS NOME FROM RDB$INDICES "

@@ -7,6 +7,7 @@
 // The administrator's password (Default_Password) is the deployment setting admin_password; none
 // of the passwords is ever put into an error text or a progress line.
 #include "data/fb/Connection.h"
+#include "data/fb/Intercept.h"
 #include "data/fb/Query.h"
 #include "dbtools/ParamsConfig.h"
 #include "dbtools/ScriptAudit.h"
@@ -81,10 +82,10 @@ public:
     int restorePageSize() const { return m_restorePageSize; }
     const QString& clientLib() const { return m_clientLib; }
 
-    fb::Connection _FDConnection;
-    fb::Query _FDQuery;
-    fb::Query _qrConsulta; // free for callers
-    fb::Query _qrAux;      // free for callers
+    TFDConnection _FDConnection;
+    TFDQuery _FDQuery;
+    TFDQuery _qrConsulta; // free for callers
+    TFDQuery _qrAux;      // free for callers
 
 private:
     enum class Kind { Validate, Backup, Restore };

@@ -2,6 +2,7 @@
 // block at a time and never sorted; a client dataset filled from a query sorts by its titles.
 #include "components/VEXODBGridConsulta.h"
 #include "data/fb/Connection.h"
+#include "data/fb/Intercept.h"
 #include "data/fb/Query.h"
 #include "core/DataErrors.h"
 #include "core/Exceptions.h"
@@ -32,7 +33,7 @@ class TestGridDatabase : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestDatabase> m_db;
-    fb::Connection m_connection;
+    TFDConnection m_connection;
 
 private slots:
     void initTestCase()
@@ -56,7 +57,7 @@ private slots:
 
     void plainQueryIsShownOnDemandAndNeverSorted()
     {
-        fb::Query query;
+        TFDQuery query;
         query.setConnection(&m_connection);
         query.setSql(QString::fromLatin1(kHundredThousand));
         query.open();
@@ -94,7 +95,7 @@ private slots:
 
     void checkColumnOfPlainQueryCannotChange()
     {
-        fb::Query query;
+        TFDQuery query;
         query.setConnection(&m_connection);
         query.setSql(QStringLiteral("SELECT ID, MARCA FROM T ORDER BY ID"));
         query.open();
@@ -123,7 +124,7 @@ private slots:
 
     void clientDataSetTakesTheWholeQuery()
     {
-        fb::Query query;
+        TFDQuery query;
         query.setConnection(&m_connection);
         query.setRowsetSize(1);
         query.setSql(QStringLiteral("SELECT ID, USUARIO, MARCA, LOG FROM T ORDER BY ID"));

@@ -1,6 +1,7 @@
 // The data modules against the loopback server: finding the database through VEXO.INI, the entity
 // context, the search on cdsPesq and reading its logs in bulk.
 #include "SuiteInstallation.h"
+#include "data/fb/Intercept.h"
 
 #include "config/DeploySettings.h"
 #include "data/DataModules.h"
@@ -21,7 +22,7 @@ namespace {
 
 QString sessionEntity(fb::Connection& connection)
 {
-    fb::Query q;
+    TFDQuery q;
     q.setConnection(&connection);
     q.setSql("SELECT RDB$GET_CONTEXT('USER_SESSION', '_DB') FROM RDB$DATABASE");
     q.open();

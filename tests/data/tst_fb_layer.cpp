@@ -15,6 +15,18 @@ using namespace auditra;
 using namespace auditra::fb;
 
 namespace {
+// The plain classes of the layer, which the program itself only makes in their intercepting kind.
+class PlainConnection : public fb::Connection {
+public:
+    PlainConnection() = default;
+};
+class PlainQuery : public fb::Query {
+public:
+    PlainQuery() : fb::Query(nullptr) {}
+};
+} // namespace
+
+namespace {
 
 constexpr qint64 kDsqlError = 335544569;      // isc_dsql_error
 constexpr qint64 kLoginFailed = 335544472;    // isc_login
@@ -32,7 +44,7 @@ class TestFbLayer : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestDatabase> m_db;
-    Connection m_connection;
+    PlainConnection m_connection;
 
     void insertRows(int count)
     {
@@ -82,7 +94,7 @@ private slots:
         nulls.setValue("NOME", QVariant());
         m_connection.execute("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)", nulls);
 
-        Query q;
+        PlainQuery q;
         q.setObjectName("q");
         q.setConnection(&m_connection);
         q.setSql("SELECT ID, NOME, FIXO, VALOR, DT, HR, TS, TEXTO, BIN, BIG, OK FROM T ORDER BY ID");
@@ -116,7 +128,7 @@ private slots:
     void rowsAreFetchedOnDemand()
     {
         insertRows(500);
-        Query q;
+        PlainQuery q;
         q.setConnection(&m_connection);
         q.setSql("SELECT ID, NOME, TEXTO FROM T ORDER BY ID");
         q.open();
@@ -144,7 +156,7 @@ private slots:
     void fetchAllOnOpenAndEmptyResult()
     {
         insertRows(120);
-        Query q;
+        PlainQuery q;
         q.setConnection(&m_connection);
         q.setFetchAll(true);
         q.setSql("SELECT ID FROM T");
@@ -162,7 +174,7 @@ private slots:
     void modelFetchesMoreAsTheViewAsks()
     {
         insertRows(130);
-        Query q;
+        PlainQuery q;
         q.setConnection(&m_connection);
         q.setSql("SELECT ID, NOME, DT FROM T ORDER BY ID");
         auditra::DataSetModel model(&q);
@@ -195,7 +207,7 @@ private slots:
         p.setValue("NOME", QStringLiteral("İstanbul"));
         QVERIFY_THROWS_EXCEPTION(EFDException, m_connection.execute("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)", p));
         QVERIFY_THROWS_EXCEPTION(EFDException, m_connection.execute("INSERT INTO T (ID, NOME) VALUES (8, 'Ş')"));
-        Query q;
+        PlainQuery q;
         q.setConnection(&m_connection);
         q.setSql("SELECT COUNT(*) FROM T");
         q.open();
@@ -211,7 +223,7 @@ private slots:
             QVERIFY(e.statusCodes().contains(kDsqlError));
             QVERIFY(e.message().contains("Token unknown"));
         }
-        Query q;
+        PlainQuery q;
         q.setObjectName("cdsPesq");
         q.setConnection(&m_connection);
         q.setSql("SELECT ID FROM T");
@@ -223,7 +235,7 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("cdsPesq: Field 'NADA' not found"));
         }
 
-        Connection wrong;
+        PlainConnection wrong;
         wrong.params() = m_connection.params();
         wrong.params().password = "errada";
         try {
@@ -239,12 +251,12 @@ private slots:
     void killedAttachmentRaisesAndDisconnects()
     {
         insertRows(200);
-        Query q;
+        PlainQuery q;
         q.setConnection(&m_connection);
         q.setSql("SELECT ID, TEXTO FROM T ORDER BY ID");
         q.open();
 
-        Connection admin;
+        PlainConnection admin;
         admin.params() = m_connection.params();
         admin.open();
         admin.execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");

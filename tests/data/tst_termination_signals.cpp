@@ -1,6 +1,7 @@
 // SIGTERM and SIGINT reach the program even though the Firebird client takes them at the first
 // attachment, and no longer shut the program's attachments down under it.
 #include "data/fb/Connection.h"
+#include "data/fb/Intercept.h"
 #include "platform/TerminationSignals.h"
 #include "support/TestDatabase.h"
 
@@ -18,7 +19,7 @@ private slots:
         QList<int> received;
         TerminationSignals termination([&](int signal) { received.append(signal); });
         const test::TestDatabase db;
-        fb::Connection connection;
+        TFDConnection connection;
         connection.params().database = db.connectionString();
         connection.params().user = db.user();
         connection.params().password = db.password();

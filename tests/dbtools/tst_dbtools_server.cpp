@@ -1,6 +1,7 @@
 // The toolbox against the loopback server: scripts with their transaction rules, the attached
 // programs, the versions, and the service manager's sweep, statistics, backup, restore and users.
 #include "dbtools/TFDScripts.h"
+#include "data/fb/Intercept.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -209,7 +210,7 @@ private slots:
             attached.push_back(std::make_unique<OtherProgram>(database, m_db->user(), m_db->password(),
                                                               QStringLiteral("C:\\OUTRO\\PROG%1.EXE").arg(i, 2, 10, QLatin1Char('0'))));
         // The address is shown up to its port's "/". Another attachment of this very program, from this machine, is not listed.
-        fb::Connection own;
+        TFDConnection own;
         own.params() = m_scripts->_FDConnection.params();
         own.open();
         const QString list = m_scripts->getListaProcessosConectados();

@@ -2,6 +2,7 @@
 // in the suite's server program), fed by every event handler, slot and timer, showing its advice
 // and letting the windows go on; a failed reconnection is shown, never raised.
 #include "config/Locations.h"
+#include "data/fb/Intercept.h"
 #include "core/DataErrors.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
@@ -102,7 +103,7 @@ private slots:
     void failedReconnectionIsShownNotRaised()
     {
         // A port where no server listens: reopening fails at once with the client's network error.
-        fb::Connection conexao;
+        TFDConnection conexao;
         conexao.params().database = QStringLiteral("127.0.0.1/1:/nenhum/VEXO2025.FDB");
         conexao.params().user = QStringLiteral("QMTVEXO8");
         conexao.params().password = QStringLiteral("segredo");

@@ -2,6 +2,7 @@
 // ends the program's attachments, the next statement fails, the handler tells the user and the
 // system connection works again.
 #include "data/fb/Connection.h"
+#include "data/fb/Intercept.h"
 #include "data/fb/Query.h"
 #include "errors/AppException.h"
 #include "core/Exceptions.h"
@@ -18,7 +19,7 @@ namespace {
 
 qint64 attachmentId(fb::Connection& connection)
 {
-    fb::Query query;
+    TFDQuery query;
     query.setConnection(&connection);
     query.setSql(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
     query.open();
@@ -46,20 +47,20 @@ private slots:
         params.user = db.user();
         params.password = db.password();
 
-        fb::Connection conexao; // the system connection
+        TFDConnection conexao; // the system connection
         conexao.params() = params;
         conexao.open();
         const qint64 before = attachmentId(conexao);
         setSystemConnectionProvider([&conexao] { return &conexao; });
 
-        fb::Connection bdLog; // the connection a search runs on
+        TFDConnection bdLog; // the connection a search runs on
         bdLog.params() = params;
         bdLog.open();
-        fb::Query search;
+        TFDQuery search;
         search.setConnection(&bdLog);
         search.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
 
-        fb::Connection admin;
+        TFDConnection admin;
         admin.params() = params;
         admin.open();
         admin.execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));

@@ -1,12 +1,13 @@
 #include "app/viewer/ConnectionEntityTable.h"
 
 #include "data/fb/Query.h"
+#include "data/fb/Intercept.h"
 
 namespace auditra {
 
 bool ConnectionEntityTable::contains(const QString& db)
 {
-    fb::Query query;
+    TFDQuery query;
     query.setConnection(&m_connection);
     query.setSql(QString::fromLatin1(kSqlContains));
     query.params().setValue(QStringLiteral("DB"), db);
@@ -16,7 +17,7 @@ bool ConnectionEntityTable::contains(const QString& db)
 
 std::optional<QString> ConnectionEntityTable::first()
 {
-    fb::Query query;
+    TFDQuery query;
     query.setConnection(&m_connection);
     query.setSql(QString::fromLatin1(kSqlFirst));
     query.open();

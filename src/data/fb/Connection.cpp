@@ -17,6 +17,8 @@ constexpr qint64 kConnectRejected = 335544421;
 
 constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                   isc_tpb_rec_version, isc_tpb_wait};
+// snapshot: the database as it was when the transaction started
+constexpr unsigned char kTpbSnapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
 
 } // namespace
 
@@ -24,7 +26,10 @@ Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
     watching(m_connection, [&] {
         Status st;
-        m_handle.reset(m_connection.attachment()->startTransaction(&st, sizeof kTpb, kTpb));
+        if (m_connection.txOptions().isolation == Isolation::ReadCommitted)
+            m_handle.reset(m_connection.attachment()->startTransaction(&st, sizeof kTpb, kTpb));
+        else
+            m_handle.reset(m_connection.attachment()->startTransaction(&st, sizeof kTpbSnapshot, kTpbSnapshot));
     });
 }
 

@@ -55,12 +55,38 @@ private:
     Ref<Firebird::ITransaction> m_handle;
 };
 
+// How the connection's transactions behave.
+enum class Isolation { ReadCommitted, Snapshot };
+enum class DisconnectAction { Commit, Rollback };
+struct TxOptions {
+    // For a cursor still open when the connection closes; the cursors of this layer only read,
+    // and Query::close commits them either way.
+    DisconnectAction disconnectAction = DisconnectAction::Rollback;
+    Isolation isolation = Isolation::Snapshot;
+    // Only transactions that a statement started by itself are ended by it (every transaction of
+    // this layer is such one); otherwise they would also wait for the connection's other cursors.
+    bool stopOnlyIfAutoStarted = false;
+};
+
+// The fetch settings the connection holds itself rather than taking from a wider level.
+struct FetchOptions {
+    enum Value { Mode = 1, Cache = 2, AutoClose = 4 };
+    int assignedValues = 0;
+    bool onDemand = true;  // rows fetched a block at a time
+    bool autoClose = true; // the cursor closes once the last row is fetched
+};
+
+// Made only as the intercepting connection (TFDConnection) outside this layer.
 class Connection {
 public:
-    Connection();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    TxOptions& txOptions() { return m_txOptions; }
+    const TxOptions& txOptions() const { return m_txOptions; }
+    FetchOptions& fetchOptions() { return m_fetchOptions; }
+    const FetchOptions& fetchOptions() const { return m_fetchOptions; }
 
     ConnectionParams& params() { return m_params; }
     const ConnectionParams& params() const { return m_params; }
@@ -86,10 +112,15 @@ public:
     // call to the server, and the connection reads as disconnected.
     void markLost();
 
+protected:
+    Connection();
+
 private:
     void attachDatabase(const QByteArray& database);
 
     ConnectionParams m_params;
+    TxOptions m_txOptions;
+    FetchOptions m_fetchOptions;
     Ref<Firebird::IAttachment> m_attachment;
     QList<Query*> m_queries;
 };

@@ -49,6 +49,9 @@ QList<FieldDef> describe(IMessageMetadata* meta)
             f.scale = meta->getScale(&st, i);
             f.type = fieldType(f.sqlType, meta->getSubType(&st, i), f.scale);
             f.required = !meta->isNullable(&st, i);
+            f.requiredAttribute = f.required;
+            f.relation = win1252::decode(QByteArrayView(meta->getRelation(&st, i))).trimmed();
+            f.origin = win1252::decode(QByteArrayView(meta->getField(&st, i))).trimmed();
             f.length = meta->getLength(&st, i);
             f.offset = meta->getOffset(&st, i);
             f.nullOffset = meta->getNullOffset(&st, i);
@@ -118,7 +121,9 @@ void Query::open()
     Ref<IResultSet> cursor = m_statement->openCursor(transaction->handle(), m_params);
 
     emit aboutToChange();
-    m_rows = RowStore(describe(m_statement->outputMetadata()));
+    QList<FieldDef> defs = describe(m_statement->outputMetadata());
+    InternalInitFieldDefs(defs);
+    m_rows = RowStore(defs);
     watching(*m_connection, [&] {
         Status st;
         m_buffer.assign(m_statement->outputMetadata()->getMessageLength(&st), 0);
@@ -173,6 +178,28 @@ void Query::execSql()
         m_statement = std::make_unique<Statement>(*m_connection, transaction.handle(), m_sql);
     m_statement->execute(transaction.handle(), m_params);
     transaction.commit();
+}
+
+QVariantList Query::execSqlReturning()
+{
+    close();
+    if (!m_connection)
+        throw EFDException(QStringLiteral("%1: Connection not defined").arg(objectName()));
+    m_connection->open();
+    Transaction transaction(*m_connection);
+    if (!m_statement || m_statement->sql() != m_sql)
+        m_statement = std::make_unique<Statement>(*m_connection, transaction.handle(), m_sql);
+    std::vector<unsigned char> out;
+    m_statement->execute(transaction.handle(), m_params, &out);
+    QVariantList values;
+    if (!out.empty()) {
+        RowStore row(describe(m_statement->outputMetadata()));
+        row.appendFromMessage(out.data());
+        for (int column = 0; column < row.fields().size(); ++column)
+            values.append(row.value(0, column));
+    }
+    transaction.commit();
+    return values;
 }
 
 int Query::recordCount() const

@@ -13,16 +13,21 @@ namespace Firebird {
 class IResultSet;
 }
 
+namespace auditra {
+class TDataSetProvider;
+}
+
 namespace auditra::fb {
 
 class Connection;
 class Statement;
 class Transaction;
 
+// Made only as the intercepting query (TFDQuery) outside this layer, so that every query of the
+// program follows the suite's column rules.
 class Query : public DataSet {
     Q_OBJECT
 public:
-    explicit Query(QObject* parent = nullptr);
     ~Query() override;
 
     void setConnection(Connection* connection);
@@ -42,6 +47,8 @@ public:
     bool active() const override { return m_active; }
     // Runs the statement without keeping a result, committed when it ends.
     void execSql();
+    // Runs a statement that hands one row back (INSERT ... RETURNING) and gives that row's values.
+    QVariantList execSqlReturning();
 
     int recordCount() const override;
     bool fetchedAll() const override { return m_cursor == nullptr; }
@@ -57,8 +64,15 @@ public:
     QVariant value(int row, int column) const override; // blobs: QString for text, QByteArray otherwise
     bool isNull(int row, int column) const;
 
+protected:
+    explicit Query(QObject* parent = nullptr);
+    // Run when the query has built its field definitions from the statement's result columns,
+    // before any row is fetched.
+    virtual void InternalInitFieldDefs(QList<FieldDef>& defs) { Q_UNUSED(defs); }
+
 private:
     friend class Connection;
+    friend class auditra::TDataSetProvider; // writes a client dataset's changes back
     void dropPrepared();
     void finishCursor(); // all rows fetched: the cursor's transaction ends
     QVariant readBlobValue(int row, int column) const;

@@ -176,13 +176,15 @@ Statement::InputMessage Statement::bind(ITransaction* transaction, const Params&
     return message;
 }
 
-void Statement::execute(ITransaction* transaction, const Params& params)
+void Statement::execute(ITransaction* transaction, const Params& params, std::vector<unsigned char>* kept)
 {
     InputMessage in = bind(transaction, params);
     watching(m_connection, [&] {
         Status st;
-        // A procedure's output row, if any, is received and dropped.
-        std::vector<unsigned char> out(m_output ? m_output->getMessageLength(&st) : 0);
+        // A procedure's output row, if any, is received and dropped unless the caller keeps it.
+        std::vector<unsigned char> dropped;
+        std::vector<unsigned char>& out = kept ? *kept : dropped;
+        out.assign(m_output ? m_output->getMessageLength(&st) : 0, 0);
         m_statement->execute(&st, transaction, in.metadata.get(), in.buffer.empty() ? nullptr : in.buffer.data(),
                              out.empty() ? nullptr : m_output.get(), out.empty() ? nullptr : out.data());
     });

@@ -16,7 +16,9 @@ public:
     Firebird::IMessageMetadata* outputMetadata() const { return m_output.get(); }
     bool returnsRows() const; // a SELECT, or a procedure that hands rows back
 
-    void execute(Firebird::ITransaction* transaction, const Params& params);
+    // The output row, when the statement gives one (a RETURNING clause), lands in `out`.
+    void execute(Firebird::ITransaction* transaction, const Params& params,
+                 std::vector<unsigned char>* out = nullptr);
     Ref<Firebird::IResultSet> openCursor(Firebird::ITransaction* transaction, const Params& params);
 
 private:

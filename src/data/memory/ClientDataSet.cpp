@@ -4,7 +4,13 @@
 #include "data/fb/Query.h"
 #include "core/Exceptions.h"
 
+#include "core/MessageService.h"
+#include "data/InterceptFlags.h"
+#include "data/fb/Params.h"
+
+#include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -29,7 +35,262 @@ int compareValues(const QVariant& a, const QVariant& b)
     return QString::localeAwareCompare(a.toString(), b.toString());
 }
 
+std::function<int()>& entityNumberSource()
+{
+    static std::function<int()> source;
+    return source;
+}
+
+int entityNumber()
+{
+    return entityNumberSource() ? entityNumberSource()() : -1;
+}
+
+bool isKeyName(const QString& upper)
+{
+    return upper.startsWith(QLatin1String("PK_")) && upper != QLatin1String("PK_AD_REQ")
+           && upper != QLatin1String("PK_ORIGEM");
+}
+
 } // namespace
+
+void TClientDataSet::setEntityNumberSource(std::function<int()> source)
+{
+    entityNumberSource() = std::move(source);
+}
+
+void TClientDataSet::open()
+{
+    if (active())
+        return;
+    if (beforeOpen)
+        beforeOpen(*this);
+    // Any statement may filter by DB = :DB without binding code.
+    const QString sql = m_commandText.isEmpty() && m_provider && m_provider->DataSet ? m_provider->DataSet->sql()
+                                                                                     : m_commandText;
+    const QStringList names = fb::toPositional(sql).names;
+    if (std::any_of(names.begin(), names.end(), [](const QString& n) { return n.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0; }))
+        m_params.setValue(QStringLiteral("DB"), entityNumber());
+    if (!m_provider || !m_provider->DataSet)
+        throw EDatabaseError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
+    fb::Query& query = *m_provider->DataSet;
+    query.close();
+    if (m_provider->allowCommandText && !m_commandText.isEmpty())
+        query.setSql(m_commandText);
+    query.params() = m_params;
+    loadFrom(query);
+    GetPKFieldName();
+    GetDBFieldName();
+    if (afterOpen)
+        afterOpen(*this);
+}
+
+void TClientDataSet::EnsureKeyField(const QString& name)
+{
+    if (m_fields.isEmpty())
+        return;
+    const int column = checkedFieldIndex(name);
+    m_fields[column].def.providerFlags = FieldDef::InUpdate | FieldDef::InWhere | FieldDef::InKey;
+}
+
+QString TClientDataSet::GetPKFieldName()
+{
+    if (!FPK.isEmpty() && fieldIndex(FPK) >= 0)
+        return FPK;
+    for (int column = 0; column < m_dataFields; ++column) {
+        if (isKeyName(m_fields[column].def.name.toUpper())) {
+            EnsureKeyField(m_fields[column].def.name);
+            FPK = m_fields[column].def.name;
+            break;
+        }
+    }
+    return FPK;
+}
+
+QString TClientDataSet::GetDBFieldName()
+{
+    if (!FDB.isEmpty())
+        return FDB;
+    for (int column = 0; column < m_dataFields; ++column) {
+        if (m_fields[column].def.name.toUpper() == QLatin1String("DB")) {
+            EnsureKeyField(m_fields[column].def.name);
+            FDB = m_fields[column].def.name;
+            break;
+        }
+    }
+    return FDB;
+}
+
+void TClientDataSet::append()
+{
+    ensureActive();
+    ensureBrowsing();
+    const int record = int(m_records.size());
+    QVariantList empty;
+    for (int column = 0; column < m_dataFields; ++column)
+        empty.append(QVariant());
+    m_records.push_back(Record{empty, std::nullopt, true});
+    m_order.push_back(record);
+    m_rowOf.push_back(int(m_order.size()) - 1);
+    emit rowsFetched(int(m_order.size()) - 1, int(m_order.size()) - 1);
+    setPosition(int(m_order.size()) - 1, false, true);
+    m_editBuffer = empty;
+    m_state = State::Insert;
+    if (onNewRecord)
+        onNewRecord(*this);
+    newRecordRule();
+}
+
+void TClientDataSet::newRecordRule()
+{
+    try {
+        const QString dbName = GetDBFieldName();
+        const int db = dbName.isEmpty() ? -1 : fieldIndex(dbName);
+        if (db >= 0 && m_editBuffer[db].isNull())
+            m_editBuffer[db] = qint64(entityNumber());
+        const QString pkName = GetPKFieldName();
+        const int pk = pkName.isEmpty() ? -1 : fieldIndex(pkName);
+        if (pk >= 0 && (m_editBuffer[pk].isNull() || m_editBuffer[pk].toLongLong() < 0))
+            AssignTemporaryKey(pk);
+    } catch (const Exception&) { // never blocks an insert
+    }
+}
+
+void TClientDataSet::AssignTemporaryKey(int column)
+{
+    // The record being inserted is not part of the data yet: the keys present are the others'.
+    QSet<qint64> present;
+    for (std::size_t i = 0; i + 1 < m_records.size(); ++i)
+        if (!m_records[i].values[column].isNull())
+            present.insert(m_records[i].values[column].toLongLong());
+    QVariant& key = m_editBuffer[column];
+    while (key.isNull() || key.toLongLong() < 0) {
+        qint32 candidate;
+        if (key.isNull()) {
+            const quint32 drawn = QRandomGenerator::global()->bounded(quint32(4294967294u)) + 1u;
+            candidate = qint32(drawn);
+            if (candidate > 0)
+                candidate = -candidate;
+        } else {
+            candidate = qint32(key.toLongLong());
+        }
+        if (present.contains(candidate))
+            key = QVariant();
+        else {
+            key = qint64(candidate);
+            break;
+        }
+    }
+}
+
+void TClientDataSet::ReportMissingRequired()
+{
+    if (!interceptFlags().DesignMode)
+        return;
+    try {
+        QString lines;
+        for (int column = 0; column < m_dataFields; ++column) {
+            const FieldDef& def = m_fields[column].def;
+            if (def.requiredAttribute && m_editBuffer[column].isNull())
+                lines += def.name + u'(' + m_editBuffer[column].toString() + u')' + u'\r';
+        }
+        if (lines.isEmpty())
+            return;
+        const QString header = QStringLiteral("** ANALISE APENAS EM DESIGN        **\r"
+                                              "** CAMPOS REQUERIDOS SEM PREENCHER **\r**")
+                               + objectName() + QStringLiteral("**\r");
+        showMessage(QString(), header + lines, MessageIcon::Information);
+    } catch (const Exception&) { // never blocks the post
+    }
+}
+
+int TClientDataSet::changeCount() const
+{
+    return int(std::count_if(m_records.begin(), m_records.end(),
+                             [](const Record& r) { return r.inserted || r.stored.has_value(); }));
+}
+
+void TClientDataSet::ApplyUpdates()
+{
+    ensureActive();
+    ensureBrowsing();
+    if (!m_provider)
+        throw EDatabaseError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
+    m_provider->applyUpdates(*this);
+}
+
+void TDataSetProvider::applyUpdates(TClientDataSet& cds)
+{
+    if (!DataSet)
+        throw EDatabaseError(QStringLiteral("Missing data provider or data packet"));
+    const int fieldCount = cds.m_dataFields;
+    QString table;
+    for (int c = 0; c < fieldCount && table.isEmpty(); ++c)
+        table = cds.m_fields[c].def.relation;
+    if (table.isEmpty())
+        throw EDatabaseError(QStringLiteral("Unable to find record. No key specified"));
+    const auto column = [&](int c) {
+        const FieldDef& def = cds.m_fields[c].def;
+        return def.origin.isEmpty() ? def.name : def.origin;
+    };
+    const QString pkName = cds.GetPKFieldName();
+    const int pk = pkName.isEmpty() ? -1 : cds.fieldIndex(pkName);
+    fb::Query statement;
+    statement.setConnection(DataSet->connection());
+    for (std::size_t i = 0; i < cds.m_records.size(); ++i) {
+        TClientDataSet::Record& record = cds.m_records[i];
+        fb::Params params;
+        if (record.inserted) {
+            QStringList names;
+            QStringList markers;
+            for (int c = 0; c < fieldCount; ++c) {
+                if (c == pk && (record.values[c].isNull() || record.values[c].toLongLong() < 0))
+                    continue; // the temporary key never reaches the table
+                if (cds.m_fields[c].def.relation != table)
+                    continue;
+                names << column(c);
+                markers << QStringLiteral(":P%1").arg(c);
+                params.setValue(QStringLiteral("P%1").arg(c), record.values[c]);
+            }
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), markers.join(u','));
+            if (pk >= 0)
+                sql += QStringLiteral(" RETURNING ") + column(pk);
+            statement.setSql(sql);
+            statement.params() = params;
+            const QVariantList returned = statement.execSqlReturning();
+            if (pk >= 0 && !returned.isEmpty())
+                record.values[pk] = returned.first();
+        } else if (record.stored) {
+            QStringList sets;
+            QStringList where;
+            for (int c = 0; c < fieldCount; ++c) {
+                const FieldDef& def = cds.m_fields[c].def;
+                if (def.relation != table)
+                    continue;
+                if (compareValues(record.values[c], (*record.stored)[c]) != 0) {
+                    sets << column(c) + QStringLiteral(" = :N%1").arg(c);
+                    params.setValue(QStringLiteral("N%1").arg(c), record.values[c]);
+                }
+                if (def.providerFlags & FieldDef::InKey) {
+                    where << column(c) + QStringLiteral(" = :O%1").arg(c);
+                    params.setValue(QStringLiteral("O%1").arg(c), (*record.stored)[c]);
+                }
+            }
+            if (sets.isEmpty())
+                continue;
+            if (where.isEmpty())
+                throw EDatabaseError(QStringLiteral("Unable to find record. No key specified"));
+            statement.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(u','), where.join(QStringLiteral(" AND "))));
+            statement.params() = params;
+            statement.execSql();
+        }
+    }
+    for (TClientDataSet::Record& record : cds.m_records) {
+        record.inserted = false;
+        record.stored.reset();
+    }
+    emit cds.orderChanged();
+}
 
 TClientDataSet::TClientDataSet(QObject* parent) : DataSet(parent) {}
 
@@ -55,6 +316,9 @@ void TClientDataSet::setDataPacket(const QList<FieldDef>& fields, std::vector<QV
     for (const FieldDef& def : fields)
         m_fields.append(TClientField{def, FieldKind::Data, {}});
     m_dataFields = int(fields.size());
+    // The fields exist now: the key and entity fields are found and made the provider's keys.
+    GetPKFieldName();
+    GetDBFieldName();
     m_fields.append(m_derived);
     m_records.reserve(rows.size());
     for (QVariantList& values : rows) {
@@ -117,7 +381,7 @@ QVariant TClientDataSet::value(int row, int column) const
     const TClientField& field = m_fields[column];
     if (field.kind != FieldKind::Data)
         return field.compute ? field.compute(*this, row) : QVariant();
-    if (m_state == State::Edit && row == currentRow())
+    if (m_state != State::Browse && row == currentRow())
         return m_editBuffer[column];
     return m_records[std::size_t(m_order[std::size_t(row)])].values[column];
 }
@@ -130,7 +394,7 @@ void TClientDataSet::beforeMove()
 void TClientDataSet::edit()
 {
     ensureActive();
-    if (m_state == State::Edit)
+    if (m_state != State::Browse)
         return;
     if (currentRow() < 0)
         throw EDatabaseError(dataerrors::emptyDataset());
@@ -142,7 +406,7 @@ void TClientDataSet::setFieldValue(const QString& name, const QVariant& value)
 {
     ensureActive();
     const int column = checkedFieldIndex(name);
-    if (m_state != State::Edit)
+    if (m_state == State::Browse)
         throw EDatabaseError(dataerrors::notInEditMode());
     if (column >= m_dataFields)
         throw EDatabaseError(dataerrors::fieldReadOnly(m_fields[column].def.name));
@@ -153,13 +417,16 @@ void TClientDataSet::setFieldValue(const QString& name, const QVariant& value)
 void TClientDataSet::post()
 {
     ensureActive();
-    if (m_state != State::Edit)
+    if (m_state == State::Browse)
         throw EDatabaseError(dataerrors::notInEditMode());
+    if (beforePost)
+        beforePost(*this);
+    ReportMissingRequired();
     for (int column = 0; column < m_dataFields; ++column)
         if (m_fields[column].def.required && m_editBuffer[column].isNull())
             throw EDatabaseError(dataerrors::fieldMustHaveValue(m_fields[column].def.name));
     Record& record = m_records[std::size_t(m_order[std::size_t(currentRow())])];
-    if (!record.stored)
+    if (!record.stored && !record.inserted)
         record.stored = record.values;
     const bool moves = keysDiffer(record.values, m_editBuffer);
     record.values = std::exchange(m_editBuffer, {});
@@ -171,8 +438,23 @@ void TClientDataSet::post()
 
 void TClientDataSet::cancel()
 {
-    if (m_state != State::Edit)
+    if (m_state == State::Browse || m_state == State::Inactive)
         return;
+    if (m_state == State::Insert) { // the new record was never part of the data
+        m_editBuffer.clear();
+        m_state = State::Browse;
+        const int record = int(m_records.size()) - 1;
+        emit orderAboutToChange();
+        m_records.pop_back();
+        m_order.erase(std::find(m_order.begin(), m_order.end(), record));
+        m_rowOf.pop_back();
+        for (std::size_t row = 0; row < m_order.size(); ++row)
+            m_rowOf[std::size_t(m_order[row])] = int(row);
+        emit orderChanged();
+        placeAt(m_order.empty() ? -1 : int(m_order.size()) - 1, m_order.empty(), true);
+        emit currentChanged(currentRow());
+        return;
+    }
     m_editBuffer.clear();
     m_state = State::Browse;
     emit rowChanged(currentRow());
@@ -200,7 +482,7 @@ void TClientDataSet::cancelUpdates()
 
 void TClientDataSet::ensureBrowsing()
 {
-    if (m_state == State::Edit)
+    if (m_state == State::Edit || m_state == State::Insert)
         post();
 }
 

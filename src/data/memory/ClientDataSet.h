@@ -3,6 +3,7 @@
 // its current index, edited one record at a time with the changes kept pending until discarded.
 #include "data/DataSet.h"
 #include "data/fb/Fields.h"
+#include "data/fb/Params.h"
 #include "data/memory/IndexDefs.h"
 
 #include <QVariantList>
@@ -19,6 +20,16 @@ class Query;
 
 class TClientDataSet;
 
+// Feeds a client dataset from a query and writes its changes back to the query's table.
+class TDataSetProvider {
+public:
+    fb::Query* DataSet = nullptr;
+    bool allowCommandText = true; // the client's command text replaces the query's statement
+    // Inserts the rows added, updates the rows changed, by their key fields (InKey); an inserted
+    // row leaves out a negative temporary key and takes the one the database gives it.
+    void applyUpdates(TClientDataSet& cds);
+};
+
 struct TClientField {
     FieldDef def;
     FieldKind kind = FieldKind::Data;
@@ -29,9 +40,32 @@ struct TClientField {
 class TClientDataSet : public DataSet {
     Q_OBJECT
 public:
-    enum class State { Inactive, Browse, Edit };
+    enum class State { Inactive, Browse, Edit, Insert };
 
     explicit TClientDataSet(QObject* parent = nullptr);
+
+    // The entity number every client dataset fills into DB (the registry's, -1 without one).
+    static void setEntityNumberSource(std::function<int()> source);
+
+    // Fed by a provider: open() takes the provider's rows, with the command text and parameters.
+    void setProvider(TDataSetProvider* provider) { m_provider = provider; }
+    TDataSetProvider* provider() const { return m_provider; }
+    void setCommandText(const QString& sql) { m_commandText = sql; }
+    const QString& commandText() const { return m_commandText; }
+    fb::Params& params() { return m_params; }
+    void open();
+    // Writes the pending changes back through the provider; they are no longer pending afterwards.
+    void ApplyUpdates();
+    int changeCount() const;
+
+    std::function<void(TClientDataSet&)> beforeOpen;
+    std::function<void(TClientDataSet&)> afterOpen;
+    std::function<void(TClientDataSet&)> onNewRecord;
+    std::function<void(TClientDataSet&)> beforePost;
+
+    // The key and entity fields, found by name on the field definitions.
+    QString GetPKFieldName();
+    QString GetDBFieldName();
 
     // A calculated or lookup field, defined while the dataset is closed; it follows the data fields
     // of every packet the dataset opens on.
@@ -62,7 +96,9 @@ public:
     void edit() override;
     void setFieldValue(const QString& name, const QVariant& value) override; // in edit mode only
     void post() override;
-    void cancel();
+    void cancel(); // a record being inserted goes away
+    // A new record at the end, in insert state, filled by the new-record rule.
+    void append();
     // Returns every record changed since the packet arrived to its stored values.
     void cancelUpdates();
 
@@ -83,7 +119,14 @@ private:
     struct Record {
         QVariantList values;
         std::optional<QVariantList> stored; // the values before the pending changes
+        bool inserted = false;
     };
+    friend class TDataSetProvider;
+
+    void EnsureKeyField(const QString& name);
+    void AssignTemporaryKey(int column);
+    void ReportMissingRequired();
+    void newRecordRule();
     struct Order {
         QString fields;
         bool descending = false;
@@ -107,6 +150,11 @@ private:
     TIndexDefs m_indexDefs;
     QString m_indexName;
     QString m_indexFieldNames;
+    TDataSetProvider* m_provider = nullptr;
+    QString m_commandText;
+    fb::Params m_params;
+    QString FPK; // caches of the key and entity field names, kept for the object's life
+    QString FDB;
 };
 
 } // namespace auditra

@@ -1,0 +1,167 @@
+// A client dataset fed by a provider from a query on the loopback server: key and entity fields,
+// the DB parameter, the new-record rule, the developer's report and writing changes back.
+#include "data/InterceptFlags.h"
+#include "data/fb/Intercept.h"
+#include "data/memory/ClientDataSet.h"
+#include "support/RecordingMessageService.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace auditra;
+
+class TestProvidedDataset : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestDatabase> m_db;
+    std::unique_ptr<TFDConnection> m_connection;
+
+    struct Fed {
+        TFDQuery query;
+        TDataSetProvider provider;
+        TClientDataSet cds;
+        Fed(TFDConnection* connection, const QString& sql)
+        {
+            query.setConnection(connection);
+            provider.DataSet = &query;
+            cds.setObjectName(QStringLiteral("cdsItens"));
+            cds.setProvider(&provider);
+            cds.setCommandText(sql);
+        }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        m_db->runIsql(QStringLiteral(
+            "CREATE TABLE ITENS (PK_AD_REQ INTEGER, PK_ORIGEM INTEGER, PK_ITEM INTEGER NOT NULL PRIMARY KEY, "
+            "DB INTEGER NOT NULL, NOME VARCHAR(20) NOT NULL, OBS VARCHAR(20) NOT NULL);"
+            "CREATE SEQUENCE SEQ_ITENS;"
+            "SET TERM ^;"
+            "CREATE TRIGGER ITENS_BI FOR ITENS BEFORE INSERT AS BEGIN "
+            "IF (NEW.PK_ITEM IS NULL OR NEW.PK_ITEM < 0) THEN NEW.PK_ITEM = NEXT VALUE FOR SEQ_ITENS; END^"
+            "SET TERM ;^"
+            "INSERT INTO ITENS VALUES (NULL, NULL, -5, 7, 'A', 'x');"
+            "INSERT INTO ITENS VALUES (NULL, NULL, 0, 8, 'B', 'y');"));
+        m_connection = std::make_unique<TFDConnection>();
+        m_connection->params().database = m_db->connectionString();
+        m_connection->params().user = m_db->user();
+        m_connection->params().password = m_db->password();
+        m_connection->params().role.clear();
+        TClientDataSet::setEntityNumberSource([] { return 7; });
+    }
+    void cleanup() { fixInterceptFlags({}); }
+    void cleanupTestCase()
+    {
+        TClientDataSet::setEntityNumberSource({});
+        m_connection.reset();
+        m_db.reset();
+    }
+
+    void keyFieldSkipsRequisitionAndOrigin()
+    {
+        Fed fed(m_connection.get(), QStringLiteral("SELECT PK_AD_REQ, PK_ORIGEM, PK_ITEM, DB FROM ITENS"));
+        fed.cds.open();
+        QCOMPARE(fed.cds.GetPKFieldName(), QStringLiteral("PK_ITEM"));
+        QCOMPARE(fed.cds.GetDBFieldName(), QStringLiteral("DB"));
+        QVERIFY(fed.cds.fieldDef(2).providerFlags & FieldDef::InKey);
+        Fed none(m_connection.get(), QStringLiteral("SELECT PK_AD_REQ, PK_ORIGEM, NOME, OBS FROM ITENS"));
+        none.cds.open();
+        QVERIFY(none.cds.GetPKFieldName().isEmpty());
+        none.cds.append();
+        QVERIFY(none.cds.fieldValue(QStringLiteral("PK_AD_REQ")).isNull()); // no temporary key
+        none.cds.cancel();
+    }
+
+    void entityParameterFilledBeforeOpen()
+    {
+        Fed fed(m_connection.get(), QStringLiteral("SELECT NOME FROM ITENS WHERE DB = :DB"));
+        fed.cds.open();
+        QCOMPARE(fed.cds.recordCount(), 1);
+        QCOMPARE(fed.cds.fieldValue(QStringLiteral("NOME")).toString(), QStringLiteral("A"));
+    }
+
+    void newRecordRule()
+    {
+        Fed fed(m_connection.get(), QStringLiteral("SELECT PK_ITEM, DB, NOME, OBS FROM ITENS"));
+        int preset = 0;
+        QVariant db;
+        fed.cds.onNewRecord = [&](TClientDataSet& cds) {
+            if (preset != 0)
+                cds.setFieldValue(QStringLiteral("PK_ITEM"), qint64(preset));
+            if (db.isValid())
+                cds.setFieldValue(QStringLiteral("DB"), db);
+        };
+        fed.cds.open();
+        fed.cds.append();
+        const qint64 key = fed.cds.fieldValue(QStringLiteral("PK_ITEM")).toLongLong();
+        QVERIFY(key < 0);
+        QVERIFY(key != -5);
+        QCOMPARE(fed.cds.fieldValue(QStringLiteral("DB")).toLongLong(), 7);
+        fed.cds.cancel();
+        preset = 3;
+        db = 9;
+        fed.cds.append();
+        QCOMPARE(fed.cds.fieldValue(QStringLiteral("PK_ITEM")).toLongLong(), 3);
+        QCOMPARE(fed.cds.fieldValue(QStringLiteral("DB")).toInt(), 9);
+        fed.cds.cancel();
+        preset = 0;
+        db = QVariant();
+        fed.cds.append();
+        fed.cds.setFieldValue(QStringLiteral("NOME"), QStringLiteral("C"));
+        fed.cds.setFieldValue(QStringLiteral("OBS"), QStringLiteral("c"));
+        fed.cds.post();
+        const qint64 taken = fed.cds.fieldValue(QStringLiteral("PK_ITEM")).toLongLong();
+        preset = int(taken); // taken by a row present: replaced by a fresh one
+        fed.cds.append();
+        const qint64 fresh = fed.cds.fieldValue(QStringLiteral("PK_ITEM")).toLongLong();
+        QVERIFY(fresh < 0 && fresh != taken);
+        fed.cds.cancel();
+        QCOMPARE(fed.cds.recordCount(), 3);
+    }
+
+    void designReportDoesNotBlockThePost()
+    {
+        RecordingMessageService messages;
+        fixInterceptFlags(interceptFlagsFrom({"AuditraDB", "Auditra_Quintara", "design"}));
+        Fed fed(m_connection.get(), QStringLiteral("SELECT PK_ITEM, DB, NOME, OBS FROM ITENS"));
+        fed.cds.open();
+        fed.cds.append();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, fed.cds.post()); // the layer's own required check
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages.first().icon, MessageIcon::Information);
+        QCOMPARE(messages.messages.first().text,
+                 QStringLiteral("** ANALISE APENAS EM DESIGN        **\r** CAMPOS REQUERIDOS SEM PREENCHER **\r"
+                                "**cdsItens**\rNOME()\rOBS()\r"));
+        fed.cds.cancel();
+    }
+
+    void applyUpdatesGivesRealKeys()
+    {
+        Fed fed(m_connection.get(), QStringLiteral("SELECT PK_ITEM, DB, NOME, OBS FROM ITENS"));
+        fed.cds.open();
+        fed.cds.append();
+        fed.cds.setFieldValue(QStringLiteral("NOME"), QStringLiteral("Novo"));
+        fed.cds.setFieldValue(QStringLiteral("OBS"), QStringLiteral("z"));
+        fed.cds.post();
+        fed.cds.first();
+        fed.cds.edit();
+        fed.cds.setFieldValue(QStringLiteral("NOME"), QStringLiteral("A2"));
+        fed.cds.post();
+        QCOMPARE(fed.cds.changeCount(), 2);
+        fed.cds.ApplyUpdates();
+        QCOMPARE(fed.cds.changeCount(), 0);
+        QCOMPARE(m_db->queryValue(QStringLiteral("SELECT NOME FROM ITENS WHERE NOME STARTING 'A';")), QStringLiteral("A2"));
+        QCOMPARE(m_db->queryValue(QStringLiteral("SELECT COUNT(*) FROM ITENS WHERE PK_ITEM < 0;")), QStringLiteral("0"));
+        const QString real = m_db->queryValue(QStringLiteral("SELECT PK_ITEM FROM ITENS WHERE NOME = 'Novo';"));
+        QVERIFY(real.toInt() > 0);
+        fed.cds.last();
+        QCOMPARE(fed.cds.fieldValue(QStringLiteral("PK_ITEM")).toString(), real);
+        QCOMPARE(m_db->queryValue(QStringLiteral("SELECT DB FROM ITENS WHERE NOME = 'Novo';")), QStringLiteral("7"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProvidedDataset)
+#include "tst_provided_dataset.moc"
