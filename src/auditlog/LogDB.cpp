@@ -4,7 +4,7 @@
 #include "config/VexoIni.h"
 #include "core/Exceptions.h"
 #include "core/SqlText.h"
-#include "data/fb/Query.h"
+#include "data/fb/Intercept.h"
 #include "platform/FileVersion.h"
 #include "platform/MachineIdentity.h"
 #include "platform/OwnExecutable.h"
@@ -219,7 +219,7 @@ ILogDBRef TLogDB::addTabelaIgnoraLog(const QString& ATabelaIgnoraLog)
 {
     QString list;
     if (FConexaoFD && FConexaoFD->connected()) {
-        fb::Query query;
+        TFDQuery query;
         query.setConnection(FConexaoFD);
         query.setFetchAll(true);
         query.setSql(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', 'SESSION_EXCEPT_TABLES') AS "

@@ -4,7 +4,7 @@
 #include "auditlog/LogDB.h"
 #include "config/Locations.h"
 #include "core/Exceptions.h"
-#include "data/fb/Query.h"
+#include "data/fb/Intercept.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -37,7 +37,7 @@ class TestLogDB : public QObject {
 
     void connect()
     {
-        m_connection = std::make_unique<fb::Connection>();
+        m_connection = std::make_unique<TFDConnection>();
         m_connection->params().database = m_db->connectionString();
         m_connection->params().user = m_db->user();
         m_connection->params().password = m_db->password();
@@ -45,7 +45,7 @@ class TestLogDB : public QObject {
     }
     QVariant context(const QString& name)
     {
-        fb::Query query;
+        TFDQuery query;
         query.setConnection(m_connection.get());
         query.setFetchAll(true);
         query.setSql(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', '%1') FROM RDB$DATABASE").arg(name));
@@ -54,7 +54,7 @@ class TestLogDB : public QObject {
     }
     QList<QStringList> logRows()
     {
-        fb::Query query;
+        TFDQuery query;
         query.setConnection(m_connection.get());
         query.setFetchAll(true);
         query.setSql(QStringLiteral("SELECT LOG, ACAO, COALESCE(TABELA, '<null>'), DB, COALESCE(USUARIO, '<null>') "
@@ -264,7 +264,7 @@ private slots:
 
     void closedConnectionWithoutDatabase()
     {
-        fb::Connection closed;
+        TFDConnection closed;
         ILogDBRef writer = TLogDB::GetInstance(&closed);
         writer->logLigado()->logNomeUsuarioVEXO(QStringLiteral("ANA"))->addTabelaIgnoraLog(QStringLiteral("A"));
         QVERIFY(!closed.connected());
