@@ -20,8 +20,7 @@ int main(int argc, char* argv[])
             query.last();
         qint64 logChars = 0;
         if (args[4] == QStringLiteral("logs"))
-            auditra::forEachLogRow(query, [&](const auditra::fb::RowStore&, int, const QString& log) {
-                logChars += log.size();
-            });
+            auditra::forEachLogRow(
+                query, [&](const auditra::fb::RowStore&, int, const QString& log) { logChars += log.size(); });
     });
 }

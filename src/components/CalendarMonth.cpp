@@ -34,8 +34,7 @@ QPoint SheetCellOf(QDate start, QDate date)
 
 QString MonthTitle(QDate active)
 {
-    QString title = Brazil().monthName(active.month(), QLocale::LongFormat) + u'/'
-                    + QString::number(active.year());
+    QString title = Brazil().monthName(active.month(), QLocale::LongFormat) + u'/' + QString::number(active.year());
     if (title.front() >= u'a' && title.front() <= u'z')
         title.front() = title.front().toUpper();
     return title;

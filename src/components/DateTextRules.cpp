@@ -19,8 +19,7 @@ QChar RegionalDateSeparator(const QLocale& locale)
     return u'/';
 }
 
-DateTextRules::DateTextRules(QChar separator, TodayFunction today)
-    : m_separator(separator), m_today(std::move(today))
+DateTextRules::DateTextRules(QChar separator, TodayFunction today) : m_separator(separator), m_today(std::move(today))
 {
 }
 
@@ -32,8 +31,7 @@ void DateTextRules::SetOverCentury(int value)
 
 QString DateTextRules::DateDisplayFormat() const
 {
-    QString format = QStringLiteral("dd") + m_separator + QStringLiteral("mm") + m_separator
-                     + QStringLiteral("yy");
+    QString format = QStringLiteral("dd") + m_separator + QStringLiteral("mm") + m_separator + QStringLiteral("yy");
     if (FCentury)
         format += QStringLiteral("yy");
     return format;
@@ -41,8 +39,7 @@ QString DateTextRules::DateDisplayFormat() const
 
 QString DateTextRules::GetMaskText() const
 {
-    QString mask = QStringLiteral("!99") + m_separator + QStringLiteral("99") + m_separator
-                   + QStringLiteral("99");
+    QString mask = QStringLiteral("!99") + m_separator + QStringLiteral("99") + m_separator + QStringLiteral("99");
     if (FCentury)
         mask += QStringLiteral("99");
     return mask + QStringLiteral(";1;") + FBaseChar;
@@ -51,8 +48,7 @@ QString DateTextRules::GetMaskText() const
 QString DateTextRules::DateToText(const QString& format, double date) const
 {
     if (date == EmptyDate) {
-        QString zeros = QStringLiteral("00") + m_separator + QStringLiteral("00") + m_separator
-                        + QStringLiteral("00");
+        QString zeros = QStringLiteral("00") + m_separator + QStringLiteral("00") + m_separator + QStringLiteral("00");
         return FCentury ? zeros + QStringLiteral("00") : zeros;
     }
     const QDate day = DateFromDayNumber(date);
@@ -152,8 +148,7 @@ bool DateTextRules::YearIsLeap(int year)
 bool DateTextRules::IsDateTextValid(const QString& text) const
 {
     const DateParts p = DecodeDateText(text);
-    return p.day != 0 && p.month >= 1 && p.month <= 12 && p.day <= DaysOfMonth(p.month, p.year)
-           && p.year != 0;
+    return p.day != 0 && p.month >= 1 && p.month <= 12 && p.day <= DaysOfMonth(p.month, p.year) && p.year != 0;
 }
 
 double DateTextRules::TextToDate(const QString& text) const

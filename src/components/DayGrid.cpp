@@ -63,7 +63,8 @@ void DayGrid::MoveSelection(int columns, int rows)
 void DayGrid::StepSelection(int cells)
 {
     const int first = CellIndex(0, 1);
-    const int index = qBound(first, CellIndex(m_selection.x(), m_selection.y()) + cells, CellIndex(LastColumn, LastRow));
+    const int index = qBound(first, CellIndex(m_selection.x(), m_selection.y()) + cells,
+                             CellIndex(LastColumn, LastRow));
     const QPoint target(index % CalendarColumns, index / CalendarColumns);
     if (target != m_selection)
         Select(target);
@@ -78,16 +79,34 @@ bool DayGrid::focusNextPrevChild(bool)
 void DayGrid::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Left: MoveSelection(-1, 0); break;
-    case Qt::Key_Right: MoveSelection(1, 0); break;
-    case Qt::Key_Up: MoveSelection(0, -1); break;
-    case Qt::Key_Down: MoveSelection(0, 1); break;
-    case Qt::Key_Tab: StepSelection(1); break;
-    case Qt::Key_Backtab: StepSelection(-1); break;
+    case Qt::Key_Left:
+        MoveSelection(-1, 0);
+        break;
+    case Qt::Key_Right:
+        MoveSelection(1, 0);
+        break;
+    case Qt::Key_Up:
+        MoveSelection(0, -1);
+        break;
+    case Qt::Key_Down:
+        MoveSelection(0, 1);
+        break;
+    case Qt::Key_Tab:
+        StepSelection(1);
+        break;
+    case Qt::Key_Backtab:
+        StepSelection(-1);
+        break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: emit Picked(); break;
-    case Qt::Key_Escape: emit Cancelled(); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Enter:
+        emit Picked();
+        break;
+    case Qt::Key_Escape:
+        emit Cancelled();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

@@ -27,15 +27,10 @@ bool IsWindowFocusChange(Qt::FocusReason reason)
 }
 } // namespace
 
-TEvDateEdit::TEvDateEdit(QWidget* parent) : TEvDateEdit(DateTextRules(), parent)
-{
-}
+TEvDateEdit::TEvDateEdit(QWidget* parent) : TEvDateEdit(DateTextRules(), parent) {}
 
 TEvDateEdit::TEvDateEdit(DateTextRules rules, QWidget* parent)
-    : QLineEdit(parent),
-      m_rules(std::move(rules)),
-      FDate(EmptyDate),
-      FWinBack(new QWidget(this))
+    : QLineEdit(parent), m_rules(std::move(rules)), FDate(EmptyDate), FWinBack(new QWidget(this))
 {
     FButton = new TEvBtnDateEdit(FWinBack);
     connect(FButton, &QAbstractButton::clicked, this, &TEvDateEdit::CalendarButtonClick);
@@ -316,7 +311,8 @@ QRect TEvDateEdit::ShowingTextArea() const
     // use everything up to the button: a date is left-aligned and needs no margin on its right.
     constexpr int HorizontalMargin = 2;
     constexpr int VerticalMargin = 1;
-    QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+    QRect area = style()
+                     ->subElementRect(QStyle::SE_LineEditContents, &option, this)
                      .adjusted(textMargins().left() + HorizontalMargin, VerticalMargin, 0, -VerticalMargin);
     const int right = FShowButton ? FWinBack->x() - 1 : ClientRect().right() - HorizontalMargin;
     area.setRight(right);

@@ -207,7 +207,8 @@ void TEvGauge::DrawProgress(QPainter& painter) const
     case TEvGaugeStyle::gsImage: {
         const int shown = m_model.FilledWidth(FImage.width());
         if (shown > 0)
-            painter.drawImage(QRect(0, 0, m_model.FilledWidth(width), height), FImage, QRect(0, 0, shown, FImage.height()));
+            painter.drawImage(QRect(0, 0, m_model.FilledWidth(width), height), FImage,
+                              QRect(0, 0, shown, FImage.height()));
         break;
     }
     }

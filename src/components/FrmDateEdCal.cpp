@@ -15,8 +15,8 @@
 namespace auditra {
 
 namespace {
-constexpr quint32 BackColor = 4194304;          // red 0, green 0, blue 64
-constexpr quint32 ActiveTitleColor = 5456939;   // red 43, green 68, blue 83
+constexpr quint32 BackColor = 4194304;        // red 0, green 0, blue 64
+constexpr quint32 ActiveTitleColor = 5456939; // red 43, green 68, blue 83
 
 QToolButton* GlyphButton(QWidget* parent, const QRect& geometry, const QPixmap& glyph)
 {
@@ -69,7 +69,8 @@ TFrmDateEdCal::TFrmDateEdCal(QWidget* parent)
     connect(m_strGrid, &DayGrid::Picked, this, &TFrmDateEdCal::PickActiveDate);
     connect(m_strGrid, &DayGrid::Cancelled, this, &QDialog::reject);
     connect(m_btnClose, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(m_btnPrior, &QAbstractButton::clicked, this, [this] { StepMonth(-1, QGuiApplication::keyboardModifiers()); });
+    connect(m_btnPrior, &QAbstractButton::clicked, this,
+            [this] { StepMonth(-1, QGuiApplication::keyboardModifiers()); });
     connect(m_btnNext, &QAbstractButton::clicked, this, [this] { StepMonth(1, QGuiApplication::keyboardModifiers()); });
     SetTitleActive(false);
 }

@@ -89,8 +89,7 @@ void GaugeModel::Initialize(int min, int max)
 
 int GaugeModel::Inset() const
 {
-    return (FBevelStyle != TEvGaugeBevel::bvNone ? 1 : 0)
-           + (FBorderStyle == TBorderStyle::bsSingle ? 1 : 0) + FMargin;
+    return (FBevelStyle != TEvGaugeBevel::bvNone ? 1 : 0) + (FBorderStyle == TBorderStyle::bsSingle ? 1 : 0) + FMargin;
 }
 
 int GaugeModel::BoxWidth(int clientWidth) const
@@ -106,8 +105,7 @@ int GaugeModel::BoxWidth(int clientWidth) const
 
 float GaugeModel::Fraction() const
 {
-    return static_cast<float>(qint64(FProgress) - FMinValue)
-           / static_cast<float>(qint64(FMaxValue) - FMinValue);
+    return static_cast<float>(qint64(FProgress) - FMinValue) / static_cast<float>(qint64(FMaxValue) - FMinValue);
 }
 
 int GaugeModel::FilledBoxCount() const
@@ -150,7 +148,7 @@ QSize GaugeModel::FitSize(QSize clientSize, QSize imageSize) const
 void GaugeModel::FillWidthWithBoxes(int controlWidth)
 {
     const float x = static_cast<float>(controlWidth - 2 * Inset())
-                    / static_cast<float>(BoxWidth(controlWidth) + FBoxSpace);
+        / static_cast<float>(BoxWidth(controlWidth) + FBoxSpace);
     const int count = static_cast<int>(x) + (x != std::trunc(x) ? 1 : 0);
     // Kept within the property's range: a control narrower than its insets would give fewer than two.
     FBoxNumber = std::clamp(count, 2, 100);

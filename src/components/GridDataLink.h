@@ -20,7 +20,7 @@ public:
     bool active() const;
     int currentRow() const; // -1 when there is no current record
     void moveTo(int row);
-    int fieldIndex(const QString& name) const; // -1 when there is no such field
+    int fieldIndex(const QString& name) const;        // -1 when there is no such field
     int checkedFieldIndex(const QString& name) const; // raises the field-not-found error
     const FieldDef& fieldDef(int column) const;
     QVariant currentValue(const QString& field) const;

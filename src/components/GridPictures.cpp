@@ -64,8 +64,8 @@ QImage radio(bool marked)
 
 const QList<QImage>& ImageListBPL()
 {
-    static const QList<QImage> pictures{triangle(true), triangle(false), checkBox(true),
-                                        checkBox(false), radio(true),    radio(false)};
+    static const QList<QImage> pictures{triangle(true),  triangle(false), checkBox(true),
+                                        checkBox(false), radio(true),     radio(false)};
     return pictures;
 }
 

@@ -31,15 +31,24 @@ int displayChars(const FieldDef& field)
 {
     switch (field.type) {
     case FieldType::String:
-    case FieldType::FixedChar: return field.size > 0 ? field.size : 20;
-    case FieldType::SmallInt: return 6;
-    case FieldType::Integer: return 11;
-    case FieldType::BigInt: return 20;
-    case FieldType::Date: return 10;
-    case FieldType::Time: return 8;
-    case FieldType::Timestamp: return 19;
-    case FieldType::Boolean: return 5;
-    default: return 10;
+    case FieldType::FixedChar:
+        return field.size > 0 ? field.size : 20;
+    case FieldType::SmallInt:
+        return 6;
+    case FieldType::Integer:
+        return 11;
+    case FieldType::BigInt:
+        return 20;
+    case FieldType::Date:
+        return 10;
+    case FieldType::Time:
+        return 8;
+    case FieldType::Timestamp:
+        return 19;
+    case FieldType::Boolean:
+        return 5;
+    default:
+        return 10;
     }
 }
 
@@ -68,10 +77,7 @@ public:
         setMinimumSectionSize(kIndicatorWidth);
     }
     bool clickSwallowed() const { return m_swallowed; }
-    QSize sizeHint() const override
-    {
-        return {length(), QFontMetrics(m_grid->TitleFont()).height() + 4};
-    }
+    QSize sizeHint() const override { return {length(), QFontMetrics(m_grid->TitleFont()).height() + 4}; }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int section) const override
@@ -151,9 +157,8 @@ TVEXODBGridConsulta::TVEXODBGridConsulta(QWidget* parent)
         if (const int column = ColumnOfSection(section); column >= 0)
             m_columns[column].Width = width;
     });
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        CellClick(ColumnOfSection(index.column()));
-    });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { CellClick(ColumnOfSection(index.column())); });
     if (auto* corner = findChild<QAbstractButton*>())
         corner->installEventFilter(this);
 }
@@ -259,8 +264,7 @@ void TVEXODBGridConsulta::SetOptions(TDBGridOptions options)
     m_options = options;
     horizontalHeader()->setVisible(options & dgTitles);
     verticalHeader()->setVisible(options & dgIndicator);
-    horizontalHeader()->setSectionResizeMode(options & dgColumnResize ? QHeaderView::Interactive
-                                                                      : QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(options & dgColumnResize ? QHeaderView::Interactive : QHeaderView::Fixed);
     setTabKeyNavigation(options & dgTabs);
     viewport()->update();
 }
@@ -534,8 +538,7 @@ void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, c
     painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), shadow);
 }
 
-void TVEXODBGridConsulta::DrawFixedBackground(QPainter& painter, const QRect& rect,
-                                              std::optional<quint32> color) const
+void TVEXODBGridConsulta::DrawFixedBackground(QPainter& painter, const QRect& rect, std::optional<quint32> color) const
 {
     if (color && *color != m_fixedColor) {
         painter.fillRect(rect, ColorFromNumber(*color));
@@ -592,14 +595,18 @@ void TVEXODBGridConsulta::WidenSortTitle(int column)
     if (m_wideningPending.value(column, true))
         return;
     m_wideningPending[column] = true;
-    QMetaObject::invokeMethod(this, [this, column] {
-        if (column >= m_wideningPending.size())
-            return;
-        m_wideningPending[column] = false;
-        const int section = m_sectionOfColumn[column];
-        if (section >= 0)
-            horizontalHeader()->resizeSection(section, horizontalHeader()->sectionSize(section) + gridgeometry::kPictureSize);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, column] {
+            if (column >= m_wideningPending.size())
+                return;
+            m_wideningPending[column] = false;
+            const int section = m_sectionOfColumn[column];
+            if (section >= 0)
+                horizontalHeader()->resizeSection(
+                    section, horizontalHeader()->sectionSize(section) + gridgeometry::kPictureSize);
+        },
+        Qt::QueuedConnection);
 }
 
 void TVEXODBGridConsulta::DrawIndicatorCell(QPainter& painter, const QRect& rect, int row)

@@ -26,7 +26,7 @@ public:
         dgTitles = 0x01,
         dgIndicator = 0x02,
         dgColumnResize = 0x04,
-        dgTabs = 0x08, // Tab moves between cells instead of leaving the grid
+        dgTabs = 0x08,                // Tab moves between cells instead of leaving the grid
         dgAlwaysShowSelection = 0x10, // the current cell stays highlighted without the focus
         dgTitleClick = 0x20,
     };

@@ -50,7 +50,8 @@ private:
 std::optional<QByteArray> readConfigFile(const QString& path)
 {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const FileDescriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     // Missing or unreadable: the callers' defaults apply, as with the Windows reader.
     if (file.get() < 0)
         return std::nullopt;

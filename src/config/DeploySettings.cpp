@@ -51,7 +51,8 @@ DeploySettings DeploySettings::fromFile(const QString& filePath)
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;
         if (isSectionLine(line)) {
-            inDeploySection = line.mid(1, line.size() - 2).trimmed().compare(QStringLiteral("deploy"), Qt::CaseInsensitive) == 0;
+            inDeploySection =
+                line.mid(1, line.size() - 2).trimmed().compare(QStringLiteral("deploy"), Qt::CaseInsensitive) == 0;
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');

@@ -17,7 +17,8 @@ QString runningExecutablePath()
 
 HostContext HostContext::system()
 {
-    return {runningExecutablePath(), [](const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); },
+    return {runningExecutablePath(),
+            [](const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); },
             DeploySettings::instance().makerDomain()};
 }
 

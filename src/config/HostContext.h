@@ -8,9 +8,9 @@
 namespace auditra {
 
 struct HostContext {
-    QString executablePath;                                   // absolute path of the program file
+    QString executablePath;                                       // absolute path of the program file
     std::function<QString(const QString& name)> environmentValue; // empty when the variable is unset
-    QString makerDomain;                                      // the maker's own Windows domain name
+    QString makerDomain;                                          // the maker's own Windows domain name
 
     // The running program, the process environment and the deployment settings' maker_domain.
     static HostContext system();

@@ -32,7 +32,8 @@ QString yearsBack(const SuiteSettings& settings, const QString& code)
 // "B2A" up to "B" + lastDigit + "A" as the first three letters; further letters are ignored.
 bool isYearsBackCode(const QString& code, QChar lastDigit)
 {
-    return code.size() >= 3 && code.at(0) == u'B' && code.at(2) == u'A' && u'2' <= code.at(1) && code.at(1) <= lastDigit;
+    return code.size() >= 3 && code.at(0) == u'B' && code.at(2) == u'A' && u'2' <= code.at(1)
+        && code.at(1) <= lastDigit;
 }
 
 ResolvedLocation createdFolder(const QString& folder)
@@ -53,13 +54,19 @@ public:
 private:
     bool is(QStringView code) const { return m_code == code; }
     bool hasPrefix(QStringView prefix) const { return m_code.startsWith(prefix); }
-    QString yearFolder(const QString& base, const QString& year, QChar separator) const { return base + QStringLiteral("ARQ") + year + separator; }
+    QString yearFolder(const QString& base, const QString& year, QChar separator) const
+    {
+        return base + QStringLiteral("ARQ") + year + separator;
+    }
     // The year's folder as the workstation sees it, and as the server sees it.
     QString workstationYear() const { return yearFolder(s.diretorioServidor, s.ano, L); }
     QString serverYear() const { return yearFolder(s.caminhoBaseDados, s.ano, S); }
     QString onServer(const QString& host, const QString& path) const { return host + u':' + path; }
     QString photoDatabase() const;
-    QString tabdefFolder(const QString& root, QChar separator) const { return withTrailing(root, separator) + QStringLiteral("TABDEF") + separator; }
+    QString tabdefFolder(const QString& root, QChar separator) const
+    {
+        return withTrailing(root, separator) + QStringLiteral("TABDEF") + separator;
+    }
 
     // Short names as in the suite's own notation: s the settings, L the workstation's separator,
     // S the server's.

@@ -106,9 +106,12 @@ QString Locations::perUserFolder(const QString& fileName, bool installFlagCounts
 QString Locations::userSuiteFolder(const VexoIni& ini, bool installFlagCounts) const
 {
     const bool installFlag = installFlagCounts
-        && ini.readString(kSection, QStringLiteral("TERMINAL_SERVICES_INSTALL_QUINTARA_CIDADE_VEXO_EXES"), QStringLiteral("N")) == kYes;
+        && ini.readString(kSection, QStringLiteral("TERMINAL_SERVICES_INSTALL_QUINTARA_CIDADE_VEXO_EXES"),
+                          QStringLiteral("N"))
+            == kYes;
     const QString appData = appDataFolder();
-    const QString installation = installFlag || userDomainIsMakers() ? installationFolderName(programFolder()) : QString();
+    const QString installation = installFlag || userDomainIsMakers() ? installationFolderName(programFolder())
+                                                                     : QString();
     return appData.trimmed().isEmpty() ? QString() : perUserSuiteFolder(appData, installation);
 }
 

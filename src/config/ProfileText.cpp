@@ -35,7 +35,8 @@ std::optional<KeyValue> keyValue(const QString& line)
     if (text.startsWith(u';') || text.startsWith(u'[') || equals < 0)
         return std::nullopt;
     QString value = text.mid(equals + 1).trimmed();
-    const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front();
+    const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+        && value.back() == value.front();
     if (quoted)
         value = value.mid(1, value.size() - 2);
     return KeyValue{text.left(equals).trimmed(), value};
@@ -112,9 +113,12 @@ QByteArray ProfileText::toBytes() const
     for (const Line& line : m_lines)
         text += line.text + line.ending;
     switch (m_encoding) {
-    case Encoding::Utf16Le: return kUtf16LeMark + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
-    case Encoding::Utf16Be: return kUtf16BeMark + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
-    default: return kUtf8Mark + text.toUtf8();
+    case Encoding::Utf16Le:
+        return kUtf16LeMark + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+    case Encoding::Utf16Be:
+        return kUtf16BeMark + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
+    default:
+        return kUtf8Mark + text.toUtf8();
     }
 }
 

@@ -31,7 +31,7 @@ private:
     struct Line {
         QString text;
         QByteArray bytes; // as read, for a line kept in a per-line file
-        QString ending; // "\r\n", "\n", "\r" or empty for a last line without one
+        QString ending;   // "\r\n", "\n", "\r" or empty for a last line without one
         bool changed = false;
     };
 

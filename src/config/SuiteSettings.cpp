@@ -36,8 +36,10 @@ SuiteSettings SuiteSettings::read(const VexoIni& ini)
     settings.raizDados = suiteRoot(settings.caminhoBaseDados);
     settings.caminhoBaseDadosTabdef = orIfEmpty(value(QStringLiteral("Caminho_Base_Dados_TABDEF")), settings.raizDados);
     settings.diretorioServidor = value(QStringLiteral("Diretorio_Servidor"));
-    settings.diretorioServidorTabdef = orIfEmpty(value(QStringLiteral("Diretorio_Servidor_TABDEF")), settings.diretorioServidor);
-    settings.diretorioServidorFotos = orIfEmpty(value(QStringLiteral("Diretorio_Servidor_FOTOS")), settings.diretorioServidor);
+    settings.diretorioServidorTabdef = orIfEmpty(value(QStringLiteral("Diretorio_Servidor_TABDEF")),
+                                                 settings.diretorioServidor);
+    settings.diretorioServidorFotos = orIfEmpty(value(QStringLiteral("Diretorio_Servidor_FOTOS")),
+                                                settings.diretorioServidor);
     settings.raizDir = suiteRoot(settings.diretorioServidor);
     settings.raizDirT = suiteRoot(settings.diretorioServidorTabdef);
     const bool linuxServer = value(QStringLiteral("SO_Servidor"), QStringLiteral("WINDOWS")) == QStringLiteral("LINUX");

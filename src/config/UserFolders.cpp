@@ -18,7 +18,8 @@ QString perUserSuiteFolder(const QString& appData, const QString& installationFo
 {
     const QChar separator = appData.contains(u'/') ? u'/' : u'\\';
     const QString installationLevel = installationFolder.isEmpty() ? QString() : installationFolder + separator;
-    return appData + separator + QStringLiteral("Quintara") + separator + installationLevel + QStringLiteral("VEXO_8") + separator;
+    return appData + separator + QStringLiteral("Quintara") + separator + installationLevel + QStringLiteral("VEXO_8")
+        + separator;
 }
 
 } // namespace auditra

@@ -29,9 +29,8 @@ inline bool statusCodesSayConnectionLost(const QList<qint64>& statusCodes)
         335544856, // isc_att_shutdown
         335544528, // isc_shutdown
     };
-    return std::any_of(statusCodes.begin(), statusCodes.end(), [](qint64 code) {
-        return std::find(kLost.begin(), kLost.end(), code) != kLost.end();
-    });
+    return std::any_of(statusCodes.begin(), statusCodes.end(),
+                       [](qint64 code) { return std::find(kLost.begin(), kLost.end(), code) != kLost.end(); });
 }
 
 } // namespace auditra

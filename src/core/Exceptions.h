@@ -45,7 +45,9 @@ public:
 class EFDException : public EDatabaseError {
 public:
     explicit EFDException(QString message, QList<qint64> statusCodes = {})
-        : EDatabaseError(std::move(message)), m_statusCodes(std::move(statusCodes)) {}
+        : EDatabaseError(std::move(message)), m_statusCodes(std::move(statusCodes))
+    {
+    }
     const QList<qint64>& statusCodes() const noexcept { return m_statusCodes; }
     // The first status code (the primary error), or 0 when there is none.
     qint64 errorCode() const noexcept { return m_statusCodes.isEmpty() ? 0 : m_statusCodes.first(); }
@@ -57,8 +59,7 @@ private:
 // A database-client error identified by one status code, raised by the server-service tools.
 class EIBInterBaseError : public EDatabaseError {
 public:
-    EIBInterBaseError(QString message, qint64 errorCode)
-        : EDatabaseError(std::move(message)), m_errorCode(errorCode) {}
+    EIBInterBaseError(QString message, qint64 errorCode) : EDatabaseError(std::move(message)), m_errorCode(errorCode) {}
     qint64 errorCode() const noexcept { return m_errorCode; }
 
 private:

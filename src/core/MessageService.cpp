@@ -7,10 +7,7 @@ namespace {
 
 class StandardErrorMessages : public MessageService {
 public:
-    void show(const Message& message) override
-    {
-        std::fprintf(stderr, "%s\n", message.text.toUtf8().constData());
-    }
+    void show(const Message& message) override { std::fprintf(stderr, "%s\n", message.text.toUtf8().constData()); }
 };
 
 StandardErrorMessages defaultService;

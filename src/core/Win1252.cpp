@@ -9,11 +9,10 @@ namespace {
 
 // Bytes 0x80..0x9F; every other byte is the Latin-1 code point of the same value. The five
 // unassigned bytes map to the C1 controls of the same value, as the platform's converter does.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char16_t toUnicode(unsigned char byte)
 {
@@ -70,11 +69,10 @@ QByteArray encode(QStringView text)
             c = QChar::surrogateToUcs4(ch, text[++i]);
         const auto byte = toByte(c);
         if (!byte) {
-            throw EFDException(
-                QStringLiteral("O caractere \"%1\" (U+%2) não pode ser gravado nem pesquisado: "
-                               "o conjunto de caracteres WIN1252 da base de dados não o contém.")
-                    .arg(QString::fromUcs4(&c, 1),
-                         QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+            throw EFDException(QStringLiteral("O caractere \"%1\" (U+%2) não pode ser gravado nem pesquisado: "
+                                              "o conjunto de caracteres WIN1252 da base de dados não o contém.")
+                                   .arg(QString::fromUcs4(&c, 1),
+                                        QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
         }
         out.append(*byte);
     }

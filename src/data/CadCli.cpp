@@ -8,8 +8,7 @@
 
 namespace auditra {
 
-TCadCli::TCadCli(fb::Connection* _Conexao, int _db)
-    : FConexao(_Conexao), FQuery(std::make_unique<TFDQuery>()), FDB(_db)
+TCadCli::TCadCli(fb::Connection* _Conexao, int _db) : FConexao(_Conexao), FQuery(std::make_unique<TFDQuery>()), FDB(_db)
 {
     FQuery->setObjectName(QStringLiteral("FQuery"));
     FQuery->setConnection(FConexao);
@@ -38,8 +37,8 @@ void TCadCli::setContextoDB(fb::Connection* _Conexao)
     if (!_Conexao || !_Conexao->connected())
         return;
     try {
-        _Conexao->execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', %1);")
-                              .arg(quotedSql(QString::number(FDB))));
+        _Conexao->execute(
+            QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', %1);").arg(quotedSql(QString::number(FDB))));
     } catch (const Exception&) {
     }
 }

@@ -36,7 +36,7 @@ public:
     QString FiltraDB(const QString& ALIAS, const QString& TPFILTRO);
 
     TFDConnection BDLog;
-    TFDQuery sqlAux;  // general query whose text the caller sets; fetches every row on open
+    TFDQuery sqlAux;   // general query whose text the caller sets; fetches every row on open
     LogResult cdsPesq; // the search result, read-only, fetched on demand
 
 private:

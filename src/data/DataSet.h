@@ -30,7 +30,7 @@ public:
     virtual int fieldCount() const = 0;
     virtual const FieldDef& fieldDef(int column) const = 0;
     virtual FieldKind fieldKind(int column) const;
-    int fieldIndex(const QString& name) const; // -1 when there is no such field
+    int fieldIndex(const QString& name) const;        // -1 when there is no such field
     int checkedFieldIndex(const QString& name) const; // raises "<dataset>: Field '<name>' not found"
 
     virtual QVariant value(int row, int column) const = 0;

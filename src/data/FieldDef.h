@@ -4,14 +4,29 @@
 
 namespace auditra {
 
-enum class FieldType { String, FixedChar, SmallInt, Integer, BigInt, Numeric, Float, Double, Date, Time,
-                       Timestamp, Boolean, Memo, Blob, Unknown };
+enum class FieldType {
+    String,
+    FixedChar,
+    SmallInt,
+    Integer,
+    BigInt,
+    Numeric,
+    Float,
+    Double,
+    Date,
+    Time,
+    Timestamp,
+    Boolean,
+    Memo,
+    Blob,
+    Unknown
+};
 
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Unknown;
-    int size = 0;      // characters for texts, 0 for other types
-    int scale = 0;     // digits after the point for NUMERIC/DECIMAL
+    int size = 0;          // characters for texts, 0 for other types
+    int scale = 0;         // digits after the point for NUMERIC/DECIMAL
     bool required = false; // the column is not nullable
     // The required attribute of the definition's attribute set: what a post checks in the
     // developer's report, kept apart from the flag that the post itself enforces.

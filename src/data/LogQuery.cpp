@@ -20,11 +20,10 @@ QString select(const LogQuery& query, const QString& extraColumns)
 const QStringList& LogQuery::columns()
 {
     static const QStringList names{
-        QStringLiteral("ID"),       QStringLiteral("DATA"),      QStringLiteral("HORA"),
-        QStringLiteral("USUARIO"),  QStringLiteral("ACAO"),      QStringLiteral("TABELA"),
-        QStringLiteral("CAMINHOARQ"), QStringLiteral("NOMEARQ"), QStringLiteral("VERSAOARQ"),
-        QStringLiteral("WEB"),      QStringLiteral("PK_LOG_DB"), QStringLiteral("DB"),
-        QStringLiteral("CPF"),      QStringLiteral("LOG")};
+        QStringLiteral("ID"),        QStringLiteral("DATA"),   QStringLiteral("HORA"),       QStringLiteral("USUARIO"),
+        QStringLiteral("ACAO"),      QStringLiteral("TABELA"), QStringLiteral("CAMINHOARQ"), QStringLiteral("NOMEARQ"),
+        QStringLiteral("VERSAOARQ"), QStringLiteral("WEB"),    QStringLiteral("PK_LOG_DB"),  QStringLiteral("DB"),
+        QStringLiteral("CPF"),       QStringLiteral("LOG")};
     return names;
 }
 
@@ -35,9 +34,10 @@ QString LogQuery::sql() const
 
 QString LogQuery::sqlWithInlineLogs() const
 {
-    return select(*this, QStringLiteral(", IIF(CHAR_LENGTH(LOG) <= %1, CAST(LOG AS VARCHAR(%1)), NULL) AS %2")
-                             .arg(kInlineLogText)
-                             .arg(kLogTextColumn));
+    return select(*this,
+                  QStringLiteral(", IIF(CHAR_LENGTH(LOG) <= %1, CAST(LOG AS VARCHAR(%1)), NULL) AS %2")
+                      .arg(kInlineLogText)
+                      .arg(kLogTextColumn));
 }
 
 LogQuery LogQuery::withoutRows(const QString& entityClauseAnd)

@@ -27,7 +27,10 @@ void printTo(std::FILE* stream, const QString& text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream); // progress lines are read as they come
 }
-void printLine(const QString& line) { printTo(stdout, line + u'\n'); }
+void printLine(const QString& line)
+{
+    printTo(stdout, line + u'\n');
+}
 // Error texts: lines separated by carriage returns, one line each on standard error.
 void printErrors(const QString& text)
 {
@@ -37,7 +40,7 @@ void printErrors(const QString& text)
 
 struct CommandSpec {
     const char* name;
-    int arguments;            // positional arguments after the command's name
+    int arguments;              // positional arguments after the command's name
     QStringList allowedOptions; // options that only make sense with this command
 };
 
@@ -46,7 +49,10 @@ const QList<CommandSpec>& commands()
     static const QList<CommandSpec> list = {
         {"versions", 0, {}},
         {"processes", 0, {}},
-        {"script", 1, {QStringLiteral("transaction"), QStringLiteral("no-log"), QStringLiteral("log-user"), QStringLiteral("number")}},
+        {"script",
+         1,
+         {QStringLiteral("transaction"), QStringLiteral("no-log"), QStringLiteral("log-user"),
+          QStringLiteral("number")}},
         {"sweep", 0, {}},
         {"stats", 0, {}},
         {"backup", 1, {}},
@@ -73,7 +79,8 @@ QString suiteDatabase()
 {
     const VexoIni ini(camIniSistema(QStringLiteral("VEXO.INI")) + QStringLiteral("Vexo.ini"));
     const QString ano = ini.readString(QStringLiteral("VEXO"), QStringLiteral("ano"), QStringLiteral("2015"));
-    return locationFromConnectionString(caminhoBase(QStringLiteral("B")) + QStringLiteral("VEXO") + ano + QStringLiteral(".FDB"));
+    return locationFromConnectionString(caminhoBase(QStringLiteral("B")) + QStringLiteral("VEXO") + ano
+                                        + QStringLiteral(".FDB"));
 }
 
 // A script file: UTF-8 when it reads as such, else the suite's Windows-1252.
@@ -81,7 +88,8 @@ QString readScript(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Não foi possível ler o script ") + path + QStringLiteral(": ") + file.errorString());
+        throw Exception(QStringLiteral("Não foi possível ler o script ") + path + QStringLiteral(": ")
+                        + file.errorString());
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
@@ -111,22 +119,26 @@ QString locationFromConnectionString(const QString& connection)
 int runDbToolCommand(const QStringList& arguments, const ScriptAuditWriters& auditWriters)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "The Firebird maintenance toolbox for the suite's database.\n\nCommands: versions, processes, "
-        "script FILE, sweep, stats, backup FILE, restore FILE, ensure-user, server-folder."));
+    parser.setApplicationDescription(
+        QStringLiteral("The Firebird maintenance toolbox for the suite's database.\n\nCommands: versions, processes, "
+                       "script FILE, sweep, stats, backup FILE, restore FILE, ensure-user, server-folder."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("what to do"));
     parser.addOptions({
         {QStringLiteral("config-dir"), QStringLiteral("folder of VEXO.INI and deploy.ini"), QStringLiteral("dir")},
-        {QStringLiteral("database"), QStringLiteral("the database as server/port:path or a path, instead of VEXO.INI's"),
+        {QStringLiteral("database"),
+         QStringLiteral("the database as server/port:path or a path, instead of VEXO.INI's"),
          QStringLiteral("location")},
-        {QStringLiteral("user"), QStringLiteral("database user (default QMTVEXO8; its password is deploy.ini's db_password)"),
+        {QStringLiteral("user"),
+         QStringLiteral("database user (default QMTVEXO8; its password is deploy.ini's db_password)"),
          QStringLiteral("name"), QStringLiteral("QMTVEXO8")},
         {QStringLiteral("show-names"), QStringLiteral("show user names in progress lines")},
         {QStringLiteral("transaction"), QStringLiteral("script: run it in one transaction, rolled back on any error")},
         {QStringLiteral("no-log"), QStringLiteral("script: the database's triggers do not audit its changes")},
-        {QStringLiteral("log-user"), QStringLiteral("script: the suite user the audit trail names"), QStringLiteral("name")},
-        {QStringLiteral("number"), QStringLiteral("script: its number in error texts"), QStringLiteral("n"), QStringLiteral("0")},
+        {QStringLiteral("log-user"), QStringLiteral("script: the suite user the audit trail names"),
+         QStringLiteral("name")},
+        {QStringLiteral("number"), QStringLiteral("script: its number in error texts"), QStringLiteral("n"),
+         QStringLiteral("0")},
         {QStringLiteral("page-size"), QStringLiteral("restore: page size of the restored database (0: the backup's)"),
          QStringLiteral("n"), QStringLiteral("8192")},
     });
@@ -145,8 +157,9 @@ int runDbToolCommand(const QStringList& arguments, const ScriptAuditWriters& aud
         if (name == QLatin1StringView(c.name))
             command = &c;
     if (!command) {
-        printTo(stderr, name.isEmpty() ? QStringLiteral("No command given; see --help.\n")
-                                       : QStringLiteral("Unknown command: ") + name + u'\n');
+        printTo(stderr,
+                name.isEmpty() ? QStringLiteral("No command given; see --help.\n")
+                               : QStringLiteral("Unknown command: ") + name + u'\n');
         return Usage;
     }
     if (positional.size() != command->arguments + 1) {
@@ -180,7 +193,7 @@ int runDbToolCommand(const QStringList& arguments, const ScriptAuditWriters& aud
         tools.setAuditWriters(auditWriters);
         TParamsConfig& p = tools._paramsConfig;
         p.Server_Port_Database = parser.isSet(QStringLiteral("database")) ? parser.value(QStringLiteral("database"))
-                                                                           : suiteDatabase();
+                                                                          : suiteDatabase();
         p.User_Name = parser.value(QStringLiteral("user"));
         p.Password = settings.dbPassword();
         p.Default_Password = settings.adminPassword();
@@ -231,8 +244,8 @@ int runDbToolCommand(const QStringList& arguments, const ScriptAuditWriters& aud
             }
             // The server reads and writes the file: a relative name means the caller's folder.
             const QString file = QFileInfo(argument).isRelative() && !p.Server_Port_Database.contains(u'/')
-                                     ? QFileInfo(argument).absoluteFilePath()
-                                     : argument;
+                ? QFileInfo(argument).absoluteFilePath()
+                : argument;
             try {
                 if (backup)
                     tools.execBackup(file, showNames, progress);

@@ -51,7 +51,8 @@ QString serviceManagerName(const DatabaseLocation& location)
 bool isLocalServer(const QString& server)
 {
     const QString lower = server.trimmed().toLower();
-    return lower.isEmpty() || lower.contains(QStringLiteral("localhost")) || lower.contains(QStringLiteral("127.0.0.1"));
+    return lower.isEmpty() || lower.contains(QStringLiteral("localhost"))
+        || lower.contains(QStringLiteral("127.0.0.1"));
 }
 
 void describeOds(const QString& ods, QString& description, QString& code)
@@ -61,9 +62,8 @@ void describeOds(const QString& ods, QString& description, QString& code)
         const char* description;
         const char* code;
     } known[] = {
-        {"10.0", "FireBird 1.0", "FB10"}, {"10.1", "FireBird 1.5", "FB15"},
-        {"11.0", "FireBird 2.0", "FB20"}, {"11.1", "FireBird 2.1", "FB21"},
-        {"11.2", "FireBird 2.5", "FB25"}, {"12.0", "FireBird 3.0", "FB30"},
+        {"10.0", "FireBird 1.0", "FB10"}, {"10.1", "FireBird 1.5", "FB15"}, {"11.0", "FireBird 2.0", "FB20"},
+        {"11.1", "FireBird 2.1", "FB21"}, {"11.2", "FireBird 2.5", "FB25"}, {"12.0", "FireBird 3.0", "FB30"},
         {"13.0", "FireBird 4.0", "FB40"}, {"13.1", "FireBird 5.0", "FB50"},
     };
     for (const auto& k : known) {
@@ -84,10 +84,14 @@ void describeServer(const QString& serverVersion, const QString& ods, TGetParams
         const char* code;
         const char* requiredClient;
     } known[] = {
-        {"FireBird 1.0", "FB10", ""}, {"FireBird 1.5", "FB15", ""},
-        {"FireBird 2.0", "FB20", ""}, {"FireBird 2.1", "FB21", ""},
-        {"FireBird 2.5", "FB25", "2.5.9.27139"}, {"FireBird 3.0", "FB30", ""},
-        {"FireBird 4.0", "FB40", ""}, {"FireBird 5.0", "FB50", nullptr},
+        {"FireBird 1.0", "FB10", ""},
+        {"FireBird 1.5", "FB15", ""},
+        {"FireBird 2.0", "FB20", ""},
+        {"FireBird 2.1", "FB21", ""},
+        {"FireBird 2.5", "FB25", "2.5.9.27139"},
+        {"FireBird 3.0", "FB30", ""},
+        {"FireBird 4.0", "FB40", ""},
+        {"FireBird 5.0", "FB50", nullptr},
     };
     const QString upper = serverVersion.toUpper();
     for (const auto& k : known) {

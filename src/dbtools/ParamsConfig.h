@@ -12,11 +12,11 @@ struct TParamsConfig {
     QString Server_Port_Database; // a local path, or server "/" port ":" path
     QString User_Name;
     QString Password;
-    QString ClientLib;            // kept for the record; on Linux the system's libfbclient is used
+    QString ClientLib; // kept for the record; on Linux the system's libfbclient is used
     QString PageSize = QStringLiteral("8192");
     QString DefaultCharacter = QStringLiteral("WIN1252");
     QString Default_User_Name = QStringLiteral("SYSDBA");
-    QString Default_Password;     // the deployment setting admin_password
+    QString Default_Password; // the deployment setting admin_password
 };
 
 struct TGetParams {

@@ -99,19 +99,34 @@ ScriptCommand classify(const QString& text, int line, bool& autoDdl, bool& bail)
     } else if (is({"QUIT"})) {
         command.kind = Kind::Quit;
     } else if (first == QStringLiteral("SET")) {
-        static const QStringList display = {
-            QStringLiteral("ECHO"), QStringLiteral("LIST"), QStringLiteral("COUNT"), QStringLiteral("STATS"),
-            QStringLiteral("STAT"), QStringLiteral("PLAN"), QStringLiteral("HEADING"), QStringLiteral("HEAD"),
-            QStringLiteral("WARNINGS"), QStringLiteral("WARNING"), QStringLiteral("WNG"), QStringLiteral("TIME"),
-            QStringLiteral("BLOBDISPLAY"), QStringLiteral("BLOB"), QStringLiteral("WIDTH"),
-            QStringLiteral("SQLDA_DISPLAY"), QStringLiteral("EXPLAIN"), QStringLiteral("PER_TABLE_STATS"),
-            QStringLiteral("PER_TAB"), QStringLiteral("EXEC_PATH_DISPLAY"), QStringLiteral("KEEP_TRAN_PARAMS"),
-            QStringLiteral("KEEP_TRAN"), QStringLiteral("NAMES")};
+        static const QStringList display = {QStringLiteral("ECHO"),
+                                            QStringLiteral("LIST"),
+                                            QStringLiteral("COUNT"),
+                                            QStringLiteral("STATS"),
+                                            QStringLiteral("STAT"),
+                                            QStringLiteral("PLAN"),
+                                            QStringLiteral("HEADING"),
+                                            QStringLiteral("HEAD"),
+                                            QStringLiteral("WARNINGS"),
+                                            QStringLiteral("WARNING"),
+                                            QStringLiteral("WNG"),
+                                            QStringLiteral("TIME"),
+                                            QStringLiteral("BLOBDISPLAY"),
+                                            QStringLiteral("BLOB"),
+                                            QStringLiteral("WIDTH"),
+                                            QStringLiteral("SQLDA_DISPLAY"),
+                                            QStringLiteral("EXPLAIN"),
+                                            QStringLiteral("PER_TABLE_STATS"),
+                                            QStringLiteral("PER_TAB"),
+                                            QStringLiteral("EXEC_PATH_DISPLAY"),
+                                            QStringLiteral("KEEP_TRAN_PARAMS"),
+                                            QStringLiteral("KEEP_TRAN"),
+                                            QStringLiteral("NAMES")};
         // SQL statements that begin with SET go to the server.
         static const QStringList sql = {QStringLiteral("GENERATOR"), QStringLiteral("STATISTICS"),
-                                        QStringLiteral("ROLE"), QStringLiteral("TRUSTED"),
-                                        QStringLiteral("DECFLOAT"), QStringLiteral("BIND"),
-                                        QStringLiteral("SESSION"), QStringLiteral("TIME ZONE")};
+                                        QStringLiteral("ROLE"),      QStringLiteral("TRUSTED"),
+                                        QStringLiteral("DECFLOAT"),  QStringLiteral("BIND"),
+                                        QStringLiteral("SESSION"),   QStringLiteral("TIME ZONE")};
         if (second == QStringLiteral("AUTODDL") || second == QStringLiteral("AUTO")) {
             autoDdl = onOff(words, 2, autoDdl, line);
             command.kind = Kind::SetAutoDdl;
@@ -130,17 +145,18 @@ ScriptCommand classify(const QString& text, int line, bool& autoDdl, bool& bail)
             // Display settings of the interactive tool; SET NAMES too: the script is already text,
             // and it travels in the connection's character set.
             command.kind = Kind::Ignored;
-        } else if (!sql.contains(second) && !(second == QStringLiteral("TIME") && words.value(2) == QStringLiteral("ZONE"))) {
+        } else if (!sql.contains(second)
+                   && !(second == QStringLiteral("TIME") && words.value(2) == QStringLiteral("ZONE"))) {
             refuse(line, QStringLiteral("comando desconhecido: \"%1\"").arg(text));
         }
     } else {
         static const QStringList interactive = {
-            QStringLiteral("CONNECT"), QStringLiteral("INPUT"), QStringLiteral("IN"), QStringLiteral("OUTPUT"),
-            QStringLiteral("OUT"), QStringLiteral("SHELL"), QStringLiteral("EDIT"), QStringLiteral("SHOW"),
-            QStringLiteral("HELP"), QStringLiteral("BLOBDUMP"), QStringLiteral("BLOBVIEW"), QStringLiteral("COPY"),
+            QStringLiteral("CONNECT"), QStringLiteral("INPUT"),    QStringLiteral("IN"),       QStringLiteral("OUTPUT"),
+            QStringLiteral("OUT"),     QStringLiteral("SHELL"),    QStringLiteral("EDIT"),     QStringLiteral("SHOW"),
+            QStringLiteral("HELP"),    QStringLiteral("BLOBDUMP"), QStringLiteral("BLOBVIEW"), QStringLiteral("COPY"),
             QStringLiteral("ADD")};
         const bool database = (first == QStringLiteral("CREATE") || first == QStringLiteral("DROP"))
-                              && (second == QStringLiteral("DATABASE") || second == QStringLiteral("SCHEMA"));
+            && (second == QStringLiteral("DATABASE") || second == QStringLiteral("SCHEMA"));
         if (interactive.contains(first) || database)
             refuse(line, QStringLiteral("comando não aceito em scripts: \"%1\"").arg(text));
     }
@@ -214,14 +230,17 @@ std::vector<ScriptCommand> parseScript(const QString& script)
             startLine = line;
         // String literals and quoted names, including q'{...}' literals with their own closing mark.
         const bool qLiteral = (c == u'q' || c == u'Q') && i + 2 < size && script[i + 1] == u'\''
-                              && (i == 0 || !isWordChar(script[i - 1]));
+            && (i == 0 || !isWordChar(script[i - 1]));
         if (c == u'\'' || c == u'"' || qLiteral) {
             const int opened = line;
             QString close(c);
             if (qLiteral) {
                 const QChar open = script[i + 2];
-                const QChar closing = open == u'(' ? u')' : open == u'{' ? u'}' : open == u'[' ? u']'
-                                    : open == u'<' ? u'>' : open;
+                const QChar closing = open == u'(' ? u')'
+                    : open == u'{'                 ? u'}'
+                    : open == u'['                 ? u']'
+                    : open == u'<'                 ? u'>'
+                                                   : open;
                 close = QString(closing) + u'\'';
                 i += 3;
             } else {

@@ -20,16 +20,16 @@ public:
 
 struct ScriptCommand {
     enum class Kind {
-        Statement,      // sent to the server as written
+        Statement, // sent to the server as written
         Commit,
         CommitRetain,
         Rollback,
         RollbackRetain,
-        SetAutoDdl,     // `on` tells the new setting
-        SetBail,        // stop at the first failure
-        Exit,           // the script ends, its work committed
-        Quit,           // the script ends, its work rolled back
-        Ignored,        // settings of an interactive tool's display; nothing to do here
+        SetAutoDdl, // `on` tells the new setting
+        SetBail,    // stop at the first failure
+        Exit,       // the script ends, its work committed
+        Quit,       // the script ends, its work rolled back
+        Ignored,    // settings of an interactive tool's display; nothing to do here
     };
     Kind kind = Kind::Statement;
     QString text; // the statement without its terminator, trimmed

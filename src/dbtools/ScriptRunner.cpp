@@ -15,12 +15,15 @@ namespace auditra::dbtools {
 namespace {
 
 // As the data layer's transactions: read committed, last committed version, wait on conflicts.
-constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                  isc_tpb_rec_version, isc_tpb_wait};
+constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                  isc_tpb_wait};
 
 struct Release {
     template <typename T>
-    void operator()(T* p) const { p->release(); }
+    void operator()(T* p) const
+    {
+        p->release();
+    }
 };
 
 ITransaction* begin(fb::Connection& connection)
@@ -179,15 +182,31 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands, const std::fun
             case Kind::Statement:
                 execute(command.text);
                 break;
-            case Kind::Commit: endTransaction(true, false); break;
-            case Kind::CommitRetain: endTransaction(true, true); break;
-            case Kind::Rollback: endTransaction(false, false); break;
-            case Kind::RollbackRetain: endTransaction(false, true); break;
-            case Kind::SetAutoDdl: m_autoDdl = command.on; break;
-            case Kind::SetBail: bail = command.on; break;
-            case Kind::Exit: return failures;
-            case Kind::Quit: endTransaction(false, false); return failures;
-            case Kind::Ignored: break;
+            case Kind::Commit:
+                endTransaction(true, false);
+                break;
+            case Kind::CommitRetain:
+                endTransaction(true, true);
+                break;
+            case Kind::Rollback:
+                endTransaction(false, false);
+                break;
+            case Kind::RollbackRetain:
+                endTransaction(false, true);
+                break;
+            case Kind::SetAutoDdl:
+                m_autoDdl = command.on;
+                break;
+            case Kind::SetBail:
+                bail = command.on;
+                break;
+            case Kind::Exit:
+                return failures;
+            case Kind::Quit:
+                endTransaction(false, false);
+                return failures;
+            case Kind::Ignored:
+                break;
             }
         } catch (const Exception& e) {
             ++failures;

@@ -24,11 +24,17 @@ decltype(auto) serviceCall(F&& f)
 
 struct Dispose {
     template <typename T>
-    void operator()(T* p) const { p->dispose(); }
+    void operator()(T* p) const
+    {
+        p->dispose();
+    }
 };
 struct Release {
     template <typename T>
-    void operator()(T* p) const { p->release(); }
+    void operator()(T* p) const
+    {
+        p->release();
+    }
 };
 
 unsigned littleEndian(const unsigned char* p, int bytes)

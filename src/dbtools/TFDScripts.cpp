@@ -168,8 +168,8 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
         const std::vector<ScriptCommand> commands = parseScript(_sqls);
         if (usaTransaction)
             runner->startTransaction();
-        const int failures =
-            runner->run(commands, [this](const QString& message) { appendError(FErrorScriptExec, message); });
+        const int failures = runner->run(commands,
+                                         [this](const QString& message) { appendError(FErrorScriptExec, message); });
         if (usaTransaction && runner->inTransaction()) {
             if (failures > 0)
                 throw Exception(QStringLiteral("Erro script ") + QString::number(_nroScript));
@@ -197,20 +197,20 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
 QString TFDScripts::getListaProcessosConectados()
 {
     testCnx(true);
-    const QString ip = QStringLiteral(
-        "TRIM(SUBSTRING(COALESCE(%1.MON$REMOTE_ADDRESS, '') FROM 1 FOR POSITION('/', (COALESCE(%1.MON$REMOTE_ADDRESS, '') || '/'))))");
-    const QString ownPrograms =
-        QStringLiteral("((UPPER(A.MON$REMOTE_PROCESS) LIKE UPPER('%VEXO8.EXE%')) OR "
-                       "(UPPER(A.MON$REMOTE_PROCESS) LIKE UPPER('%BATCHRUNNER.EXE%')) OR "
-                       "(UPPER(A.MON$REMOTE_PROCESS) LIKE UPPER('%")
+    const QString ip = QStringLiteral("TRIM(SUBSTRING(COALESCE(%1.MON$REMOTE_ADDRESS, '') FROM 1 FOR POSITION('/', "
+                                      "(COALESCE(%1.MON$REMOTE_ADDRESS, '') || '/'))))");
+    const QString ownPrograms = QStringLiteral("((UPPER(A.MON$REMOTE_PROCESS) LIKE UPPER('%VEXO8.EXE%')) OR "
+                                               "(UPPER(A.MON$REMOTE_PROCESS) LIKE UPPER('%BATCHRUNNER.EXE%')) OR "
+                                               "(UPPER(A.MON$REMOTE_PROCESS) LIKE UPPER('%")
         + quotedSql(nomeExe()).mid(1).chopped(1) + QStringLiteral("%')))");
     // An attachment without a remote process never runs one of the suite's programs. The server's
     // own workers (cache writer, garbage collector) have neither an address nor a process: they are
     // not programs attached to the database, and would show as a blank line.
-    _FDQuery.setSql(QStringLiteral("SELECT FIRST 20 DISTINCT ") + ip.arg(QStringLiteral("A")) + QStringLiteral(" AS IP, "
-                    "COALESCE(A.MON$REMOTE_PROCESS, '') AS PROCESSO FROM MON$ATTACHMENTS A "
-                    "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-                    "AND (A.MON$REMOTE_ADDRESS IS NOT NULL OR A.MON$REMOTE_PROCESS IS NOT NULL) AND (")
+    _FDQuery.setSql(QStringLiteral("SELECT FIRST 20 DISTINCT ") + ip.arg(QStringLiteral("A"))
+                    + QStringLiteral(" AS IP, "
+                                     "COALESCE(A.MON$REMOTE_PROCESS, '') AS PROCESSO FROM MON$ATTACHMENTS A "
+                                     "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                     "AND (A.MON$REMOTE_ADDRESS IS NOT NULL OR A.MON$REMOTE_PROCESS IS NOT NULL) AND (")
                     + ip.arg(QStringLiteral("A")) + QStringLiteral(" <> (SELECT ") + ip.arg(QStringLiteral("C"))
                     + QStringLiteral(" FROM MON$ATTACHMENTS C WHERE C.MON$ATTACHMENT_ID = CURRENT_CONNECTION) "
                                      "OR A.MON$REMOTE_PROCESS IS NULL OR NOT ")
@@ -247,7 +247,8 @@ QString TFDScripts::getVrsDB()
     testCnx(true);
     // Column names of the first query; the second reads the table's own names (a server that
     // refuses the aliased query but answers the plain one still reports its structure).
-    QString major = QStringLiteral("ODS_MAJOR"), minor = QStringLiteral("ODS_MINOR"), page = QStringLiteral("PAGE_SIZE");
+    QString major = QStringLiteral("ODS_MAJOR"), minor = QStringLiteral("ODS_MINOR"),
+            page = QStringLiteral("PAGE_SIZE");
     try {
         try {
             _FDQuery.setSql(QStringLiteral("SELECT I.MON$ODS_MAJOR AS ODS_MAJOR, I.MON$ODS_MINOR AS ODS_MINOR, "
@@ -274,7 +275,7 @@ QString TFDScripts::getVrsDB()
         _FDQuery.first();
         if (!_FDQuery.eof()) {
             g.GetODS = _FDQuery.fieldValue(major).toString().trimmed() + u'.'
-                       + _FDQuery.fieldValue(minor).toString().trimmed();
+                + _FDQuery.fieldValue(minor).toString().trimmed();
             g.GetPageSize = _FDQuery.fieldValue(page).toString().trimmed();
             if (!g.GetPageSize.isEmpty())
                 g.GetDescPageSize = QStringLiteral("Pag. ") + g.GetPageSize;
@@ -318,7 +319,8 @@ void TFDScripts::progress(Kind k, const QString& line)
     ServiceKind& s = kind(k);
     if (!s.target)
         return;
-    const QString shown = maskedProgressLine(line, s.showUserNames, _paramsConfig.User_Name, _paramsConfig.Default_User_Name);
+    const QString shown = maskedProgressLine(line, s.showUserNames, _paramsConfig.User_Name,
+                                             _paramsConfig.Default_User_Name);
     if (!shown.isEmpty())
         s.target(shown);
 }
@@ -356,7 +358,8 @@ bool TFDScripts::execSweep(bool showUserNameMsgProgress, ProgressLines vMemoLine
 {
     FErrorValidateExec.clear();
     return runService(Kind::Validate, showUserNameMsgProgress, std::move(vMemoLines), [&] {
-        ServiceManager manager(serviceManagerName(), _paramsConfig.User_Name.trimmed(), _paramsConfig.Password.trimmed());
+        ServiceManager manager(serviceManagerName(), _paramsConfig.User_Name.trimmed(),
+                               _paramsConfig.Password.trimmed());
         ServiceRequest request(isc_action_svc_repair);
         request.text(isc_spb_dbname, m_location.database).number(isc_spb_options, isc_spb_rpr_sweep_db);
         runServiceRequest(Kind::Validate, manager, request);
@@ -396,7 +399,8 @@ bool TFDScripts::execBackup(const QString& pathBackupFile, bool showUserNameMsgP
     if (path.isEmpty())
         return false;
     return runService(Kind::Backup, showUserNameMsgProgress, std::move(vMemoLines), [&] {
-        ServiceManager manager(serviceManagerName(), _paramsConfig.User_Name.trimmed(), _paramsConfig.Password.trimmed());
+        ServiceManager manager(serviceManagerName(), _paramsConfig.User_Name.trimmed(),
+                               _paramsConfig.Password.trimmed());
         ServiceRequest request(isc_action_svc_backup);
         request.text(isc_spb_dbname, m_location.database).text(isc_spb_bkp_file, path).flag(isc_spb_verbose);
         runServiceRequest(Kind::Backup, manager, request);
@@ -410,7 +414,8 @@ bool TFDScripts::execRestore(const QString& pathBackupFile, bool showUserNameMsg
     if (path.isEmpty())
         return false;
     return runService(Kind::Restore, showUserNameMsgProgress, std::move(vMemoLines), [&] {
-        ServiceManager manager(serviceManagerName(), _paramsConfig.User_Name.trimmed(), _paramsConfig.Password.trimmed());
+        ServiceManager manager(serviceManagerName(), _paramsConfig.User_Name.trimmed(),
+                               _paramsConfig.Password.trimmed());
         ServiceRequest request(isc_action_svc_restore);
         request.text(isc_spb_bkp_file, path)
             .text(isc_spb_dbname, m_location.database)

@@ -27,9 +27,10 @@ QString rangeMessage(const QString& m)
         field = QStringLiteral("Percentual de Consumo");
     else if (field == QStringLiteral("PercPerda"))
         field = QStringLiteral("Percentual da Perda");
-    return QStringLiteral("O Valor Informado de: <") + value.trimmed() + QStringLiteral("%> é Inválido!!  O Valor do Campo  <")
-        + field.trimmed() + QStringLiteral(">  deve estar entre  <") + minimum.trimmed() + QStringLiteral(">  e  <")
-        + maximum.trimmed() + QStringLiteral("%>");
+    return QStringLiteral("O Valor Informado de: <") + value.trimmed()
+        + QStringLiteral("%> é Inválido!!  O Valor do Campo  <") + field.trimmed()
+        + QStringLiteral(">  deve estar entre  <") + minimum.trimmed() + QStringLiteral(">  e  <") + maximum.trimmed()
+        + QStringLiteral("%>");
 }
 
 // "Field '<name>' must have a value": the name keeps its apostrophes.
@@ -58,18 +59,22 @@ QString tableMissingMessage(const QString& m)
 ErrorAdvice dataAccessAdvice(const CaughtError& error)
 {
     const QString& m = error.message;
-    if (error.kind == ExceptionKind::DataAccessLayer && m.contains(QStringLiteral("cannot load vendor library"), Qt::CaseInsensitive)
+    if (error.kind == ExceptionKind::DataAccessLayer
+        && m.contains(QStringLiteral("cannot load vendor library"), Qt::CaseInsensitive)
         && m.contains(QStringLiteral("architecture"), Qt::CaseInsensitive))
-        return advice(QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma "
-                                     "versão e 32 bits (x86).")
-                          + CR + CR + m,
-                      MessageIcon::Error);
+        return advice(
+            QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma "
+                           "versão e 32 bits (x86).")
+                + CR + CR + m,
+            MessageIcon::Error);
     if (m.contains(QStringLiteral("Field")) && m.contains(QStringLiteral("NOT FOUND"), Qt::CaseInsensitive))
         return advice(structure::fieldNotFound(m), MessageIcon::Information, structure::caption());
-    if (m.contains(QStringLiteral("Field")) && m.contains(QStringLiteral("IS NOT OF THE EXPECTED TYPE"), Qt::CaseInsensitive))
+    if (m.contains(QStringLiteral("Field"))
+        && m.contains(QStringLiteral("IS NOT OF THE EXPECTED TYPE"), Qt::CaseInsensitive))
         return advice(structure::fieldTypeChanged(m), MessageIcon::Information, structure::caption());
     if (m == QStringLiteral("Key violation"))
-        return advice(QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"), MessageIcon::Warning);
+        return advice(QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"),
+                      MessageIcon::Warning);
     if (m == QStringLiteral("Master has detail records. Cannot delete or modify."))
         return advice(QStringLiteral("Não é possivel deletar este registro.") + CR
                       + QStringLiteral("Está sendo utilizado em outro(s) cadastro(s).") + CR + CR
@@ -105,8 +110,9 @@ ErrorAdvice dataAccessAdvice(const CaughtError& error)
     if (m.contains(QStringLiteral("Key violation")))
         return advice(QStringLiteral("Violação de chave primária! Código já existe! Verifique! ") + CR + m);
     if (m.contains(QStringLiteral("Invalid input value.")))
-        return advice(QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o "
-                                     "conteúdo anterior"));
+        return advice(
+            QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o "
+                           "conteúdo anterior"));
     if (m.contains(QStringLiteral("is not a valid value for field")))
         return advice(rangeMessage(m));
     // Our layer also says by its status codes that the server is gone, as Firebird 3 reports a

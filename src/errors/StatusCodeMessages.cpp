@@ -18,8 +18,8 @@ std::optional<QString> statusCodeMessage(qint64 code, const QString& message, co
         return QStringLiteral("O Serviço do Interbase está desligado.") + CR + QStringLiteral("Causas prováveis:") + CR
             + QStringLiteral("(*) O Interbase Server não foi instalado") + CR
             + QStringLiteral("(*) O Interbase Server foi desinstalado do Servidor") + CR
-            + QStringLiteral("(*) O Serviço do Interbase Server não está sendo ativado na inicalização do Windows")
-            + CR + QStringLiteral("digite CTRL+ALT+DEL Verifique se o serviço INTERBASE SERVER está ativo");
+            + QStringLiteral("(*) O Serviço do Interbase Server não está sendo ativado na inicalização do Windows") + CR
+            + QStringLiteral("digite CTRL+ALT+DEL Verifique se o serviço INTERBASE SERVER está ativo");
     case 335544402:
     case 335544415:
         return QStringLiteral("Internal ERROR. ") + message;

@@ -48,8 +48,7 @@ QString fieldNotFound(const QString& message)
 {
     const QString table = copy(message, 1, pos(u"Field", message) - 3);
     return QStringLiteral("O Campo ") + DQ + fieldName(message) + DQ + QStringLiteral(" não foi encontrado na tabela ")
-        + table + QStringLiteral("!! ") + CR + kUpdateFiles + CR + kHowToUpdate + CR + CR
-        + kDefinitionsByAutoUpdater;
+        + table + QStringLiteral("!! ") + CR + kUpdateFiles + CR + kHowToUpdate + CR + CR + kDefinitionsByAutoUpdater;
 }
 
 QString fieldTypeChanged(const QString& message)
@@ -61,8 +60,8 @@ QString fieldTypeChanged(const QString& message)
 QString tableUnknown(const QString& message)
 {
     return QStringLiteral("A Tabela ") + DQ + upTo(message, 15, u'\n') + DQ
-        + QStringLiteral(" não foi encontrada no banco de dados !! ") + CR + kUpdateFiles + CR + kHowToUpdate
-        + CR + CR + kDefinitionsByUpdater;
+        + QStringLiteral(" não foi encontrada no banco de dados !! ") + CR + kUpdateFiles + CR + kHowToUpdate + CR + CR
+        + kDefinitionsByUpdater;
 }
 
 QString columnUnknown(const QString& message)

@@ -8,8 +8,7 @@
 namespace auditra::textpos {
 
 // The position of the first occurrence of sub at or after position from; 0 when absent.
-inline qsizetype pos(QStringView sub, QStringView text, qsizetype from = 1,
-                     Qt::CaseSensitivity cs = Qt::CaseSensitive)
+inline qsizetype pos(QStringView sub, QStringView text, qsizetype from = 1, Qt::CaseSensitivity cs = Qt::CaseSensitive)
 {
     const qsizetype index = text.indexOf(sub, std::max<qsizetype>(from, 1) - 1, cs);
     return index < 0 ? 0 : index + 1;

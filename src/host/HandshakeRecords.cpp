@@ -23,10 +23,12 @@ constexpr Field<Request> kRequestFields[] = {
 
 // Bytes 758 to 858 of the reply are the main module's and are not read.
 constexpr Field<Reply> kReplyFields[] = {
-    {&Reply::login, 0, 120},   {&Reply::field2, 121, 100},        {&Reply::name, 222, 120},
-    {&Reply::code, 343, 100}, {&Reply::field5, 444, 100},       {&Reply::field6, 545, 100},
-    {&Reply::authenticator, 646, 100}, {&Reply::loggedIn, 747, 10}, {&Reply::permission, 859, 30},
-    {&Reply::db, 890, 11},     {&Reply::field12, 902, 100},
+    {&Reply::login, 0, 120},           {&Reply::field2, 121, 100},
+    {&Reply::name, 222, 120},          {&Reply::code, 343, 100},
+    {&Reply::field5, 444, 100},        {&Reply::field6, 545, 100},
+    {&Reply::authenticator, 646, 100}, {&Reply::loggedIn, 747, 10},
+    {&Reply::permission, 859, 30},     {&Reply::db, 890, 11},
+    {&Reply::field12, 902, 100},
 };
 
 // The cipher works on characters of codes 0 to 255, the bytes of the Windows-1252 text.

@@ -31,8 +31,8 @@ struct Reply {
     QString field5;
     QString field6;
     QString authenticator; // echo of the request's authenticator
-    QString loggedIn;        // "T" when a user is logged in, "F" when none is
-    QString permission;     // "T" when the user may open the module
+    QString loggedIn;      // "T" when a user is logged in, "F" when none is
+    QString permission;    // "T" when the user may open the module
     QString db;            // entity number
     QString field12;
 };

@@ -97,7 +97,7 @@ bool TfrmQMTModulo::MODULO_LIBERADO()
             enterDesignMode();
         } else {
             const WindowHandle principal = findWindow(argument(1) == u"PRAX" ? QStringLiteral("TFrmPrincipalPX")
-                                                                               : QStringLiteral("TFrmPrincipalVEXO8"));
+                                                                             : QStringLiteral("TFrmPrincipalVEXO8"));
             if (principal == 0) {
                 m_session.SessaoLiberada = false;
                 showNotice(onlyByMainModuleMessage());
@@ -149,8 +149,8 @@ void TfrmQMTModulo::sendRequest(WindowHandle principal)
     }
     const QString handle = QString::number(m_window->handle());
     const QString programa = QFileInfo(argument(0)).fileName();
-    m_request = handshake::encodeRequest(
-        {handle, m_settings.authenticator + handle, ModuloDoExecutavel(programa)}, *CripAutentica);
+    m_request = handshake::encodeRequest({handle, m_settings.authenticator + handle, ModuloDoExecutavel(programa)},
+                                         *CripAutentica);
     sendCopyData(principal, m_window->handle(), 0, m_request, m_settings.sendTimeout);
 }
 

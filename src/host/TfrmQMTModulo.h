@@ -32,7 +32,7 @@ public:
         QString handshakeKey;
         QString authenticator;
         std::chrono::milliseconds sendTimeout = kDefaultSendTimeout; // past it, no reply came
-        std::function<QString()> debugDBEntry; // the "DebugDB" entry of VEXO.INI
+        std::function<QString()> debugDBEntry;                       // the "DebugDB" entry of VEXO.INI
         std::function<std::unique_ptr<EntityTable>()> newEntityTable;
 
         // This process's command line, the deployment's handshake key and authenticator, and the

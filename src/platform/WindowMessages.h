@@ -55,10 +55,10 @@ private:
 WindowHandle findWindow(const QString& className);
 
 enum class SendOutcome {
-    Answered,  // the handler ran; result holds its answer
-    NoWindow,  // no live window has that handle
-    Refused,   // the window closed the connection without an answer, or the block is too long
-    TimedOut,  // no answer within the timeout
+    Answered, // the handler ran; result holds its answer
+    NoWindow, // no live window has that handle
+    Refused,  // the window closed the connection without an answer, or the block is too long
+    TimedOut, // no answer within the timeout
 };
 
 struct SendResult {

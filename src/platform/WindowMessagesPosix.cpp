@@ -76,8 +76,8 @@ QString windowsDirectory()
                                           : runtime + QStringLiteral("/vexo-windows");
     const QByteArray native = QFile::encodeName(dir);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throw Exception(QStringLiteral("Não é possível criar a pasta de mensagens entre janelas %1: %2")
-                            .arg(dir, systemError()));
+        throw Exception(
+            QStringLiteral("Não é possível criar a pasta de mensagens entre janelas %1: %2").arg(dir, systemError()));
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()
         || (info.st_mode & 077) != 0)
@@ -285,7 +285,8 @@ MessageWindow::Impl::Impl(const QString& className, CopyDataHandler handler)
     const QString dir = windowsDirectory();
     // Bound and listening under a hidden name first, so that no finder takes the new socket for the
     // file of a dead window and removes it.
-    const QString tempPath = dir + QStringLiteral("/.new-%1-%2").arg(::getpid()).arg(QRandomGenerator::system()->generate());
+    const QString tempPath = dir
+        + QStringLiteral("/.new-%1-%2").arg(::getpid()).arg(QRandomGenerator::system()->generate());
     const sockaddr_un address = socketAddress(tempPath);
     if (::bind(m_listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
         || ::listen(m_listener.get(), SOMAXCONN) != 0)
@@ -369,7 +370,8 @@ void MessageWindow::Impl::acceptNew()
 MessageWindow::Impl::Progress MessageWindow::Impl::readAvailable(Incoming& connection)
 {
     for (;;) {
-        const qsizetype wanted = windowframe::kHeaderSize + (connection.header ? qsizetype(connection.header->cbData) : 0);
+        const qsizetype wanted = windowframe::kHeaderSize
+            + (connection.header ? qsizetype(connection.header->cbData) : 0);
         if (connection.bytes.size() == wanted) {
             if (connection.header)
                 return Progress::Complete;
@@ -380,8 +382,8 @@ MessageWindow::Impl::Progress MessageWindow::Impl::readAvailable(Incoming& conne
         }
         const qsizetype done = connection.bytes.size();
         connection.bytes.resize(wanted);
-        const ssize_t n = ::recv(connection.fd.get(), connection.bytes.data() + done, static_cast<size_t>(wanted - done),
-                                 MSG_DONTWAIT);
+        const ssize_t n = ::recv(connection.fd.get(), connection.bytes.data() + done,
+                                 static_cast<size_t>(wanted - done), MSG_DONTWAIT);
         connection.bytes.resize(done + std::max<ssize_t>(n, 0));
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
             return Progress::Dropped;
@@ -396,9 +398,8 @@ void MessageWindow::Impl::scheduleExpiry()
         m_expiry.stop();
         return;
     }
-    const auto nearest = std::min_element(m_incoming.begin(), m_incoming.end(), [](const auto& a, const auto& b) {
-        return a->deadline < b->deadline;
-    });
+    const auto nearest = std::min_element(m_incoming.begin(), m_incoming.end(),
+                                          [](const auto& a, const auto& b) { return a->deadline < b->deadline; });
     const auto left = std::chrono::ceil<std::chrono::milliseconds>((*nearest)->deadline - Clock::now());
     m_expiry.start(static_cast<int>(std::max<qint64>(left.count(), 0)) + 1);
 }
@@ -424,8 +425,8 @@ void MessageWindow::Impl::serveIncoming()
         if (alive.expired())
             return;
         connection->notifier.reset();
-        const quint64 result = call({connection->header->wParam, connection->header->dwData,
-                                     connection->bytes.mid(windowframe::kHeaderSize)});
+        const quint64 result = call(
+            {connection->header->wParam, connection->header->dwData, connection->bytes.mid(windowframe::kHeaderSize)});
         writeAll(connection->fd.get(), windowframe::encodeResult(result), Clock::now() + kAnswerTimeout, false);
     }
 }

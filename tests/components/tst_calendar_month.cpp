@@ -76,11 +76,16 @@ void TestCalendarMonth::arrowSteps_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QDate>("result");
     QTest::newRow("next month, day cut") << QDate(2024, 1, 31) << 1 << Qt::KeyboardModifiers() << QDate(2024, 2, 29);
-    QTest::newRow("previous month over the year") << QDate(2025, 1, 15) << -1 << Qt::KeyboardModifiers() << QDate(2024, 12, 15);
-    QTest::newRow("next month over the year") << QDate(2024, 12, 15) << 1 << Qt::KeyboardModifiers() << QDate(2025, 1, 15);
-    QTest::newRow("Shift: a year") << QDate(2024, 2, 29) << 1 << Qt::KeyboardModifiers(Qt::ShiftModifier) << QDate(2025, 2, 28);
-    QTest::newRow("Ctrl: ten years") << QDate(2025, 5, 31) << 1 << Qt::KeyboardModifiers(Qt::ControlModifier) << QDate(2035, 5, 31);
-    QTest::newRow("Shift wins over Ctrl") << QDate(2025, 5, 31) << -1 << (Qt::ShiftModifier | Qt::ControlModifier) << QDate(2024, 5, 31);
+    QTest::newRow("previous month over the year")
+        << QDate(2025, 1, 15) << -1 << Qt::KeyboardModifiers() << QDate(2024, 12, 15);
+    QTest::newRow("next month over the year")
+        << QDate(2024, 12, 15) << 1 << Qt::KeyboardModifiers() << QDate(2025, 1, 15);
+    QTest::newRow("Shift: a year") << QDate(2024, 2, 29) << 1 << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                   << QDate(2025, 2, 28);
+    QTest::newRow("Ctrl: ten years") << QDate(2025, 5, 31) << 1 << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                     << QDate(2035, 5, 31);
+    QTest::newRow("Shift wins over Ctrl")
+        << QDate(2025, 5, 31) << -1 << (Qt::ShiftModifier | Qt::ControlModifier) << QDate(2024, 5, 31);
 }
 
 void TestCalendarMonth::arrowSteps()

@@ -89,10 +89,14 @@ void TestDateCalendar::gridKeys_data()
     QTest::newRow("down") << QDate(2025, 5, 20) << int(Qt::Key_Down) << QDate(2025, 5, 27) << "Maio/2025";
     QTest::newRow("left into April") << QDate(2025, 5, 1) << int(Qt::Key_Left) << QDate(2025, 4, 30) << "Abril/2025";
     QTest::newRow("down into June") << QDate(2025, 5, 31) << int(Qt::Key_Down) << QDate(2025, 6, 7) << "Junho/2025";
-    QTest::newRow("up stays off the day names") << QDate(2025, 5, 3) << int(Qt::Key_Up) << QDate(2025, 5, 3) << "Maio/2025";
-    QTest::newRow("right stays at the edge") << QDate(2025, 5, 10) << int(Qt::Key_Right) << QDate(2025, 5, 10) << "Maio/2025";
-    QTest::newRow("tab runs on to the next row") << QDate(2025, 5, 10) << int(Qt::Key_Tab) << QDate(2025, 5, 11) << "Maio/2025";
-    QTest::newRow("backtab runs back") << QDate(2025, 5, 11) << int(Qt::Key_Backtab) << QDate(2025, 5, 10) << "Maio/2025";
+    QTest::newRow("up stays off the day names")
+        << QDate(2025, 5, 3) << int(Qt::Key_Up) << QDate(2025, 5, 3) << "Maio/2025";
+    QTest::newRow("right stays at the edge")
+        << QDate(2025, 5, 10) << int(Qt::Key_Right) << QDate(2025, 5, 10) << "Maio/2025";
+    QTest::newRow("tab runs on to the next row")
+        << QDate(2025, 5, 10) << int(Qt::Key_Tab) << QDate(2025, 5, 11) << "Maio/2025";
+    QTest::newRow("backtab runs back") << QDate(2025, 5, 11) << int(Qt::Key_Backtab) << QDate(2025, 5, 10)
+                                       << "Maio/2025";
 }
 
 void TestDateCalendar::gridKeys()
@@ -112,10 +116,14 @@ void TestDateCalendar::arrowButtons_data()
     QTest::addColumn<bool>("next");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QDate>("active");
-    QTest::newRow("Ctrl + right: ten years on") << QDate(2025, 5, 31) << true << Qt::KeyboardModifiers(Qt::ControlModifier) << QDate(2035, 5, 31);
-    QTest::newRow("Shift + left: a year back") << QDate(2024, 2, 29) << false << Qt::KeyboardModifiers(Qt::ShiftModifier) << QDate(2023, 2, 28);
-    QTest::newRow("right: day cut to February") << QDate(2024, 1, 31) << true << Qt::KeyboardModifiers() << QDate(2024, 2, 29);
-    QTest::newRow("left: December before") << QDate(2025, 1, 10) << false << Qt::KeyboardModifiers() << QDate(2024, 12, 10);
+    QTest::newRow("Ctrl + right: ten years on")
+        << QDate(2025, 5, 31) << true << Qt::KeyboardModifiers(Qt::ControlModifier) << QDate(2035, 5, 31);
+    QTest::newRow("Shift + left: a year back")
+        << QDate(2024, 2, 29) << false << Qt::KeyboardModifiers(Qt::ShiftModifier) << QDate(2023, 2, 28);
+    QTest::newRow("right: day cut to February")
+        << QDate(2024, 1, 31) << true << Qt::KeyboardModifiers() << QDate(2024, 2, 29);
+    QTest::newRow("left: December before")
+        << QDate(2025, 1, 10) << false << Qt::KeyboardModifiers() << QDate(2024, 12, 10);
 }
 
 void TestDateCalendar::arrowButtons()

@@ -140,13 +140,20 @@ void TestDateEdit::leavingCompletesTheDate_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QDate>("value");
-    QTest::newRow("31 Feb leap year") << "31022024" << "29/02/2024" << QDate(2024, 2, 29);
-    QTest::newRow("31 Feb common year") << "31022023" << "28/02/2023" << QDate(2023, 2, 28);
-    QTest::newRow("month 13") << "15132024" << "15/12/2024" << QDate(2024, 12, 15);
-    QTest::newRow("day and month zero") << "00002024" << "20/05/2024" << QDate(2024, 5, 20);
-    QTest::newRow("month zero") << "31002025" << "31/05/2025" << QDate(2025, 5, 31);
-    QTest::newRow("day only") << "7" << "07/05/2025" << QDate(2025, 5, 7);
-    QTest::newRow("valid") << "01012000" << "01/01/2000" << QDate(2000, 1, 1);
+    QTest::newRow("31 Feb leap year") << "31022024"
+                                      << "29/02/2024" << QDate(2024, 2, 29);
+    QTest::newRow("31 Feb common year") << "31022023"
+                                        << "28/02/2023" << QDate(2023, 2, 28);
+    QTest::newRow("month 13") << "15132024"
+                              << "15/12/2024" << QDate(2024, 12, 15);
+    QTest::newRow("day and month zero") << "00002024"
+                                        << "20/05/2024" << QDate(2024, 5, 20);
+    QTest::newRow("month zero") << "31002025"
+                                << "31/05/2025" << QDate(2025, 5, 31);
+    QTest::newRow("day only") << "7"
+                              << "07/05/2025" << QDate(2025, 5, 7);
+    QTest::newRow("valid") << "01012000"
+                           << "01/01/2000" << QDate(2000, 1, 1);
 }
 
 void TestDateEdit::leavingCompletesTheDate()

@@ -59,9 +59,18 @@ void TestDateTextRules::formatsAndMasks_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("emptyText");
     QTest::addColumn<QString>("may20");
-    QTest::newRow("four-digit year") << true << QChar(u'/') << "dd/mm/yyyy" << "!99/99/9999;1;_" << "00/00/0000" << "20/05/2025";
-    QTest::newRow("two-digit year") << false << QChar(u'/') << "dd/mm/yy" << "!99/99/99;1;_" << "00/00/00" << "20/05/25";
-    QTest::newRow("dot separator") << true << QChar(u'.') << "dd.mm.yyyy" << "!99.99.9999;1;_" << "00.00.0000" << "20.05.2025";
+    QTest::newRow("four-digit year") << true << QChar(u'/') << "dd/mm/yyyy"
+                                     << "!99/99/9999;1;_"
+                                     << "00/00/0000"
+                                     << "20/05/2025";
+    QTest::newRow("two-digit year") << false << QChar(u'/') << "dd/mm/yy"
+                                    << "!99/99/99;1;_"
+                                    << "00/00/00"
+                                    << "20/05/25";
+    QTest::newRow("dot separator") << true << QChar(u'.') << "dd.mm.yyyy"
+                                   << "!99.99.9999;1;_"
+                                   << "00.00.0000"
+                                   << "20.05.2025";
 }
 
 void TestDateTextRules::formatsAndMasks()
@@ -80,17 +89,28 @@ void TestDateTextRules::normalizeDateText_data()
     QTest::addColumn<int>("overCentury");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("normalized");
-    QTest::newRow("single digits") << 0 << "1/5/2024" << "01/05/2024";
-    QTest::newRow("two-digit year") << 0 << "15/03/25" << "15/03/2025";
-    QTest::newRow("day only") << 0 << "15" << "15/00/0000";
-    QTest::newRow("empty") << 0 << "" << "00/00/0000";
-    QTest::newRow("long fields keep their last digits") << 0 << "123/4567/1" << "23/67/2021";
-    QTest::newRow("untouched mask") << 0 << "  /  /    " << "00/00/0000";
-    QTest::newRow("other characters dropped") << 0 << "a1b/0c5/2x024" << "01/05/2024";
-    QTest::newRow("pivot: above goes back a century") << 30 << "15/03/45" << "15/03/1945";
-    QTest::newRow("pivot: at or below stays") << 30 << "15/03/25" << "15/03/2025";
-    QTest::newRow("pivot: three digits never shifted") << 30 << "15/03/945" << "15/03/2945";
-    QTest::newRow("pivot: four digits never shifted") << 30 << "15/03/1999" << "15/03/1999";
+    QTest::newRow("single digits") << 0 << "1/5/2024"
+                                   << "01/05/2024";
+    QTest::newRow("two-digit year") << 0 << "15/03/25"
+                                    << "15/03/2025";
+    QTest::newRow("day only") << 0 << "15"
+                              << "15/00/0000";
+    QTest::newRow("empty") << 0 << ""
+                           << "00/00/0000";
+    QTest::newRow("long fields keep their last digits") << 0 << "123/4567/1"
+                                                        << "23/67/2021";
+    QTest::newRow("untouched mask") << 0 << "  /  /    "
+                                    << "00/00/0000";
+    QTest::newRow("other characters dropped") << 0 << "a1b/0c5/2x024"
+                                              << "01/05/2024";
+    QTest::newRow("pivot: above goes back a century") << 30 << "15/03/45"
+                                                      << "15/03/1945";
+    QTest::newRow("pivot: at or below stays") << 30 << "15/03/25"
+                                              << "15/03/2025";
+    QTest::newRow("pivot: three digits never shifted") << 30 << "15/03/945"
+                                                       << "15/03/2945";
+    QTest::newRow("pivot: four digits never shifted") << 30 << "15/03/1999"
+                                                      << "15/03/1999";
 }
 
 void TestDateTextRules::normalizeDateText()
@@ -182,14 +202,22 @@ void TestDateTextRules::completeDateText_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("completed");
-    QTest::newRow("31 Feb leap") << May20 << "31/02/2024" << "29/02/2024";
-    QTest::newRow("31 Feb common") << May20 << "31/02/2023" << "28/02/2023";
-    QTest::newRow("month 13") << May20 << "15/13/2024" << "15/12/2024";
-    QTest::newRow("day and month missing") << May20 << "00/00/2024" << "20/05/2024";
-    QTest::newRow("month missing") << May20 << "31/00/2025" << "31/05/2025";
-    QTest::newRow("year missing") << May20 << "10/03/0000" << "10/03/2025";
-    QTest::newRow("today's day cut to February") << May31 << "00/02/2024" << "29/02/2024";
-    QTest::newRow("valid stays") << May20 << "01/01/2000" << "01/01/2000";
+    QTest::newRow("31 Feb leap") << May20 << "31/02/2024"
+                                 << "29/02/2024";
+    QTest::newRow("31 Feb common") << May20 << "31/02/2023"
+                                   << "28/02/2023";
+    QTest::newRow("month 13") << May20 << "15/13/2024"
+                              << "15/12/2024";
+    QTest::newRow("day and month missing") << May20 << "00/00/2024"
+                                           << "20/05/2024";
+    QTest::newRow("month missing") << May20 << "31/00/2025"
+                                   << "31/05/2025";
+    QTest::newRow("year missing") << May20 << "10/03/0000"
+                                  << "10/03/2025";
+    QTest::newRow("today's day cut to February") << May31 << "00/02/2024"
+                                                 << "29/02/2024";
+    QTest::newRow("valid stays") << May20 << "01/01/2000"
+                                 << "01/01/2000";
 }
 
 void TestDateTextRules::completeDateText()
@@ -203,8 +231,10 @@ void TestDateTextRules::inputMaskForTheLineEdit_data()
 {
     QTest::addColumn<QString>("editMask");
     QTest::addColumn<QString>("inputMask");
-    QTest::newRow("four-digit year") << "!99/99/9999;1;_" << "00\\/00\\/0000;_";
-    QTest::newRow("two-digit year, other blank") << "!99-99-99;1;*" << "00\\-00\\-00;*";
+    QTest::newRow("four-digit year") << "!99/99/9999;1;_"
+                                     << "00\\/00\\/0000;_";
+    QTest::newRow("two-digit year, other blank") << "!99-99-99;1;*"
+                                                 << "00\\-00\\-00;*";
 }
 
 void TestDateTextRules::inputMaskForTheLineEdit()

@@ -127,7 +127,8 @@ void TestGaugeModel::insetAndBoxWidth_data()
     QTest::addColumn<int>("boxWidth");
     // Client width 200, 20 boxes, 1 pixel apart.
     QTest::newRow("defaults") << int(TEvGaugeBevel::bvLowered) << int(TBorderStyle::bsNone) << 1 << 2 << 9;
-    QTest::newRow("bevel, border, margin 3") << int(TEvGaugeBevel::bvRaised) << int(TBorderStyle::bsSingle) << 3 << 5 << 9;
+    QTest::newRow("bevel, border, margin 3")
+        << int(TEvGaugeBevel::bvRaised) << int(TBorderStyle::bsSingle) << 3 << 5 << 9;
     QTest::newRow("nothing around") << int(TEvGaugeBevel::bvNone) << int(TBorderStyle::bsNone) << 0 << 0 << 10;
 }
 

@@ -171,13 +171,12 @@ void TestGridRules::columnsThatDoNotSort()
     QFETCH(int, kind);
     QFETCH(int, type);
     TClientDataSet cds;
-    cds.addDerivedField({field("EXTRA", FieldType(type)), FieldKind(kind), [](const TClientDataSet&, int) {
-                             return QVariant(0);
-                         }});
+    cds.addDerivedField(
+        {field("EXTRA", FieldType(type)), FieldKind(kind), [](const TClientDataSet&, int) { return QVariant(0); }});
     openLog(cds);
     const TClientField clicked = FieldKind(kind) == FieldKind::Data
-                                     ? TClientField{field("LOG", FieldType(type)), FieldKind::Data, {}}
-                                     : column(cds, "EXTRA");
+        ? TClientField{field("LOG", FieldType(type)), FieldKind::Data, {}}
+        : column(cds, "EXTRA");
     QVERIFY(!gridsort::sortByTitle(cds, clicked));
     QCOMPARE(cds.indexDefs().count(), 0);
     QCOMPARE(ids(cds), (QList<int>{1, 2, 3}));

@@ -71,15 +71,14 @@ QRect titleRect(Grid& grid, int section)
 void clickTitle(Grid& grid, int section)
 {
     QHeaderView* header = grid.horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                             header->height() / 2));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
 }
 
 void clickCell(Grid& grid, int row, int section)
 {
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
-                      grid.visualRect(grid.model()->index(row, section)).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, section)).center());
 }
 
 // True when a picture sits at the point on a plain background, rows 1 to 14 (the title frame
@@ -163,8 +162,9 @@ void TestGridWidget::constructorSetsLookAndOptions()
     QCOMPARE(grid.GradientStartColor(), 8421440u);
     QCOMPARE(grid.GradientEndColor(), 10987091u);
     QCOMPARE(grid.TitleFontColor(), 0xFFFFFFu);
-    QCOMPARE(grid.Options(), Grid::dgTitles | Grid::dgIndicator | Grid::dgColumnResize | Grid::dgTabs
-                                 | Grid::dgAlwaysShowSelection | Grid::dgTitleClick);
+    QCOMPARE(grid.Options(),
+             Grid::dgTitles | Grid::dgIndicator | Grid::dgColumnResize | Grid::dgTabs | Grid::dgAlwaysShowSelection
+                 | Grid::dgTitleClick);
     QVERIFY(!grid.CheckBox());
     QVERIFY(!grid.RadioButton());
     QVERIFY(!grid.AutoCheck());

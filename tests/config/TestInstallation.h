@@ -27,11 +27,13 @@ public:
 
     void writeFile(const QString& fileName, const QByteArray& content) const;
     // Section VEXO with the given keys.
-    void writeVexoIni(const QMap<QString, QString>& vexoKeys, const QString& fileName = QStringLiteral("VEXO.INI")) const;
+    void writeVexoIni(const QMap<QString, QString>& vexoKeys,
+                      const QString& fileName = QStringLiteral("VEXO.INI")) const;
     void writeSystemIni() const;
 
     // The program of this installation, seeing only the given environment variables.
-    auditra::HostContext context(const QHash<QString, QString>& environment = {}, const QString& makerDomain = {}) const;
+    auditra::HostContext context(const QHash<QString, QString>& environment = {},
+                                 const QString& makerDomain = {}) const;
 
 private:
     QTemporaryDir m_root;

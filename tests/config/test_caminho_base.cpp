@@ -87,48 +87,68 @@ private slots:
         addRow("server D", true, {}, QStringLiteral("D"), QStringLiteral("{DIR}ARQ2015/"));
         addRow("server d lower case", true, {}, QStringLiteral("d"), QStringLiteral("{DIR}ARQ2015/"));
         addRow("server DF", true, {}, QStringLiteral("DF"), QStringLiteral("{DIR}FOTOS/"));
-        addRow("server DF own folder", true, {QStringLiteral("Diretorio_Servidor_FOTOS=/f/")}, QStringLiteral("DF"), QStringLiteral("/f/FOTOS/"));
+        addRow("server DF own folder", true, {QStringLiteral("Diretorio_Servidor_FOTOS=/f/")}, QStringLiteral("DF"),
+               QStringLiteral("/f/FOTOS/"));
         addRow("server B", true, {}, QStringLiteral("B"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2015\\"));
-        addRow("server BF folder", true, {}, QStringLiteral("BF"), QStringLiteral("fotosrv:D:\\Fotos\\FOTOS\\VEXOFOTOS.FDB"));
-        addRow("server BF file", true, {QStringLiteral("Caminho_Base_Fotos=D:\\Fotos\\fotos.fdb")}, QStringLiteral("BF"), QStringLiteral("fotosrv:D:\\Fotos\\fotos.fdb"));
+        addRow("server BF folder", true, {}, QStringLiteral("BF"),
+               QStringLiteral("fotosrv:D:\\Fotos\\FOTOS\\VEXOFOTOS.FDB"));
+        addRow("server BF file", true, {QStringLiteral("Caminho_Base_Fotos=D:\\Fotos\\fotos.fdb")},
+               QStringLiteral("BF"), QStringLiteral("fotosrv:D:\\Fotos\\fotos.fdb"));
         addRow("server DA", true, {}, QStringLiteral("DA"), QStringLiteral("{DIR}ARQ2014/"));
         addRow("server DA3", true, {}, QStringLiteral("DA3"), QStringLiteral("{DIR}ARQ2012/"));
         addRow("server DS", true, {}, QStringLiteral("DS"), QStringLiteral("{DIR}ARQ2016/"));
         addRow("server DS2", true, {}, QStringLiteral("DS2"), QStringLiteral("{DIR}ARQ2013/"));
         addRow("server BA", true, {}, QStringLiteral("BA"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2014\\"));
-        addRow("server ba3", true, {}, QStringLiteral("ba3"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2012\\"));
+        addRow("server ba3", true, {}, QStringLiteral("ba3"),
+               QStringLiteral("srv:") + db + QStringLiteral("ARQ2012\\"));
         addRow("server BP", true, {}, QStringLiteral("BP"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2016\\"));
-        addRow("server BP2", true, {}, QStringLiteral("BP2"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2017\\"));
+        addRow("server BP2", true, {}, QStringLiteral("BP2"),
+               QStringLiteral("srv:") + db + QStringLiteral("ARQ2017\\"));
         addRow("server BS", true, {}, QStringLiteral("BS"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2016\\"));
-        addRow("server BS2", true, {}, QStringLiteral("BS2"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2013\\"));
-        addRow("server B2A", true, {}, QStringLiteral("B2A"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2013\\"));
-        addRow("server b3a with more", true, {}, QStringLiteral("b3axyz"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2012\\"));
-        addRow("server B5A", true, {}, QStringLiteral("B5A"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2010\\"));
-        addRow("server TD", true, {}, QStringLiteral("TD"), QStringLiteral("{ROOT}VEXO_8/TABDEF/"), QStringLiteral("{ROOT}VEXO_8/TABDEF/"));
-        addRow("server TD own folder", true, {QStringLiteral("Diretorio_Servidor_TABDEF={ROOT}Tab/")}, QStringLiteral("TD"),
-               QStringLiteral("{ROOT}Tab/TABDEF/"), QStringLiteral("{ROOT}Tab/TABDEF/"));
+        addRow("server BS2", true, {}, QStringLiteral("BS2"),
+               QStringLiteral("srv:") + db + QStringLiteral("ARQ2013\\"));
+        addRow("server B2A", true, {}, QStringLiteral("B2A"),
+               QStringLiteral("srv:") + db + QStringLiteral("ARQ2013\\"));
+        addRow("server b3a with more", true, {}, QStringLiteral("b3axyz"),
+               QStringLiteral("srv:") + db + QStringLiteral("ARQ2012\\"));
+        addRow("server B5A", true, {}, QStringLiteral("B5A"),
+               QStringLiteral("srv:") + db + QStringLiteral("ARQ2010\\"));
+        addRow("server TD", true, {}, QStringLiteral("TD"), QStringLiteral("{ROOT}VEXO_8/TABDEF/"),
+               QStringLiteral("{ROOT}VEXO_8/TABDEF/"));
+        addRow("server TD own folder", true, {QStringLiteral("Diretorio_Servidor_TABDEF={ROOT}Tab/")},
+               QStringLiteral("TD"), QStringLiteral("{ROOT}Tab/TABDEF/"), QStringLiteral("{ROOT}Tab/TABDEF/"));
         addRow("server TB", true, {}, QStringLiteral("TB"), QStringLiteral("srv:D:\\Dados\\VEXO_8\\TABDEF\\"));
-        addRow("server TB own host and folder", true, {QStringLiteral("ServidorTABDEF=tabsrv"), QStringLiteral("Caminho_Base_Dados_TABDEF=E:\\Tab\\")},
+        addRow("server TB own host and folder", true,
+               {QStringLiteral("ServidorTABDEF=tabsrv"), QStringLiteral("Caminho_Base_Dados_TABDEF=E:\\Tab\\")},
                QStringLiteral("TB"), QStringLiteral("tabsrv:E:\\Tab\\TABDEF\\"));
         addRow("server BK", true, {}, QStringLiteral("BK"), db + QStringLiteral("ARQ2015\\"));
         addRow("server BKF", true, {}, QStringLiteral("BKF"), QStringLiteral("D:\\Fotos\\FOTOS\\VEXOFOTOS.FDB"));
         addRow("server BKA", true, {}, QStringLiteral("BKA"), db + QStringLiteral("ARQ2014\\"));
         addRow("server BKT", true, {}, QStringLiteral("BKT"), db + QStringLiteral("ARQ2015\\TEMP\\"));
-        addRow("server BKAD", true, {}, QStringLiteral("BKAD"), QStringLiteral("{DIR}ARQ2015/BCK/"), QStringLiteral("{DIR}ARQ2015/BCK/"));
-        addRow("server BKAB", true, {}, QStringLiteral("BKAB"), db + QStringLiteral("ARQ2015\\BCK\\"), QStringLiteral("{DIR}ARQ2015/BCK/"));
+        addRow("server BKAD", true, {}, QStringLiteral("BKAD"), QStringLiteral("{DIR}ARQ2015/BCK/"),
+               QStringLiteral("{DIR}ARQ2015/BCK/"));
+        addRow("server BKAB", true, {}, QStringLiteral("BKAB"), db + QStringLiteral("ARQ2015\\BCK\\"),
+               QStringLiteral("{DIR}ARQ2015/BCK/"));
         addRow("server AP", true, {}, QStringLiteral("AP"), QStringLiteral("{DIR}"));
-        addRow("server TPD", true, {}, QStringLiteral("TPD"), QStringLiteral("{DIR}ARQ2015/TEMP/"), QStringLiteral("{DIR}ARQ2015/TEMP/"));
-        addRow("server TPB", true, {}, QStringLiteral("TPB"), db + QStringLiteral("ARQ2015\\TEMP\\"), QStringLiteral("{DIR}ARQ2015/TEMP/"));
-        addRow("server DE", true, {}, QStringLiteral("DE"), QStringLiteral("{DIR}ARQ2015/EXPORTA/"), QStringLiteral("{DIR}ARQ2015/EXPORTA/"));
-        addRow("server DI", true, {}, QStringLiteral("DI"), QStringLiteral("{DIR}ARQ2015/IMPORTA/"), QStringLiteral("{DIR}ARQ2015/IMPORTA/"));
+        addRow("server TPD", true, {}, QStringLiteral("TPD"), QStringLiteral("{DIR}ARQ2015/TEMP/"),
+               QStringLiteral("{DIR}ARQ2015/TEMP/"));
+        addRow("server TPB", true, {}, QStringLiteral("TPB"), db + QStringLiteral("ARQ2015\\TEMP\\"),
+               QStringLiteral("{DIR}ARQ2015/TEMP/"));
+        addRow("server DE", true, {}, QStringLiteral("DE"), QStringLiteral("{DIR}ARQ2015/EXPORTA/"),
+               QStringLiteral("{DIR}ARQ2015/EXPORTA/"));
+        addRow("server DI", true, {}, QStringLiteral("DI"), QStringLiteral("{DIR}ARQ2015/IMPORTA/"),
+               QStringLiteral("{DIR}ARQ2015/IMPORTA/"));
         addRow("server RTM", true, {}, QStringLiteral("RTM"), QStringLiteral("{DIR}RTM/"), QStringLiteral("{DIR}RTM/"));
         addRow("server EXE", true, {}, QStringLiteral("EXE"), QStringLiteral("{ROOT}VEXO_8/"));
         addRow("server unknown", true, {}, QStringLiteral("XYZ"), QString());
         addRow("server empty code", true, {}, QString(), QString());
-        addRow("server linux lower case", true, {QStringLiteral("SO_Servidor=linux")}, QStringLiteral("B"), QStringLiteral("srv:") + db + QStringLiteral("ARQ2015\\"));
-        addRow("server LINUX", true, {QStringLiteral("SO_Servidor=LINUX"), QStringLiteral("Caminho_Base_Dados=/srv/VEXO_8/")},
+        addRow("server linux lower case", true, {QStringLiteral("SO_Servidor=linux")}, QStringLiteral("B"),
+               QStringLiteral("srv:") + db + QStringLiteral("ARQ2015\\"));
+        addRow("server LINUX", true,
+               {QStringLiteral("SO_Servidor=LINUX"), QStringLiteral("Caminho_Base_Dados=/srv/VEXO_8/")},
                QStringLiteral("B"), QStringLiteral("srv:/srv/VEXO_8/ARQ2015/"));
-        addRow("server without Ano", true, {QStringLiteral("Ano")}, QStringLiteral("B"), QStringLiteral("srv:") + db + QStringLiteral("ARQ\\"));
+        addRow("server without Ano", true, {QStringLiteral("Ano")}, QStringLiteral("B"),
+               QStringLiteral("srv:") + db + QStringLiteral("ARQ\\"));
 
         const QString local = QStringLiteral("{DIR}ARQ2015/");
         addRow("local B", false, {}, QStringLiteral("B"), local);
@@ -138,16 +158,25 @@ private slots:
         addRow("local DA2", false, {}, QStringLiteral("DA2"), QStringLiteral("{DIR}ARQ2013/"));
         addRow("local B4A", false, {}, QStringLiteral("B4A"), QStringLiteral("{DIR}ARQ2011/"));
         addRow("local AP", false, {}, QStringLiteral("AP"), QStringLiteral("{DIR}"));
-        addRow("local BKAD", false, {}, QStringLiteral("BKAD"), local + QStringLiteral("BCK/"), local + QStringLiteral("BCK/"));
-        addRow("local BKAB", false, {}, QStringLiteral("BKAB"), local + QStringLiteral("BCK/"), local + QStringLiteral("BCK/"));
-        addRow("local TPB", false, {}, QStringLiteral("TPB"), local + QStringLiteral("TEMP/"), local + QStringLiteral("TEMP/"));
-        addRow("local TPD", false, {}, QStringLiteral("TPD"), local + QStringLiteral("TEMP/"), local + QStringLiteral("TEMP/"));
-        addRow("local DE", false, {}, QStringLiteral("DE"), local + QStringLiteral("EXPORTA/"), local + QStringLiteral("EXPORTA/"));
-        addRow("local DI", false, {}, QStringLiteral("DI"), local + QStringLiteral("IMPORTA/"), local + QStringLiteral("IMPORTA/"));
+        addRow("local BKAD", false, {}, QStringLiteral("BKAD"), local + QStringLiteral("BCK/"),
+               local + QStringLiteral("BCK/"));
+        addRow("local BKAB", false, {}, QStringLiteral("BKAB"), local + QStringLiteral("BCK/"),
+               local + QStringLiteral("BCK/"));
+        addRow("local TPB", false, {}, QStringLiteral("TPB"), local + QStringLiteral("TEMP/"),
+               local + QStringLiteral("TEMP/"));
+        addRow("local TPD", false, {}, QStringLiteral("TPD"), local + QStringLiteral("TEMP/"),
+               local + QStringLiteral("TEMP/"));
+        addRow("local DE", false, {}, QStringLiteral("DE"), local + QStringLiteral("EXPORTA/"),
+               local + QStringLiteral("EXPORTA/"));
+        addRow("local DI", false, {}, QStringLiteral("DI"), local + QStringLiteral("IMPORTA/"),
+               local + QStringLiteral("IMPORTA/"));
         addRow("local RTM", false, {}, QStringLiteral("RTM"), QStringLiteral("{DIR}RTM/"), QStringLiteral("{DIR}RTM/"));
-        addRow("local EXE, VEXO_8 written in upper case", false, {}, QStringLiteral("EXE"), QStringLiteral("{ROOT}VEXO_8/"));
-        addRow("local Windows server separator", false, {QStringLiteral("SO_Servidor=WINDOWS")}, QStringLiteral("B"), QStringLiteral("{DIR}ARQ2015\\"));
-        addRow("local without VEXO_8", false, {QStringLiteral("Caminho_Base_Dados=/base/")}, QStringLiteral("EXE"), QStringLiteral("/base/"));
+        addRow("local EXE, VEXO_8 written in upper case", false, {}, QStringLiteral("EXE"),
+               QStringLiteral("{ROOT}VEXO_8/"));
+        addRow("local Windows server separator", false, {QStringLiteral("SO_Servidor=WINDOWS")}, QStringLiteral("B"),
+               QStringLiteral("{DIR}ARQ2015\\"));
+        addRow("local without VEXO_8", false, {QStringLiteral("Caminho_Base_Dados=/base/")}, QStringLiteral("EXE"),
+               QStringLiteral("/base/"));
         for (const char* other : {"TD", "TB", "DF", "BF", "BKF", "BKA", "BKT", "DS", "BP", "BS", "B5A", "XYZ"}) {
             const QByteArray name = QByteArrayLiteral("local ") + other;
             addRow(name.constData(), false, {}, QString::fromLatin1(other), QStringLiteral("{ROOT}VEXO_8/TABDEF/"));
@@ -221,7 +250,9 @@ private slots:
         } catch (const auditra::EConvertError&) {
             QFAIL("wrong kind of error");
         } catch (const auditra::Exception& error) {
-            QCOMPARE(error.message(), QStringLiteral("Não é possível criar o diretório: ") + suite.expand(QStringLiteral("{ROOT}bloqueio/VEXO_8/ARQ2015/EXPORTA/")));
+            QCOMPARE(error.message(),
+                     QStringLiteral("Não é possível criar o diretório: ")
+                         + suite.expand(QStringLiteral("{ROOT}bloqueio/VEXO_8/ARQ2015/EXPORTA/")));
         }
     }
 };

@@ -66,8 +66,10 @@ private slots:
         QCOMPARE(locations.camIniSistema(kVexoIni), userFolder);
         QCOMPARE(readAno(userFolder), QStringLiteral("2015"));
 
-        QVERIFY(auditra::VexoIni(userFolder + kVexoIni).writeString(QStringLiteral("VEXO"), QStringLiteral("Ano"), QStringLiteral("2099")));
-        QVERIFY(auditra::VexoIni(installation.programFolder() + kVexoIni).writeString(QStringLiteral("VEXO"), QStringLiteral("Ano"), QStringLiteral("2020")));
+        QVERIFY(auditra::VexoIni(userFolder + kVexoIni)
+                    .writeString(QStringLiteral("VEXO"), QStringLiteral("Ano"), QStringLiteral("2099")));
+        QVERIFY(auditra::VexoIni(installation.programFolder() + kVexoIni)
+                    .writeString(QStringLiteral("VEXO"), QStringLiteral("Ano"), QStringLiteral("2020")));
 
         QCOMPARE(locations.camIniSistema(kVexoIni), userFolder);
         QCOMPARE(readAno(userFolder), QStringLiteral("2099"));
@@ -115,10 +117,14 @@ private slots:
         QTest::addColumn<QString>("installFlag");
         QTest::addColumn<bool>("levelForConfig");
         QTest::addColumn<bool>("levelForSystemIni");
-        QTest::newRow("maker's domain") << QStringLiteral(" quintara ") << QStringLiteral("QUINTARA") << QStringLiteral("N") << true << true;
-        QTest::newRow("install flag") << QStringLiteral("PREFEITURA") << QStringLiteral("QUINTARA") << QStringLiteral("S") << true << false;
-        QTest::newRow("neither") << QStringLiteral("PREFEITURA") << QStringLiteral("QUINTARA") << QStringLiteral("N") << false << false;
-        QTest::newRow("no domain, no maker's domain") << QString() << QString() << QStringLiteral("N") << false << false;
+        QTest::newRow("maker's domain") << QStringLiteral(" quintara ") << QStringLiteral("QUINTARA")
+                                        << QStringLiteral("N") << true << true;
+        QTest::newRow("install flag") << QStringLiteral("PREFEITURA") << QStringLiteral("QUINTARA")
+                                      << QStringLiteral("S") << true << false;
+        QTest::newRow("neither") << QStringLiteral("PREFEITURA") << QStringLiteral("QUINTARA") << QStringLiteral("N")
+                                 << false << false;
+        QTest::newRow("no domain, no maker's domain")
+            << QString() << QString() << QStringLiteral("N") << false << false;
     }
 
     void perUserFolderLevel()
@@ -129,13 +135,16 @@ private slots:
         QFETCH(bool, levelForConfig);
         QFETCH(bool, levelForSystemIni);
         const TestInstallation installation(QStringLiteral("Prefeitura X/VEXO_8"));
-        installation.writeVexoIni({{QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("S")},
-                                   {QStringLiteral("TERMINAL_SERVICES_INSTALL_QUINTARA_CIDADE_VEXO_EXES"), installFlag}});
+        installation.writeVexoIni(
+            {{QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("S")},
+             {QStringLiteral("TERMINAL_SERVICES_INSTALL_QUINTARA_CIDADE_VEXO_EXES"), installFlag}});
         installation.writeSystemIni();
         const QString appData = installation.root() + QStringLiteral("appdata");
-        const Locations locations(installation.context({{QStringLiteral("APPDATA"), appData}, {QStringLiteral("USERDOMAIN"), userDomain}}, makerDomain));
+        const Locations locations(installation.context(
+            {{QStringLiteral("APPDATA"), appData}, {QStringLiteral("USERDOMAIN"), userDomain}}, makerDomain));
         const auto userFolder = [&appData](bool level) -> QString {
-            return appData + QStringLiteral("/Quintara/") + (level ? QStringLiteral("Prefeitura_X/") : QString()) + QStringLiteral("VEXO_8/");
+            return appData + QStringLiteral("/Quintara/") + (level ? QStringLiteral("Prefeitura_X/") : QString())
+                + QStringLiteral("VEXO_8/");
         };
 
         QCOMPARE(locations.camIniSistema(kVexoIni), userFolder(levelForConfig));
@@ -185,7 +194,8 @@ private slots:
         const TestInstallation installation;
         installation.writeVexoIni({{QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("S")}});
         installation.writeFile(QStringLiteral("blocker"), QByteArrayLiteral("a file, not a folder"));
-        const Locations locations(installation.context({{QStringLiteral("APPDATA"), installation.programFolder() + QStringLiteral("blocker")}}));
+        const Locations locations(installation.context(
+            {{QStringLiteral("APPDATA"), installation.programFolder() + QStringLiteral("blocker")}}));
 
         QCOMPARE(locations.camIniSistema(kVexoIni), installation.programFolder());
     }
@@ -195,8 +205,10 @@ private slots:
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expectedBase");
-        QTest::newRow("XDG_CONFIG_HOME") << QStringLiteral("XDG_CONFIG_HOME") << QStringLiteral("{ROOT}xdg") << QStringLiteral("{ROOT}xdg");
-        QTest::newRow("HOME") << QStringLiteral("HOME") << QStringLiteral("{ROOT}home") << QStringLiteral("{ROOT}home/.config");
+        QTest::newRow("XDG_CONFIG_HOME") << QStringLiteral("XDG_CONFIG_HOME") << QStringLiteral("{ROOT}xdg")
+                                         << QStringLiteral("{ROOT}xdg");
+        QTest::newRow("HOME") << QStringLiteral("HOME") << QStringLiteral("{ROOT}home")
+                              << QStringLiteral("{ROOT}home/.config");
     }
 
     void applicationDataStandsInOnLinux()
@@ -209,7 +221,8 @@ private slots:
         const QString root = installation.root();
         const Locations locations(installation.context({{variable, value.replace(QStringLiteral("{ROOT}"), root)}}));
 
-        QCOMPARE(locations.camIniSistema(kVexoIni), expectedBase.replace(QStringLiteral("{ROOT}"), root) + QStringLiteral("/Quintara/VEXO_8/"));
+        QCOMPARE(locations.camIniSistema(kVexoIni),
+                 expectedBase.replace(QStringLiteral("{ROOT}"), root) + QStringLiteral("/Quintara/VEXO_8/"));
     }
 
     void installsTheExceptionHandlerUnlessTheServer_data()
@@ -245,7 +258,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("no extension") << QStringLiteral("AuditraDB") << QStringLiteral("auditradb");
         QTest::newRow("extension") << QStringLiteral("AuditraDB.exe") << QStringLiteral("auditradb");
-        QTest::newRow("upper-case extension") << QStringLiteral("Tarvo_Servidor.EXE") << QStringLiteral("tarvo_servidor");
+        QTest::newRow("upper-case extension")
+            << QStringLiteral("Tarvo_Servidor.EXE") << QStringLiteral("tarvo_servidor");
         QTest::newRow("extension inside the name too") << QStringLiteral("setup.exe.EXE") << QStringLiteral("setup");
     }
 
@@ -278,7 +292,8 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("lower case written back") << QStringLiteral("C:\\Dados\\vexo_8\\ARQ2015\\") << QStringLiteral("C:\\Dados\\VEXO_8");
+        QTest::newRow("lower case written back")
+            << QStringLiteral("C:\\Dados\\vexo_8\\ARQ2015\\") << QStringLiteral("C:\\Dados\\VEXO_8");
         QTest::newRow("first occurrence") << QStringLiteral("/a/VEXO_8x/VEXO_8/") << QStringLiteral("/a/VEXO_8");
         QTest::newRow("none") << QStringLiteral("/base/") << QStringLiteral("/base/");
     }
@@ -302,7 +317,8 @@ private slots:
     void processLocatorsFollowTheChosenInstallation()
     {
         const TestInstallation installation;
-        installation.writeVexoIni({{QStringLiteral("Ano"), QStringLiteral("2015")}, {QStringLiteral("Caminho_Base_Dados"), QStringLiteral("/base/")},
+        installation.writeVexoIni({{QStringLiteral("Ano"), QStringLiteral("2015")},
+                                   {QStringLiteral("Caminho_Base_Dados"), QStringLiteral("/base/")},
                                    {QStringLiteral("SO_Servidor"), QStringLiteral("LINUX")}});
         Locations::setInstance(installation.context());
 

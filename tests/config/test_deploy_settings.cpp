@@ -41,16 +41,23 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("quoted ; = #") << QByteArray("[deploy]\nhandshake_key = \"a;b=c#d\"\n") << QStringLiteral("a;b=c#d");
-        QTest::newRow("unquoted, trimmed") << QByteArray("[deploy]\r\nhandshake_key =  plain value \r\n") << QStringLiteral("plain value");
-        QTest::newRow("unquoted ; is no comment") << QByteArray("[deploy]\nhandshake_key=a;b#c\n") << QStringLiteral("a;b#c");
-        QTest::newRow("blanks inside quotes kept") << QByteArray("[deploy]\nhandshake_key = \"  x  \"\n") << QStringLiteral("  x  ");
-        QTest::newRow("first to last quote") << QByteArray("[deploy]\nhandshake_key = \"a\"b\"\n") << QStringLiteral("a\"b");
+        QTest::newRow("quoted ; = #") << QByteArray("[deploy]\nhandshake_key = \"a;b=c#d\"\n")
+                                      << QStringLiteral("a;b=c#d");
+        QTest::newRow("unquoted, trimmed")
+            << QByteArray("[deploy]\r\nhandshake_key =  plain value \r\n") << QStringLiteral("plain value");
+        QTest::newRow("unquoted ; is no comment")
+            << QByteArray("[deploy]\nhandshake_key=a;b#c\n") << QStringLiteral("a;b#c");
+        QTest::newRow("blanks inside quotes kept")
+            << QByteArray("[deploy]\nhandshake_key = \"  x  \"\n") << QStringLiteral("  x  ");
+        QTest::newRow("first to last quote")
+            << QByteArray("[deploy]\nhandshake_key = \"a\"b\"\n") << QStringLiteral("a\"b");
         QTest::newRow("lone quote") << QByteArray("[deploy]\nhandshake_key = \"\n") << QStringLiteral("\"");
         QTest::newRow("empty quotes") << QByteArray("[deploy]\nhandshake_key = \"\"\n") << QString();
         QTest::newRow("names in other case") << QByteArray("[Deploy]\nHANDSHAKE_KEY=k\n") << QStringLiteral("k");
-        QTest::newRow("first line of a key wins") << QByteArray("[deploy]\nhandshake_key=1\nhandshake_key=2\n") << QStringLiteral("1");
-        QTest::newRow("commented out") << QByteArray("[deploy]\n; handshake_key = x\n# handshake_key = y\n") << QString();
+        QTest::newRow("first line of a key wins")
+            << QByteArray("[deploy]\nhandshake_key=1\nhandshake_key=2\n") << QStringLiteral("1");
+        QTest::newRow("commented out") << QByteArray("[deploy]\n; handshake_key = x\n# handshake_key = y\n")
+                                       << QString();
         QTest::newRow("other section") << QByteArray("[other]\nhandshake_key = x\n[deploy]\n") << QString();
         QTest::newRow("no section") << QByteArray("handshake_key = x\n") << QString();
     }
@@ -87,7 +94,8 @@ private slots:
         else if (kind == QStringLiteral("zero"))
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         else
-            QCOMPARE(QFile::rename(writeSettings("[deploy]\nhandshake_key=k\n" + QByteArray(1024 * 1024, '#')), path), true);
+            QCOMPARE(QFile::rename(writeSettings("[deploy]\nhandshake_key=k\n" + QByteArray(1024 * 1024, '#')), path),
+                     true);
         QVERIFY_THROWS_EXCEPTION(auditra::EConfigFile, DeploySettings::fromFile(path));
     }
 
@@ -97,10 +105,12 @@ private slots:
             QByteArrayLiteral("[deploy]\ndb_password=1\nviewer_key=2\nhandshake_key=3\nhandshake_authenticator=4\n"
                               "admin_password=5\nmaker_domain=6\nanalytics_property_id=7\nanalytics_endpoint=8\n"
                               "support_name=9\nsupport_email=10\nother_module_windows=11\n")));
-        const QStringList values = {settings.dbPassword(), settings.viewerKey(), settings.handshakeKey(),
-                                    settings.handshakeAuthenticator(), settings.adminPassword(), settings.makerDomain(),
-                                    settings.analyticsPropertyId(), settings.analyticsEndpoint(), settings.supportName(),
-                                    settings.supportEmail(), settings.otherModuleWindows()};
+        const QStringList values = {settings.dbPassword(),          settings.viewerKey(),
+                                    settings.handshakeKey(),        settings.handshakeAuthenticator(),
+                                    settings.adminPassword(),       settings.makerDomain(),
+                                    settings.analyticsPropertyId(), settings.analyticsEndpoint(),
+                                    settings.supportName(),         settings.supportEmail(),
+                                    settings.otherModuleWindows()};
         for (qsizetype index = 0; index < values.size(); ++index)
             CASE_COMPARE(QString("value %1").arg(index + 1), values.at(index), QString::number(index + 1));
     }
@@ -110,7 +120,8 @@ private slots:
         DeploySettings::useFile(testSettingsPath());
         const DeploySettings fromTests = DeploySettings::instance();
         QVERIFY(!fromTests.dbPassword().isEmpty());
-        QVERIFY(fromTests.handshakeKey() == DeploySettings::fromFile(testSettingsPath()).handshakeKey()); // no secret in the output
+        QVERIFY(fromTests.handshakeKey()
+                == DeploySettings::fromFile(testSettingsPath()).handshakeKey()); // no secret in the output
 
         qputenv("AUDITRA_DEPLOY", writeSettings(QByteArrayLiteral("[deploy]\nmaker_domain=ELSEWHERE\n")).toLocal8Bit());
         QCOMPARE(DeploySettings::instance().makerDomain(), fromTests.makerDomain()); // read once, kept

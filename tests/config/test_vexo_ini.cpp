@@ -64,16 +64,25 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("names in other case, value trimmed") << QStringLiteral("VEXO") << QStringLiteral("ANO") << QStringLiteral("2015");
-        QTest::newRow("path with drive and backslashes") << QStringLiteral("vexo") << QStringLiteral("caminho_base_dados") << QStringLiteral("C:\\Dados\\VEXO_8\\");
-        QTest::newRow("empty value is not missing") << QStringLiteral("VEXO") << QStringLiteral("Servidor") << QString();
-        QTest::newRow("quoted value keeps its ;") << QStringLiteral("VEXO") << QStringLiteral("Texto") << QStringLiteral("a;b");
+        QTest::newRow("names in other case, value trimmed")
+            << QStringLiteral("VEXO") << QStringLiteral("ANO") << QStringLiteral("2015");
+        QTest::newRow("path with drive and backslashes")
+            << QStringLiteral("vexo") << QStringLiteral("caminho_base_dados") << QStringLiteral("C:\\Dados\\VEXO_8\\");
+        QTest::newRow("empty value is not missing")
+            << QStringLiteral("VEXO") << QStringLiteral("Servidor") << QString();
+        QTest::newRow("quoted value keeps its ;")
+            << QStringLiteral("VEXO") << QStringLiteral("Texto") << QStringLiteral("a;b");
         QTest::newRow("missing key") << QStringLiteral("VEXO") << QStringLiteral("Tipo") << QStringLiteral("TERMINAL");
-        QTest::newRow("missing section") << QStringLiteral("Outra") << QStringLiteral("Ano") << QStringLiteral("TERMINAL");
-        QTest::newRow("key of another section") << QStringLiteral("analytics") << QStringLiteral("Ano") << QStringLiteral("TERMINAL");
-        QTest::newRow("no inline comment") << QStringLiteral("VEXO") << QStringLiteral("Caminho_Base_Fotos") << QStringLiteral("C:\\Dados#1\\VEXO_8\\ ; fotos");
-        QTest::newRow("single quotes dropped") << QStringLiteral("VEXO") << QStringLiteral("DebugDB") << QStringLiteral(" 3 ");
-        QTest::newRow("first of two keys") << QStringLiteral("analytics") << QStringLiteral("cidade") << QStringLiteral("X");
+        QTest::newRow("missing section") << QStringLiteral("Outra") << QStringLiteral("Ano")
+                                         << QStringLiteral("TERMINAL");
+        QTest::newRow("key of another section")
+            << QStringLiteral("analytics") << QStringLiteral("Ano") << QStringLiteral("TERMINAL");
+        QTest::newRow("no inline comment") << QStringLiteral("VEXO") << QStringLiteral("Caminho_Base_Fotos")
+                                           << QStringLiteral("C:\\Dados#1\\VEXO_8\\ ; fotos");
+        QTest::newRow("single quotes dropped")
+            << QStringLiteral("VEXO") << QStringLiteral("DebugDB") << QStringLiteral(" 3 ");
+        QTest::newRow("first of two keys")
+            << QStringLiteral("analytics") << QStringLiteral("cidade") << QStringLiteral("X");
     }
 
     void readsLikeTheWindowsProfileReader()
@@ -82,11 +91,12 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         const TestInstallation installation;
-        installation.writeFile(QStringLiteral("VEXO.INI"),
-                               QByteArrayLiteral("; suite configuration\r\n[vexo]\r\n  aNo  =  2015  \r\n"
-                                                 "Caminho_Base_Dados=C:\\Dados\\VEXO_8\\\r\nServidor=\r\nTexto=\"a;b\"\r\n"
-                                                 "Caminho_Base_Fotos=C:\\Dados#1\\VEXO_8\\ ; fotos\r\nDebugDB=' 3 '\r\n"
-                                                 "[analytics]\r\ncidade=X\r\ncidade=Y\r\n"));
+        installation.writeFile(
+            QStringLiteral("VEXO.INI"),
+            QByteArrayLiteral("; suite configuration\r\n[vexo]\r\n  aNo  =  2015  \r\n"
+                              "Caminho_Base_Dados=C:\\Dados\\VEXO_8\\\r\nServidor=\r\nTexto=\"a;b\"\r\n"
+                              "Caminho_Base_Fotos=C:\\Dados#1\\VEXO_8\\ ; fotos\r\nDebugDB=' 3 '\r\n"
+                              "[analytics]\r\ncidade=X\r\ncidade=Y\r\n"));
 
         const VexoIni ini(installation.programFolder() + QStringLiteral("VEXO.INI"));
 
@@ -101,9 +111,12 @@ private slots:
         QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
         QTest::newRow("UTF-16 little-endian with mark")
             << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        QTest::newRow("UTF-16 big-endian with mark") << QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
-        QTest::newRow("lines ended by CR alone") << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).toUtf8();
-        QTest::newRow("lines ended by LF alone") << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8();
+        QTest::newRow("UTF-16 big-endian with mark")
+            << QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
+        QTest::newRow("lines ended by CR alone")
+            << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).toUtf8();
+        QTest::newRow("lines ended by LF alone")
+            << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8();
     }
     void readsEveryEncodingAndLineEnd()
     {
@@ -111,7 +124,8 @@ private slots:
         const TestInstallation installation;
         installation.writeFile(QStringLiteral("VEXO.INI"), bytes);
         const VexoIni ini(installation.programFolder() + QStringLiteral("VEXO.INI"));
-        QCOMPARE(ini.readString(QStringLiteral("VEXO"), QStringLiteral("Ano"), QStringLiteral("2015")), QStringLiteral("2016"));
+        QCOMPARE(ini.readString(QStringLiteral("VEXO"), QStringLiteral("Ano"), QStringLiteral("2015")),
+                 QStringLiteral("2016"));
         QCOMPARE(ini.readString(QStringLiteral("analytics"), QStringLiteral("cidade")), QStringLiteral("São Paulo"));
     }
 
@@ -121,7 +135,8 @@ private slots:
         const QByteArray value = QByteArray(3000, 'x') + "\\fim";
         installation.writeFile(QStringLiteral("VEXO.INI"), "[VEXO]\r\nCaminho_Base_Dados=" + value + "\r\n");
         const VexoIni ini(installation.programFolder() + QStringLiteral("VEXO.INI"));
-        QCOMPARE(ini.readString(QStringLiteral("VEXO"), QStringLiteral("Caminho_Base_Dados")), QString::fromLatin1(value));
+        QCOMPARE(ini.readString(QStringLiteral("VEXO"), QStringLiteral("Caminho_Base_Dados")),
+                 QString::fromLatin1(value));
     }
 
     // Writing keeps the file's encoding and every other line, comments included.
@@ -141,16 +156,23 @@ private slots:
             return QByteArray(QStringEncoder(qPrintable(codec)).encode(text));
         };
         const TestInstallation installation;
-        installation.writeFile(QStringLiteral("VEXO.INI"),
-                               mark + encode(QStringLiteral("; configuração\r\n[VEXO]\r\nAno=2015\r\n\r\n[analytics]\r\ncidade=Brasília\r\n")));
+        installation.writeFile(
+            QStringLiteral("VEXO.INI"),
+            mark
+                + encode(
+                    QStringLiteral("; configuração\r\n[VEXO]\r\nAno=2015\r\n\r\n[analytics]\r\ncidade=Brasília\r\n")));
         const VexoIni ini(installation.programFolder() + QStringLiteral("VEXO.INI"));
 
         QVERIFY(ini.writeString(QStringLiteral("analytics"), QStringLiteral("estado"), QStringLiteral("DF")));
         QVERIFY(ini.writeString(QStringLiteral("VEXO"), QStringLiteral("Ano"), QStringLiteral("2016")));
 
-        QCOMPARE(fileBytes(ini.filePath()),
-                 mark + encode(QStringLiteral("; configuração\r\n[VEXO]\r\nAno=2016\r\n\r\n[analytics]\r\ncidade=Brasília\r\nestado=DF\r\n")));
-        QCOMPARE(VexoIni(ini.filePath()).readString(QStringLiteral("analytics"), QStringLiteral("cidade")), QStringLiteral("Brasília"));
+        QCOMPARE(
+            fileBytes(ini.filePath()),
+            mark
+                + encode(QStringLiteral(
+                    "; configuração\r\n[VEXO]\r\nAno=2016\r\n\r\n[analytics]\r\ncidade=Brasília\r\nestado=DF\r\n")));
+        QCOMPARE(VexoIni(ini.filePath()).readString(QStringLiteral("analytics"), QStringLiteral("cidade")),
+                 QStringLiteral("Brasília"));
     }
 
     // Something other than a regular file of sane size under the name is refused at once, never
@@ -188,7 +210,8 @@ private slots:
     {
         const TestInstallation installation;
         const VexoIni ini(installation.programFolder() + QStringLiteral("VEXO.INI"));
-        QCOMPARE(ini.readString(QStringLiteral("VEXO"), QStringLiteral("Ano"), QStringLiteral("2015")), QStringLiteral("2015"));
+        QCOMPARE(ini.readString(QStringLiteral("VEXO"), QStringLiteral("Ano"), QStringLiteral("2015")),
+                 QStringLiteral("2015"));
     }
 
     void decodesWindows1252AndUtf8_data()
@@ -205,7 +228,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
         const TestInstallation installation;
-        installation.writeFile(QStringLiteral("VEXO.INI"), QByteArrayLiteral("[analytics]\r\ncidade=") + bytes + QByteArrayLiteral("\r\n"));
+        installation.writeFile(QStringLiteral("VEXO.INI"),
+                               QByteArrayLiteral("[analytics]\r\ncidade=") + bytes + QByteArrayLiteral("\r\n"));
 
         const VexoIni ini(installation.programFolder() + QStringLiteral("VEXO.INI"));
 
@@ -223,7 +247,8 @@ private slots:
         QVERIFY(ini.writeString(QStringLiteral("vexo"), QStringLiteral("ano"), QStringLiteral("2016")));
 
         const QList<QByteArray> beforeLines = before.split('\n');
-        const QList<QByteArray> afterLines = fileBytes(installation.programFolder() + QStringLiteral("Vexo.ini")).split('\n');
+        const QList<QByteArray> afterLines =
+            fileBytes(installation.programFolder() + QStringLiteral("Vexo.ini")).split('\n');
         QCOMPARE(afterLines.size(), beforeLines.size());
         for (qsizetype line = 0; line < beforeLines.size(); ++line) {
             if (line != 2)

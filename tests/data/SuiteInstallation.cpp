@@ -17,8 +17,9 @@ SuiteInstallation::SuiteInstallation(EntityStructure structure, const QString& p
     m_dataFolder = QStringLiteral("/tmp/auditra-tests/suite-%1/").arg(QUuid::createUuid().toString(QUuid::Id128));
     QDir().mkpath(m_dataFolder + QStringLiteral("ARQ2025"));
     for (const QString& dir : QStringList{m_dataFolder, m_dataFolder + QStringLiteral("ARQ2025")})
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(dir,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     QFile::link(m_database.filePath(), m_dataFolder + QStringLiteral("ARQ2025/VEXO2025.FDB"));
     writeVexoIni();
     m_installation.writeSystemIni();

@@ -66,8 +66,7 @@ private slots:
     {
         SuiteInstallation suite;
         Modules m;
-        QCOMPARE(m.dmLog.BDLog.params().database,
-                 "127.0.0.1:" + suite.dataFolder() + "ARQ2025/VEXO2025.FDB");
+        QCOMPARE(m.dmLog.BDLog.params().database, "127.0.0.1:" + suite.dataFolder() + "ARQ2025/VEXO2025.FDB");
         QCOMPARE(m.dm.Conexao.params().database, m.dmLog.BDLog.params().database);
         QCOMPARE(m.dmLog.BDLog.params().charset, QStringLiteral("WIN1252"));
         // The log connection learnt the entity once, on connecting.
@@ -79,8 +78,10 @@ private slots:
         QTest::addColumn<int>("nroScript");
         QTest::addColumn<QString>("andClause");
         QTest::addColumn<QString>("aliasWhereClause");
-        QTest::newRow("15343: no structure") << 15343 << "" << "";
-        QTest::newRow("15344: structure") << 15344 << "  AND DB = 5 " << "  WHERE A.DB = 5 ";
+        QTest::newRow("15343: no structure") << 15343 << ""
+                                             << "";
+        QTest::newRow("15344: structure") << 15344 << "  AND DB = 5 "
+                                          << "  WHERE A.DB = 5 ";
     }
     void entityContextFollowsTheSchemaScript()
     {
@@ -108,10 +109,13 @@ private slots:
         QTest::addColumn<QString>("ano"); // null: no key
         QTest::addColumn<QString>("message");
         const QString m = QStringLiteral("Base de Dados do sistema não encontrada %1!!! Verifique...");
-        QTest::newRow("other year") << "AuditraDB" << "1999" << m.arg("VEXO1999.FDB");
+        QTest::newRow("other year") << "AuditraDB"
+                                    << "1999" << m.arg("VEXO1999.FDB");
         QTest::newRow("no year key") << "AuditraDB" << QString() << m.arg("VEXO2015.FDB");
-        QTest::newRow("year not a number") << "AuditraDB" << "vinte" << m.arg("VEXOvinte.FDB");
-        QTest::newRow("backup program") << "BACKUP_Vexo8" << "1999" << QString();
+        QTest::newRow("year not a number") << "AuditraDB"
+                                           << "vinte" << m.arg("VEXOvinte.FDB");
+        QTest::newRow("backup program") << "BACKUP_Vexo8"
+                                        << "1999" << QString();
     }
     void missingDatabaseIsReported()
     {
@@ -189,10 +193,13 @@ private slots:
         SuiteInstallation suite;
         auto& db = suite.database();
         addLog(db, 1, "2024-03-01", "123.456.789-09", "D'AVILA", "'ERRO' || ASCII_CHAR(13) || 'fim'");
-        addLog(db, 1, "2024-03-02", "12345678909", "MARIA", "'linha' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(13) || 'x'");
+        addLog(db, 1, "2024-03-02", "12345678909", "MARIA",
+               "'linha' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(13) || 'x'");
         addLog(db, 2, "2024-03-02", "123.456.789-09", "D'AVILA", "'outra entidade'");
-        addLog(db, 1, "2024-04-01", "000.000.000-00", "JOSE", "'linha' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || 'x'");
-        addLog(db, 1, "2024-04-02", QString(), "ANA", "'100% certo' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || ASCII_CHAR(10)");
+        addLog(db, 1, "2024-04-01", "000.000.000-00", "JOSE",
+               "'linha' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || 'x'");
+        addLog(db, 1, "2024-04-02", QString(), "ANA",
+               "'100% certo' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || ASCII_CHAR(10)");
         Modules m(1);
 
         struct Case {
@@ -207,7 +214,8 @@ private slots:
             {{.initialDate = "02/03/2024", .finalDate = "31/03/2024"}, {"MARIA"}},
             // Lines end with CR, LF or CR LF.
             {{.contentMode = "Contém com quebra de linha", .content = "ERRO"}, {"MARIA", "JOSE", "ANA"}},
-            {{.contentMode = "Contém com quebra de linha a direita", .content = "ERRO"}, {"D'AVILA", "MARIA", "JOSE", "ANA"}},
+            {{.contentMode = "Contém com quebra de linha a direita", .content = "ERRO"},
+             {"D'AVILA", "MARIA", "JOSE", "ANA"}},
             {{.contentMode = "Contém com quebra de linha a esquerda", .content = "ERRO"}, {"MARIA", "JOSE", "ANA"}},
             {{.contentMode = "Inicia com", .content = "100% certo"}, {"ANA"}},
             {{.contentMode = "Contém", .content = "nada disso"}, {}},
@@ -249,7 +257,7 @@ private slots:
         int hidden = 0;
         QVERIFY_THROWS_EXCEPTION(EFDException,
                                  searchLog(m.dmLog, {.table = "CADCLI", .recordTable = "CADCLI", .recordKey = "abc"},
-                                              {{}, [&] { ++hidden; }}));
+                                           {{}, [&] { ++hidden; }}));
         QCOMPARE(hidden, 1);
         QVERIFY(!m.dmLog.cdsPesq.active());
     }
@@ -260,11 +268,13 @@ private slots:
         auto& db = suite.database();
         const QString longText = "LPAD('', 9000, 'ção') || ASCII_CHAR(13) || ASCII_CHAR(10) || 'fim'";
         db.runIsql("SET TERM ^ ; EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1300) DO BEGIN "
-                   "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'U', 'log ' || :I || ASCII_CHAR(13) || 'x'); "
+                   "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'U', 'log ' || :I || "
+                   "ASCII_CHAR(13) || 'x'); "
                    "I = I + 1; END END^ SET TERM ; ^");
-        db.runIsql("INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'LONGO', " + longText + ");"
-                   "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'NULO', NULL);"
-                   "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'VAZIO', '');");
+        db.runIsql("INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'LONGO', " + longText
+                   + ");"
+                     "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'NULO', NULL);"
+                     "INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'VAZIO', '');");
         Modules m(1);
         searchLog(m.dmLog, {.user = "%"});
         QList<QString> logs;

@@ -28,10 +28,10 @@ public:
 
 namespace {
 
-constexpr qint64 kDsqlError = 335544569;      // isc_dsql_error
-constexpr qint64 kLoginFailed = 335544472;    // isc_login
+constexpr qint64 kDsqlError = 335544569;          // isc_dsql_error
+constexpr qint64 kLoginFailed = 335544472;        // isc_login
 constexpr qint64 kConnectionShutdown = 335544856; // isc_att_shutdown
-constexpr qint64 kNetworkError = 335544721;   // isc_network_error
+constexpr qint64 kNetworkError = 335544721;       // isc_network_error
 
 const char* const kCreateTable =
     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), FIXO CHAR(3), "
@@ -48,11 +48,12 @@ class TestFbLayer : public QObject {
 
     void insertRows(int count)
     {
-        m_db->runIsql(QStringLiteral(
-            "SET TERM ^ ; EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-            "INSERT INTO T (ID, NOME, TEXTO) VALUES (:I, 'linha ' || :I, 'texto ' || :I); I = I + 1; END END^ "
-            "SET TERM ; ^")
-                          .arg(count));
+        m_db->runIsql(
+            QStringLiteral(
+                "SET TERM ^ ; EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                "INSERT INTO T (ID, NOME, TEXTO) VALUES (:I, 'linha ' || :I, 'texto ' || :I); I = I + 1; END END^ "
+                "SET TERM ; ^")
+                .arg(count));
     }
 
 private slots:
@@ -88,7 +89,8 @@ private slots:
         p.setValue("BIG", Q_INT64_C(9007199254740993));
         p.setValue("OK", true);
         m_connection.execute("INSERT INTO T (ID, NOME, FIXO, VALOR, DT, HR, TS, TEXTO, BIN, BIG, OK) VALUES "
-                             "(:ID, :NOME, :FIXO, :VALOR, :DT, :HR, :TS, :TEXTO, :BIN, :BIG, :OK)", p);
+                             "(:ID, :NOME, :FIXO, :VALOR, :DT, :HR, :TS, :TEXTO, :BIN, :BIG, :OK)",
+                             p);
         Params nulls;
         nulls.setValue("ID", 2);
         nulls.setValue("NOME", QVariant());

@@ -14,10 +14,12 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("plain") << "SELECT * FROM T WHERE A = :A AND B=:b_2"
                                << "SELECT * FROM T WHERE A = ? AND B=?" << QStringList{"A", "b_2"};
-        QTest::newRow("repeated") << "VALUES (:X, :X)" << "VALUES (?, ?)" << QStringList{"X", "X"};
+        QTest::newRow("repeated") << "VALUES (:X, :X)"
+                                  << "VALUES (?, ?)" << QStringList{"X", "X"};
         QTest::newRow("in literal") << "SELECT ':NOT' || 'it''s :NO' FROM T WHERE A=:YES"
                                     << "SELECT ':NOT' || 'it''s :NO' FROM T WHERE A=?" << QStringList{"YES"};
-        QTest::newRow("quoted ident") << "SELECT \"A:B\" FROM T" << "SELECT \"A:B\" FROM T" << QStringList{};
+        QTest::newRow("quoted ident") << "SELECT \"A:B\" FROM T"
+                                      << "SELECT \"A:B\" FROM T" << QStringList{};
         QTest::newRow("comments") << "SELECT 1 -- :C\n/* :D */ FROM T WHERE :E = 1"
                                   << "SELECT 1 -- :C\n/* :D */ FROM T WHERE ? = 1" << QStringList{"E"};
         QTest::newRow("time literal") << "SELECT CAST('10:30' AS TIME) FROM T"

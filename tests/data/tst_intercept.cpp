@@ -82,9 +82,9 @@ private slots:
             QVERIFY2(def.required == keysRequired, key);
             QVERIFY2(def.requiredAttribute == keysRequired, key);
         }
-        QVERIFY(query.fieldDef(3).required);       // NOME: the database's own rule stays
+        QVERIFY(query.fieldDef(3).required); // NOME: the database's own rule stays
         QVERIFY(query.fieldDef(3).requiredAttribute);
-        QVERIFY(!query.fieldDef(4).required);      // OBS is nullable
+        QVERIFY(!query.fieldDef(4).required); // OBS is nullable
     }
 
     void fieldAttributePass()

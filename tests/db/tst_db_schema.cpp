@@ -19,11 +19,10 @@ const QString kSessionContext = QStringLiteral(
 // The CPF condition the search builds for a typed CPF.
 QString cpfCondition(const QString& typed)
 {
-    return QStringLiteral(
-               "((CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(CPF, '0')) X)))) "
-               "AS BIGINT) = CAST((TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(TRIM('0' || '%1'), "
-               "'0')) X))) AS BIGINT))  AND (CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM "
-               "PEGA_NUMERO(COALESCE(CPF, '0')) X)))) AS BIGINT) <> 0)) ")
+    return QStringLiteral("((CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(CPF, '0')) X)))) "
+                          "AS BIGINT) = CAST((TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(TRIM('0' || '%1'), "
+                          "'0')) X))) AS BIGINT))  AND (CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM "
+                          "PEGA_NUMERO(COALESCE(CPF, '0')) X)))) AS BIGINT) <> 0)) ")
         .arg(typed);
 }
 
@@ -52,13 +51,11 @@ private slots:
                                   "VALUES (-1, 1, 'B', 'MSG', 'segundo');")
                        .arg(pkGiven));
 
-        const QString first = db.queryValue(QStringLiteral(
-            "SELECT PK_LOG_DB || '|' || ID || '|' || IIF(DATA = CURRENT_DATE, 'hoje', DATA) || '|' "
-            "|| IIF(HORA IS NOT NULL, 'hora', '-') || '|' || WEB FROM LOG_DB WHERE USUARIO = 'A';"));
-        QCOMPARE(first, fromGenerator ? QStringLiteral("1|1|hoje|hora|N")
-                                      : QStringLiteral("7000|1|hoje|hora|N"));
-        QCOMPARE(db.queryValue(QStringLiteral("SELECT ID FROM LOG_DB WHERE USUARIO = 'B';")),
-                 QStringLiteral("2"));
+        const QString first = db.queryValue(
+            QStringLiteral("SELECT PK_LOG_DB || '|' || ID || '|' || IIF(DATA = CURRENT_DATE, 'hoje', DATA) || '|' "
+                           "|| IIF(HORA IS NOT NULL, 'hora', '-') || '|' || WEB FROM LOG_DB WHERE USUARIO = 'A';"));
+        QCOMPARE(first, fromGenerator ? QStringLiteral("1|1|hoje|hora|N") : QStringLiteral("7000|1|hoje|hora|N"));
+        QCOMPARE(db.queryValue(QStringLiteral("SELECT ID FROM LOG_DB WHERE USUARIO = 'B';")), QStringLiteral("2"));
     }
 
     void explicitDateAndTimeAreKeptAndCompareWithTheSearchLiterals()
@@ -99,16 +96,16 @@ private slots:
     void cpfSearchIgnoresPunctuationAndAllZeroCpfs()
     {
         TestDatabase db;
-        db.runIsql(QStringLiteral(
-            "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'pontuado', '123.456.789-09');\n"
-            "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'digitos', '12345678909');\n"
-            "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'outro', '987.654.321-00');\n"
-            "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'zeros', '000.000.000-00');\n"
-            "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'vazio', '');\n"
-            "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'nulo', NULL);"));
-        QCOMPARE(db.queryValue(QStringLiteral("SELECT CAST(LIST(USUARIO, ',') AS VARCHAR(200)) FROM (SELECT USUARIO FROM LOG_DB "
-                                              "WHERE %1 ORDER BY USUARIO);")
-                                   .arg(cpfCondition(QStringLiteral("12345678909")))),
+        db.runIsql(QStringLiteral("INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'pontuado', '123.456.789-09');\n"
+                                  "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'digitos', '12345678909');\n"
+                                  "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'outro', '987.654.321-00');\n"
+                                  "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'zeros', '000.000.000-00');\n"
+                                  "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'vazio', '');\n"
+                                  "INSERT INTO LOG_DB (DB, USUARIO, CPF) VALUES (1, 'nulo', NULL);"));
+        QCOMPARE(db.queryValue(
+                     QStringLiteral("SELECT CAST(LIST(USUARIO, ',') AS VARCHAR(200)) FROM (SELECT USUARIO FROM LOG_DB "
+                                    "WHERE %1 ORDER BY USUARIO);")
+                         .arg(cpfCondition(QStringLiteral("12345678909")))),
                  QStringLiteral("digitos,pontuado"));
         QCOMPARE(db.queryValue(QStringLiteral("SELECT COUNT(*) FROM LOG_DB WHERE %1;")
                                    .arg(cpfCondition(QStringLiteral("000.000.000-00")))),
@@ -119,11 +116,11 @@ private slots:
     {
         TestDatabase db;
         // Context values come back untyped; they hold the database's character set.
-        QCOMPARE(db.queryValue(QStringLiteral(
-                     "EXECUTE PROCEDURE SET_CONTEXTO('SESSION_USER', 'O''Neil Ação');\n"
-                     "SELECT CAST(RDB$GET_CONTEXT('USER_SESSION', 'SESSION_USER') AS VARCHAR(255) "
-                     "CHARACTER SET WIN1252) FROM RDB$DATABASE;")),
-                 QStringLiteral("O'Neil Ação"));
+        QCOMPARE(
+            db.queryValue(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('SESSION_USER', 'O''Neil Ação');\n"
+                                         "SELECT CAST(RDB$GET_CONTEXT('USER_SESSION', 'SESSION_USER') AS VARCHAR(255) "
+                                         "CHARACTER SET WIN1252) FROM RDB$DATABASE;")),
+            QStringLiteral("O'Neil Ação"));
     }
 
     void addLogWritesOneRowFromTheSession_data()
@@ -171,14 +168,15 @@ private slots:
         QFETCH(QString, tablesWithDb);
         TestDatabase db(structure);
         QCOMPARE(db.queryValue(QStringLiteral("SELECT NROSCRIPT FROM VERSAO;")), nroScript);
-        QCOMPARE(db.queryValue(QStringLiteral(
-                     "SELECT CAST(LIST(TRIM(RDB$RELATION_NAME), ',') AS VARCHAR(500)) FROM (SELECT RDB$RELATION_NAME FROM "
-                     "RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'DB' AND RDB$SYSTEM_FLAG = 0 "
-                     "ORDER BY RDB$RELATION_NAME);")),
-                 tablesWithDb);
-        QCOMPARE(db.queryValue(QStringLiteral(
-                     "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TLOG_CADCLI';")),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            db.queryValue(QStringLiteral(
+                "SELECT CAST(LIST(TRIM(RDB$RELATION_NAME), ',') AS VARCHAR(500)) FROM (SELECT RDB$RELATION_NAME FROM "
+                "RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'DB' AND RDB$SYSTEM_FLAG = 0 "
+                "ORDER BY RDB$RELATION_NAME);")),
+            tablesWithDb);
+        QCOMPARE(
+            db.queryValue(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TLOG_CADCLI';")),
+            QStringLiteral("0"));
     }
 
     void logTriggerAuditsCadcliUnlessTheSessionSaysNo_data()
@@ -186,33 +184,35 @@ private slots:
         QTest::addColumn<QString>("session");
         QTest::addColumn<QString>("actions");
         QTest::newRow("logging on") << QString() << QStringLiteral("INCLUIU,ALTEROU");
-        QTest::newRow("logging off")
-            << QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('SESSION_LOG', 'N');") << QStringLiteral("<null>");
-        QTest::newRow("table excluded")
-            << QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('SESSION_EXCEPT_TABLES', 'A; cadcli');")
-            << QStringLiteral("<null>");
+        QTest::newRow("logging off") << QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('SESSION_LOG', 'N');")
+                                     << QStringLiteral("<null>");
+        QTest::newRow("table excluded") << QStringLiteral(
+            "EXECUTE PROCEDURE SET_CONTEXTO('SESSION_EXCEPT_TABLES', 'A; cadcli');")
+                                        << QStringLiteral("<null>");
     }
     void logTriggerAuditsCadcliUnlessTheSessionSaysNo()
     {
         QFETCH(QString, session);
         QFETCH(QString, actions);
         TestDatabase db(EntityStructure::With, LogTriggers::With);
-        QCOMPARE(db.queryValue(QStringLiteral(
-                     "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TLOG_CADCLI';")),
-                 QStringLiteral("1"));
+        QCOMPARE(
+            db.queryValue(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TLOG_CADCLI';")),
+            QStringLiteral("1"));
         db.runIsql(session + kSessionContext
                    + QStringLiteral("INSERT INTO CADCLI (PK_CADCLI, DB, NOME) VALUES (-1, 2, 'Prefeitura');\n"
                                     "UPDATE CADCLI SET NOME = 'Câmara';"));
-        QCOMPARE(db.queryValue(QStringLiteral(
-                     "SELECT CAST(LIST(ACAO, ',') AS VARCHAR(100)) FROM (SELECT ACAO FROM LOG_DB ORDER BY PK_LOG_DB);")),
-                 actions);
+        QCOMPARE(
+            db.queryValue(QStringLiteral(
+                "SELECT CAST(LIST(ACAO, ',') AS VARCHAR(100)) FROM (SELECT ACAO FROM LOG_DB ORDER BY PK_LOG_DB);")),
+            actions);
         if (actions.startsWith(QStringLiteral("INCLUIU"))) {
-            QCOMPARE(db.queryValue(QStringLiteral(
-                         "SELECT L.DB || '|' || L.TABELA || '|' || IIF(L.CHAVEPK = C.PK_CADCLI, 'chave', '-') "
-                         "|| '|' || L.USUARIO || '|' || REPLACE(REPLACE(CAST(L.LOG AS VARCHAR(1000)), "
-                         "ASCII_CHAR(13), '<CR>'), ASCII_CHAR(10), '<LF>') FROM LOG_DB L CROSS JOIN CADCLI C "
-                         "WHERE L.ACAO = 'ALTEROU';")),
-                     QStringLiteral("2|CADCLI|chave|José D'Ávila|Campo NOME alterado de Prefeitura para Câmara<CR><LF>"));
+            QCOMPARE(
+                db.queryValue(QStringLiteral(
+                    "SELECT L.DB || '|' || L.TABELA || '|' || IIF(L.CHAVEPK = C.PK_CADCLI, 'chave', '-') "
+                    "|| '|' || L.USUARIO || '|' || REPLACE(REPLACE(CAST(L.LOG AS VARCHAR(1000)), "
+                    "ASCII_CHAR(13), '<CR>'), ASCII_CHAR(10), '<LF>') FROM LOG_DB L CROSS JOIN CADCLI C "
+                    "WHERE L.ACAO = 'ALTEROU';")),
+                QStringLiteral("2|CADCLI|chave|José D'Ávila|Campo NOME alterado de Prefeitura para Câmara<CR><LF>"));
         }
     }
 };

@@ -14,9 +14,9 @@ void generate(const TestDatabase& db, int rows, int seed)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(sourceDir() + QStringLiteral("/tools/demo-data/generate"),
-                  {db.connectionString(), db.user(), QStringLiteral("-"), QString::number(rows),
-                   QString::number(seed)});
+    process.start(
+        sourceDir() + QStringLiteral("/tools/demo-data/generate"),
+        {db.connectionString(), db.user(), QStringLiteral("-"), QString::number(rows), QString::number(seed)});
     process.write(db.password().toUtf8() + '\n');
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished(120000));
@@ -70,12 +70,14 @@ private slots:
                        "WHEN CPF STARTING WITH '000' THEN 'zeros' WHEN CPF CONTAINING '.' THEN 'pontuado' "
                        "ELSE 'digitos' END) FROM LOG_DB;"),
                  QStringLiteral("5"));
-        QCOMPARE(value("SELECT COUNT(*) FROM LOG_DB WHERE CHAR_LENGTH(CPF) NOT IN (0, 11, 14);"),
-                 QStringLiteral("0"));
+        QCOMPARE(value("SELECT COUNT(*) FROM LOG_DB WHERE CHAR_LENGTH(CPF) NOT IN (0, 11, 14);"), QStringLiteral("0"));
         // Line breaks of both kinds, texts mostly short, a few beyond 8000 characters.
-        QVERIFY(value("SELECT COUNT(*) FROM LOG_DB WHERE LOG CONTAINING ASCII_CHAR(13) || ASCII_CHAR(10);").toInt() > 0);
+        QVERIFY(value("SELECT COUNT(*) FROM LOG_DB WHERE LOG CONTAINING ASCII_CHAR(13) || ASCII_CHAR(10);").toInt()
+                > 0);
         QVERIFY(value("SELECT COUNT(*) FROM LOG_DB WHERE LOG CONTAINING ASCII_CHAR(13) AND "
-                      "NOT LOG CONTAINING ASCII_CHAR(10);").toInt() > 0);
+                      "NOT LOG CONTAINING ASCII_CHAR(10);")
+                    .toInt()
+                > 0);
         QVERIFY(value("SELECT COUNT(*) FROM LOG_DB WHERE CHAR_LENGTH(LOG) BETWEEN 50 AND 400;").toInt() > 4000);
         QVERIFY(value("SELECT COUNT(*) FROM LOG_DB WHERE CHAR_LENGTH(LOG) > 8000;").toInt() > 0);
         // The load leaves no helper behind and forced writes on.

@@ -40,11 +40,16 @@ private slots:
     {
         QTest::addColumn<QString>("connection");
         QTest::addColumn<QString>("location");
-        QTest::newRow("host and path") << "127.0.0.1:/srv/VEXO2025.FDB" << "127.0.0.1/3050:/srv/VEXO2025.FDB";
-        QTest::newRow("host and Windows path") << "srv:C:\\dados\\V.FDB" << "srv/3050:C:\\dados\\V.FDB";
-        QTest::newRow("port given") << "srv/3051:/x.fdb" << "srv/3051:/x.fdb";
-        QTest::newRow("Windows path") << "C:\\dados\\V.FDB" << "C:\\dados\\V.FDB";
-        QTest::newRow("local path") << "/srv/V.FDB" << "/srv/V.FDB";
+        QTest::newRow("host and path") << "127.0.0.1:/srv/VEXO2025.FDB"
+                                       << "127.0.0.1/3050:/srv/VEXO2025.FDB";
+        QTest::newRow("host and Windows path") << "srv:C:\\dados\\V.FDB"
+                                               << "srv/3050:C:\\dados\\V.FDB";
+        QTest::newRow("port given") << "srv/3051:/x.fdb"
+                                    << "srv/3051:/x.fdb";
+        QTest::newRow("Windows path") << "C:\\dados\\V.FDB"
+                                      << "C:\\dados\\V.FDB";
+        QTest::newRow("local path") << "/srv/V.FDB"
+                                    << "/srv/V.FDB";
     }
     void location()
     {
@@ -92,7 +97,8 @@ private slots:
         QVERIFY2(run.out.contains(QStringLiteral("\nods_code: FB30\n")), qPrintable(run.out));
         QCOMPARE(run.out.count(u'\n'), 6);
 
-        const QString backup = QStringLiteral("/tmp/auditra-tests/") + QFileInfo(db.filePath()).baseName() + QStringLiteral(".fbk");
+        const QString backup = QStringLiteral("/tmp/auditra-tests/") + QFileInfo(db.filePath()).baseName()
+            + QStringLiteral(".fbk");
         run = dbtool({"--database", location, "backup", backup});
         QFile::remove(backup);
         QCOMPARE(run.status, 0);

@@ -20,28 +20,72 @@ private slots:
         QTest::addColumn<QString>("serviceManager");
         QTest::addColumn<QString>("protocol");
 
-        QTest::newRow("server, port, Windows path") << "srv/3050:C:\\dados\\base.fdb" << "srv" << "3050"
-            << "C:\\dados\\base.fdb" << "srv/3050:service_mgr" << "Protocol=TCPIP";
-        QTest::newRow("Windows path alone") << "C:\\dados\\base.fdb" << "localhost" << "3050"
-            << "C:\\dados\\base.fdb" << "localhost/3050:service_mgr" << "Protocol=Local";
-        QTest::newRow("server, port, Unix path") << "srv/3050:/opt/base.fdb" << "srv" << "3050"
-            << "/opt/base.fdb" << "srv/3050:service_mgr" << "Protocol=TCPIP";
-        QTest::newRow("two colons, no backslash") << "srv/3050:alias:x" << "localhost" << "3050"
-            << "srv/3050:alias:x" << "localhost/3050:service_mgr" << "Protocol=Local";
-        QTest::newRow("blanks around the parts") << " srv / 3051 : C:\\a\\b.fdb " << "srv" << "3051"
-            << "C:\\a\\b.fdb" << "srv/3051:service_mgr" << "Protocol=TCPIP";
-        QTest::newRow("loopback address is local") << "127.0.0.1/3050:/data/x.fdb" << "127.0.0.1" << "3050"
-            << "/data/x.fdb" << "127.0.0.1/3050:service_mgr" << "Protocol=Local";
-        QTest::newRow("no slash: the port takes the server's place") << "srv:C:\\base.fdb" << "" << "srv"
-            << "C:\\base.fdb" << "service_mgr" << "Protocol=Local";
-        QTest::newRow("host:path splits at the path's first slash") << "srv:/opt/base.fdb" << "srv:" << ""
-            << "opt/base.fdb" << "srv:/:service_mgr" << "Protocol=TCPIP";
-        QTest::newRow("share path") << "\\\\srv\\dados\\base.fdb" << "localhost" << "3050"
-            << "\\\\srv\\dados\\base.fdb" << "localhost/3050:service_mgr" << "Protocol=Local";
-        QTest::newRow("alias") << "VEXO2025" << "localhost" << "3050" << "VEXO2025"
-            << "localhost/3050:service_mgr" << "Protocol=Local";
-        QTest::newRow("blank") << "  " << "localhost" << "3050" << "" << "localhost/3050:service_mgr"
-            << "Protocol=Local";
+        QTest::newRow("server, port, Windows path") << "srv/3050:C:\\dados\\base.fdb"
+                                                    << "srv"
+                                                    << "3050"
+                                                    << "C:\\dados\\base.fdb"
+                                                    << "srv/3050:service_mgr"
+                                                    << "Protocol=TCPIP";
+        QTest::newRow("Windows path alone") << "C:\\dados\\base.fdb"
+                                            << "localhost"
+                                            << "3050"
+                                            << "C:\\dados\\base.fdb"
+                                            << "localhost/3050:service_mgr"
+                                            << "Protocol=Local";
+        QTest::newRow("server, port, Unix path") << "srv/3050:/opt/base.fdb"
+                                                 << "srv"
+                                                 << "3050"
+                                                 << "/opt/base.fdb"
+                                                 << "srv/3050:service_mgr"
+                                                 << "Protocol=TCPIP";
+        QTest::newRow("two colons, no backslash") << "srv/3050:alias:x"
+                                                  << "localhost"
+                                                  << "3050"
+                                                  << "srv/3050:alias:x"
+                                                  << "localhost/3050:service_mgr"
+                                                  << "Protocol=Local";
+        QTest::newRow("blanks around the parts") << " srv / 3051 : C:\\a\\b.fdb "
+                                                 << "srv"
+                                                 << "3051"
+                                                 << "C:\\a\\b.fdb"
+                                                 << "srv/3051:service_mgr"
+                                                 << "Protocol=TCPIP";
+        QTest::newRow("loopback address is local") << "127.0.0.1/3050:/data/x.fdb"
+                                                   << "127.0.0.1"
+                                                   << "3050"
+                                                   << "/data/x.fdb"
+                                                   << "127.0.0.1/3050:service_mgr"
+                                                   << "Protocol=Local";
+        QTest::newRow("no slash: the port takes the server's place") << "srv:C:\\base.fdb"
+                                                                     << ""
+                                                                     << "srv"
+                                                                     << "C:\\base.fdb"
+                                                                     << "service_mgr"
+                                                                     << "Protocol=Local";
+        QTest::newRow("host:path splits at the path's first slash") << "srv:/opt/base.fdb"
+                                                                    << "srv:"
+                                                                    << ""
+                                                                    << "opt/base.fdb"
+                                                                    << "srv:/:service_mgr"
+                                                                    << "Protocol=TCPIP";
+        QTest::newRow("share path") << "\\\\srv\\dados\\base.fdb"
+                                    << "localhost"
+                                    << "3050"
+                                    << "\\\\srv\\dados\\base.fdb"
+                                    << "localhost/3050:service_mgr"
+                                    << "Protocol=Local";
+        QTest::newRow("alias") << "VEXO2025"
+                               << "localhost"
+                               << "3050"
+                               << "VEXO2025"
+                               << "localhost/3050:service_mgr"
+                               << "Protocol=Local";
+        QTest::newRow("blank") << "  "
+                               << "localhost"
+                               << "3050"
+                               << ""
+                               << "localhost/3050:service_mgr"
+                               << "Protocol=Local";
     }
     void locationSplit()
     {
@@ -122,11 +166,16 @@ private slots:
     {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blank") << "" << "/prog/fbclient.dll";
-        QTest::newRow("bare name of a file there") << "fb3client.dll" << "/prog/fb3client.dll";
-        QTest::newRow("missing file") << "/lib/absent.dll" << "/prog/fbclient.dll";
-        QTest::newRow("existing file elsewhere") << "/lib/fb3client.dll" << "/lib/fb3client.dll";
-        QTest::newRow("fbclient.dll elsewhere") << "/lib/FBCLIENT.DLL" << "/prog/fbclient.dll";
+        QTest::newRow("blank") << ""
+                               << "/prog/fbclient.dll";
+        QTest::newRow("bare name of a file there") << "fb3client.dll"
+                                                   << "/prog/fb3client.dll";
+        QTest::newRow("missing file") << "/lib/absent.dll"
+                                      << "/prog/fbclient.dll";
+        QTest::newRow("existing file elsewhere") << "/lib/fb3client.dll"
+                                                 << "/lib/fb3client.dll";
+        QTest::newRow("fbclient.dll elsewhere") << "/lib/FBCLIENT.DLL"
+                                                << "/prog/fbclient.dll";
     }
     void clientLib()
     {
@@ -134,7 +183,7 @@ private slots:
         QFETCH(QString, expected);
         const auto exists = [](const QString& path) {
             return path == QStringLiteral("/prog/fb3client.dll") || path == QStringLiteral("/lib/fb3client.dll")
-                   || path == QStringLiteral("/lib/FBCLIENT.DLL");
+                || path == QStringLiteral("/lib/FBCLIENT.DLL");
         };
         QCOMPARE(normalizedClientLib(setting, QStringLiteral("/prog/"), exists), expected);
     }
@@ -144,11 +193,21 @@ private slots:
         QTest::addColumn<QString>("ods");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("code");
-        QTest::newRow("1.0") << "10.0" << "FireBird 1.0" << "FB10";
-        QTest::newRow("2.5") << "11.2" << "FireBird 2.5" << "FB25";
-        QTest::newRow("3.0") << "12.0" << "FireBird 3.0" << "FB30";
-        QTest::newRow("5.0") << "13.1" << "FireBird 5.0" << "FB50";
-        QTest::newRow("unknown") << "14.0" << "FireBird OSD 14.0" << "14.0";
+        QTest::newRow("1.0") << "10.0"
+                             << "FireBird 1.0"
+                             << "FB10";
+        QTest::newRow("2.5") << "11.2"
+                             << "FireBird 2.5"
+                             << "FB25";
+        QTest::newRow("3.0") << "12.0"
+                             << "FireBird 3.0"
+                             << "FB30";
+        QTest::newRow("5.0") << "13.1"
+                             << "FireBird 5.0"
+                             << "FB50";
+        QTest::newRow("unknown") << "14.0"
+                                 << "FireBird OSD 14.0"
+                                 << "14.0";
     }
     void odsTable()
     {
@@ -167,11 +226,26 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("requiredClient");
-        QTest::newRow("3.0") << "LI-V3.0.11.33703 Firebird 3.0" << "FireBird 3.0" << "FB30" << "";
-        QTest::newRow("2.5 needs its client") << "WI-V2.5.9.27139 Firebird 2.5" << "FireBird 2.5" << "FB25" << "2.5.9.27139";
-        QTest::newRow("5.0 needs its build") << "WI-V5.0.1.1469 Firebird 5.0" << "FireBird 5.0" << "FB50" << "5.0.1.1469";
-        QTest::newRow("5.0: the first \"5.\" decides") << "FIREBIRD 5.0 5.0.2.1613" << "FireBird 5.0" << "FB50" << "5.0";
-        QTest::newRow("unknown: the structure's") << "Some Server 9" << "12.0" << "12.0" << "";
+        QTest::newRow("3.0") << "LI-V3.0.11.33703 Firebird 3.0"
+                             << "FireBird 3.0"
+                             << "FB30"
+                             << "";
+        QTest::newRow("2.5 needs its client") << "WI-V2.5.9.27139 Firebird 2.5"
+                                              << "FireBird 2.5"
+                                              << "FB25"
+                                              << "2.5.9.27139";
+        QTest::newRow("5.0 needs its build") << "WI-V5.0.1.1469 Firebird 5.0"
+                                             << "FireBird 5.0"
+                                             << "FB50"
+                                             << "5.0.1.1469";
+        QTest::newRow("5.0: the first \"5.\" decides") << "FIREBIRD 5.0 5.0.2.1613"
+                                                       << "FireBird 5.0"
+                                                       << "FB50"
+                                                       << "5.0";
+        QTest::newRow("unknown: the structure's") << "Some Server 9"
+                                                  << "12.0"
+                                                  << "12.0"
+                                                  << "";
     }
     void serverTable()
     {
@@ -204,9 +278,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(bool, showNames);
         QFETCH(QString, shown);
-        QCOMPARE(maskedProgressLine(line, showNames, QStringLiteral(" QMTVEXO8 "),
-                                    QStringLiteral("SYSDBA")),
-                 shown);
+        QCOMPARE(maskedProgressLine(line, showNames, QStringLiteral(" QMTVEXO8 "), QStringLiteral("SYSDBA")), shown);
         QCOMPARE(maskedProgressLine(QStringLiteral("x y"), false, QString(), QString()), QStringLiteral("x y"));
     }
 

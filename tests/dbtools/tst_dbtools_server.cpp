@@ -28,7 +28,8 @@ public:
     {
         Firebird::IMaster* master = Firebird::fb_get_master_interface();
         Firebird::ThrowStatusWrapper st(master->getStatus());
-        Firebird::IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        Firebird::IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr,
+                                                                               0);
         dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_process_name, process.toUtf8().constData());
@@ -56,7 +57,10 @@ class RecordingWriter : public ScriptAuditWriter {
 public:
     explicit RecordingWriter(QStringList& calls) : m_calls(calls) {}
     void iniciaLog() override { m_calls.append(QStringLiteral("iniciaLog")); }
-    void logNomeUsuarioVEXO(const QString& name) override { m_calls.append(QStringLiteral("logNomeUsuarioVEXO ") + name); }
+    void logNomeUsuarioVEXO(const QString& name) override
+    {
+        m_calls.append(QStringLiteral("logNomeUsuarioVEXO ") + name);
+    }
     void logDesligado() override { m_calls.append(QStringLiteral("logDesligado")); }
 
 private:
@@ -139,31 +143,36 @@ private slots:
             "commit;\n");
         QVERIFY(m_scripts->execScripts(script, 7, false, true, QString()));
         QCOMPARE(m_scripts->pErrorScriptExec().count(u'\r'), 0);
-        QVERIFY2(m_scripts->pErrorScriptExec().contains(QStringLiteral("PRIMARY")), qPrintable(m_scripts->pErrorScriptExec()));
-        QCOMPARE(value(QStringLiteral("SELECT CAST(LIST(TEXTO, '|') AS VARCHAR(200)) FROM (SELECT TEXTO FROM ITENS ORDER BY ID)")),
+        QVERIFY2(m_scripts->pErrorScriptExec().contains(QStringLiteral("PRIMARY")),
+                 qPrintable(m_scripts->pErrorScriptExec()));
+        QCOMPARE(value(QStringLiteral(
+                     "SELECT CAST(LIST(TEXTO, '|') AS VARCHAR(200)) FROM (SELECT TEXTO FROM ITENS ORDER BY ID)")),
                  QStringLiteral("A & B|x;y|it's! ^done"));
         QVERIFY(!m_scripts->_FDConnection.connected());
     }
 
     void failureInsideTheScriptsTransactionRollsItBack()
     {
-        const QString script = QStringLiteral("INSERT INTO ITENS VALUES (10, 'a');\nINSERT INTO ITENS VALUES (10, 'b');\n"
-                                              "INSERT INTO ITENS VALUES (11, 'c');\nINSERT INTO ITENS VALUES (11, 'd');\n");
+        const QString script = QStringLiteral(
+            "INSERT INTO ITENS VALUES (10, 'a');\nINSERT INTO ITENS VALUES (10, 'b');\n"
+            "INSERT INTO ITENS VALUES (11, 'c');\nINSERT INTO ITENS VALUES (11, 'd');\n");
         QVERIFY(!m_scripts->execScripts(script, 42, true, true, QString()));
         const QStringList errors = m_scripts->pErrorScriptExec().split(u'\r');
         QCOMPARE(errors.size(), 3);
         QCOMPARE(errors.last(), QStringLiteral("Erro script 42"));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ITENS")), QStringLiteral("0"));
 
-        QVERIFY(m_scripts->execScripts(QStringLiteral("INSERT INTO ITENS VALUES (12, 'e');"), 43, true, true, QString()));
+        QVERIFY(
+            m_scripts->execScripts(QStringLiteral("INSERT INTO ITENS VALUES (12, 'e');"), 43, true, true, QString()));
         QVERIFY(m_scripts->pErrorScriptExec().isEmpty());
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ITENS")), QStringLiteral("1"));
     }
 
     void withoutTransactionEachStatementCommits()
     {
-        const QString script = QStringLiteral("INSERT INTO ITENS VALUES (20, 'a');\nINSERT INTO ITENS VALUES (20, 'b');\n"
-                                              "INSERT INTO ITENS VALUES (21, 'c');");
+        const QString script = QStringLiteral(
+            "INSERT INTO ITENS VALUES (20, 'a');\nINSERT INTO ITENS VALUES (20, 'b');\n"
+            "INSERT INTO ITENS VALUES (21, 'c');");
         QVERIFY(m_scripts->execScripts(script, 1, false, true, QString()));
         QVERIFY(!m_scripts->pErrorScriptExec().isEmpty());
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ITENS")), QStringLiteral("2"));
@@ -185,7 +194,8 @@ private slots:
                                        QStringLiteral("ADMIN")));
         QCOMPARE(calls, QStringList({"iniciaLog", "logNomeUsuarioVEXO ADMIN", "logDesligado"}));
         calls.clear();
-        QVERIFY(m_scripts->execScripts(QStringLiteral("INSERT INTO ITENS VALUES (41, 'a');"), 1, true, true, QString()));
+        QVERIFY(
+            m_scripts->execScripts(QStringLiteral("INSERT INTO ITENS VALUES (41, 'a');"), 1, true, true, QString()));
         QVERIFY(calls.isEmpty());
     }
 
@@ -207,9 +217,11 @@ private slots:
         const QString database = QStringLiteral("127.0.0.1/3050:") + m_db->filePath();
         std::vector<std::unique_ptr<OtherProgram>> attached;
         for (int i = 0; i < others; ++i)
-            attached.push_back(std::make_unique<OtherProgram>(database, m_db->user(), m_db->password(),
-                                                              QStringLiteral("C:\\OUTRO\\PROG%1.EXE").arg(i, 2, 10, QLatin1Char('0'))));
-        // The address is shown up to its port's "/". Another attachment of this very program, from this machine, is not listed.
+            attached.push_back(std::make_unique<OtherProgram>(
+                database, m_db->user(), m_db->password(),
+                QStringLiteral("C:\\OUTRO\\PROG%1.EXE").arg(i, 2, 10, QLatin1Char('0'))));
+        // The address is shown up to its port's "/". Another attachment of this very program, from this machine, is not
+        // listed.
         TFDConnection own;
         own.params() = m_scripts->_FDConnection.params();
         own.open();
@@ -251,7 +263,9 @@ private slots:
         m_db->runIsql(QStringLiteral("CREATE INDEX IX_ITENS_TEXTO ON ITENS (TEXTO);"));
         QStringList lines;
         QVERIFY(m_scripts->execAnalyze(true, appendingTo(lines)));
-        const int indices = value(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME NOT STARTING WITH 'RDB$'")).toInt();
+        const int indices =
+            value(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME NOT STARTING WITH 'RDB$'"))
+                .toInt();
         QCOMPARE(lines.size(), indices);
         QVERIFY(lines.contains(QStringLiteral("SET STATISTICS INDEX \"IX_ITENS_TEXTO\"")));
     }
@@ -300,8 +314,9 @@ private slots:
         configure(restore, restored);
         restore.setPErrorRestoreExec(QStringLiteral("old"));
         QStringList lines;
-        QVERIFY_THROWS_EXCEPTION(EIBInterBaseError, restore.execRestore(scratchFolder() + QStringLiteral("absent.fbk"),
-                                                                        false, appendingTo(lines)));
+        QVERIFY_THROWS_EXCEPTION(
+            EIBInterBaseError,
+            restore.execRestore(scratchFolder() + QStringLiteral("absent.fbk"), false, appendingTo(lines)));
         QVERIFY(!restore.pErrorRestoreExec().isEmpty());
         QVERIFY(!restore.pErrorRestoreExec().contains(QStringLiteral("old")));
     }

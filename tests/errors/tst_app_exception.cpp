@@ -36,10 +36,7 @@ class TestAppException : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        m_messages.messages.clear();
-    }
+    void init() { m_messages.messages.clear(); }
 
     // Runs first: the handler, once installed, stays for the life of the application.
     void serverProgramKeepsTheDefaultHandling()

@@ -34,10 +34,7 @@ class TestConnectionLoss : public QObject {
     RecordingMessageService m_messages;
 
 private slots:
-    void initTestCase()
-    {
-        installAppExceptionHandler();
-    }
+    void initTestCase() { installAppExceptionHandler(); }
 
     void endedAttachmentIsReportedAndSystemConnectionReopened()
     {
@@ -77,7 +74,8 @@ private slots:
 
         QCOMPARE(m_messages.messages.size(), 1);
         QCOMPARE(m_messages.messages.first().caption, QStringLiteral("Atenção"));
-        QCOMPARE(m_messages.messages.first().text, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + serverMessage);
+        QCOMPARE(m_messages.messages.first().text,
+                 QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + serverMessage);
         QVERIFY(conexao.connected());
         const qint64 after = attachmentId(conexao);
         QVERIFY2(after != before, "the system connection was not reopened");

@@ -80,14 +80,13 @@ private slots:
 
         using K = ExceptionKind;
         const auto info = MessageIcon::Information;
-        auto row = [](const char* name, K kind, const QString& m, const QList<qint64>& codes, bool debugger) -> QTestData& {
-            return QTest::newRow(name) << kind << m << codes << debugger;
-        };
+        auto row = [](const char* name, K kind, const QString& m, const QList<qint64>& codes,
+                      bool debugger) -> QTestData& { return QTest::newRow(name) << kind << m << codes << debugger; };
 
         // Database-client errors: the status code chooses the text.
         row("status code appending M", K::ClientStatus, kUnable, {335544721}, false)
-            << true << kAttention << info
-            << "O servidor de rede selecionado no Brisdal não foi encontrado " + kUnable << false << false;
+            << true << kAttention << info << "O servidor de rede selecionado no Brisdal não foi encontrado " + kUnable
+            << false << false;
         row("status code naming the support", K::ClientStatus, "database file appears corrupt", {335544404}, false)
             << true << kAttention << info
             << QStringLiteral("Foi detecado corrupção no Banco de Dados.\r Anote o módulo que está operando e contate "
@@ -102,31 +101,33 @@ private slots:
         row("vendor library of our layer", K::DataAccessLayer, vendor, {}, false)
             << true << kAttention << MessageIcon::Error
             << "DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma versão e 32 bits "
-               "(x86).\r\r" + vendor
+               "(x86).\r\r"
+                + vendor
             << false << false;
         row("vendor library elsewhere is M", K::DataAccess, vendor, {}, false)
             << true << kAttention << info << vendor << false << false;
         row("field not found in qrLog", K::DataAccess, dataerrors::fieldNotFound("qrLog", "DB"), {}, false)
             << true << kStructure << info
             << "O Campo \"DB\" não foi encontrado na tabela qrLog!! \r" + kUpdateFiles + "\r" + kHowToUpdate + "\r\r"
-                   + kTabdefAutoUpdater
+                + kTabdefAutoUpdater
             << false << false;
         row("field name without closing apostrophe", K::DataAccessLayer, "cdsPesq: Field 'NOME not found", {}, false)
             << true << kStructure << info
             << "O Campo \"NOME not found\" não foi encontrado na tabela cdsPesq!! \r" + kUpdateFiles + "\r"
-                   + kHowToUpdate + "\r\r" + kTabdefAutoUpdater
+                + kHowToUpdate + "\r\r" + kTabdefAutoUpdater
             << false << false;
         row("field type changed", K::DataAccess, "Field 'VALOR' is not of the expected type", {}, false)
             << true << kStructure << info
             << "O Tipo do Campo \"VALOR\" foi modificado !!  \r" + kUpdateFiles + "\r" + kHowToCorrect + "\r\r"
-                   + kDefinitionsInternet
+                + kDefinitionsInternet
             << false << false;
         row("key violation alone", K::DataAccess, dataerrors::keyViolation(), {}, false)
             << true << kAttention << MessageIcon::Warning
             << QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!") << false << false;
         row("key violation within", K::DataAccessLayer, "Key violation.\nPRIMARY KEY PK_T", {}, false)
             << true << kAttention << info
-            << QStringLiteral("Violação de chave primária! Código já existe! Verifique! \rKey violation.\nPRIMARY KEY PK_T")
+            << QStringLiteral(
+                   "Violação de chave primária! Código já existe! Verifique! \rKey violation.\nPRIMARY KEY PK_T")
             << false << false;
         row("master has details", K::DataAccess, "Master has detail records. Cannot delete or modify.", {}, false)
             << true << kAttention << info
@@ -141,8 +142,9 @@ private slots:
             << true << kAttention << info << "O Campo 'Desconto' deve ser preenchido!!" << false << false;
         row("record locked", K::DataAccess, "Record locked by another user", {}, false)
             << true << kAttention << info
-            << QStringLiteral("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou "
-                              "tente mais tarde.")
+            << QStringLiteral(
+                   "Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou "
+                   "tente mais tarde.")
             << false << false;
         row("record deleted", K::DataAccess, "Record/Key deleted", {}, false)
             << true << kAttention << info << QStringLiteral("Este registro foi excluído por outro usuário!!") << false
@@ -183,14 +185,16 @@ private slots:
         row("range, PercPerda", K::DataAccess,
             "150 is not a valid value for field 'PercPerda'. The allowed range is 0 to 100", {}, false)
             << true << kAttention << info
-            << QStringLiteral("O Valor Informado de: <150%> é Inválido!!  O Valor do Campo  <Percentual da Perda>  deve "
-                              "estar entre  <0>  e  <100%>")
+            << QStringLiteral(
+                   "O Valor Informado de: <150%> é Inválido!!  O Valor do Campo  <Percentual da Perda>  deve "
+                   "estar entre  <0>  e  <100%>")
             << false << false;
         row("range, Desconto holds 'to'", K::DataAccessLayer,
             "1000 is not a valid value for field 'Desconto'. The allowed range is 10 to 50", {}, false)
             << true << kAttention << info
-            << QStringLiteral("O Valor Informado de: <1000%> é Inválido!!  O Valor do Campo  <Desconto>  deve estar entre  "
-                              "<10>  e  <50%>")
+            << QStringLiteral(
+                   "O Valor Informado de: <1000%> é Inválido!!  O Valor do Campo  <Desconto>  deve estar entre  "
+                   "<10>  e  <50%>")
             << false << false;
         row("any other text of our layer", K::DataAccessLayer,
             "Dynamic SQL Error\nSQL error code = -204\nTable unknown\nFOO", {335544569}, false)
@@ -208,8 +212,8 @@ private slots:
             << true << kAttention << info << kFailure + kUnable << true << true;
         row("attachment ended, told by its code", K::DataAccessLayer, "connection shutdown", {335544856}, false)
             << true << kAttention << info << kFailure + "connection shutdown" << false << true;
-        row("read error, told by its code", K::DataAccessLayer, "Error reading data from the connection.",
-            {335544726}, false)
+        row("read error, told by its code", K::DataAccessLayer, "Error reading data from the connection.", {335544726},
+            false)
             << true << kAttention << info << kFailure + "Error reading data from the connection." << false << true;
         row("same words without codes elsewhere", K::DataAccess, "connection shutdown", {}, false)
             << true << kAttention << info << "connection shutdown" << false << false;
@@ -231,13 +235,13 @@ private slots:
         row("table unknown, name to the end", K::Other, "Table unknown\nPRODUTOS", {}, false)
             << true << kStructure << info
             << "A Tabela \"PRODUTOS\" não foi encontrada no banco de dados !! \r" + kUpdateFiles + "\r" + kHowToUpdate
-                   + "\r\r" + kTabdefUpdater
+                + "\r\r" + kTabdefUpdater
             << false << false;
         row("column unknown, name to the line feed", K::Other,
             "Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nP.NOME\nAt line 1, column 8", {}, false)
             << true << kStructure << info
             << "O Campo \"P.NOME\" não foi encontrado na tabela !! \r" + kUpdateFiles + "\r" + kHowToUpdate + "\r\r"
-                   + kTabdefUpdaterModule
+                + kTabdefUpdaterModule
             << false << false;
         row("anything else", K::Other, "boom", {}, false)
             << true << kAttention << info << "O seguinte erro ocorreu...\rErro:boom" << false << false;
@@ -267,7 +271,8 @@ private slots:
     void subclassesCountAsTheirKind()
     {
         // EIBInterBaseError and EFDException are data-access errors too; the first kind that fits wins.
-        QCOMPARE(classifyException(std::make_exception_ptr(EIBInterBaseError("x", 1))).kind, ExceptionKind::ClientStatus);
+        QCOMPARE(classifyException(std::make_exception_ptr(EIBInterBaseError("x", 1))).kind,
+                 ExceptionKind::ClientStatus);
         QCOMPARE(classifyException(std::make_exception_ptr(EFDException("x"))).kind, ExceptionKind::DataAccessLayer);
     }
 
@@ -288,8 +293,9 @@ private slots:
         params.password = QStringLiteral("segredo");
         params.role = QStringLiteral("RoleName");
         const QString list = maskedParameterList(params);
-        QCOMPARE(list, QStringLiteral("database=srv01:/dados/VEXO2025.FDB\ruser=***********\rpassword=***********\r"
-                                      "role=RoleName\rcharset=WIN1252\rdialect=3"));
+        QCOMPARE(list,
+                 QStringLiteral("database=srv01:/dados/VEXO2025.FDB\ruser=***********\rpassword=***********\r"
+                                "role=RoleName\rcharset=WIN1252\rdialect=3"));
     }
 };
 

@@ -48,10 +48,11 @@ private slots:
         QTest::addColumn<MsgDlgButtons>("buttons");
         QTest::addColumn<bool>("html");
         const MsgDlgButtons ok(MsgDlgButton::OK);
-        QTest::newRow("export confirmation") << "Salvo em:\r\r/opt/vexo/Log.xml" << MsgDlgType::Information << ok << false;
+        QTest::newRow("export confirmation")
+            << "Salvo em:\r\r/opt/vexo/Log.xml" << MsgDlgType::Information << ok << false;
         QTest::newRow("a < b") << "a < b" << MsgDlgType::Warning << ok << false;
-        QTest::newRow("mark-up, OK and Cancel") << "<p>x</p>" << MsgDlgType::Error << (MsgDlgButton::OK | MsgDlgButton::Cancel)
-                                              << false;
+        QTest::newRow("mark-up, OK and Cancel")
+            << "<p>x</p>" << MsgDlgType::Error << (MsgDlgButton::OK | MsgDlgButton::Cancel) << false;
         QTest::newRow("mark-up, OK") << "<p>x</p>" << MsgDlgType::Error << ok << true;
         QTest::newRow("custom mark-up") << "a<br/>b" << MsgDlgType::Custom << ok << true;
     }
@@ -112,7 +113,8 @@ private slots:
 
     void tallPageTakesTheWorkArea()
     {
-        const auto dialog = TVEXOMsgDlgHTMLUtil::createDialog(QString("<p>linha</p>").repeated(40), MsgDlgType::Warning);
+        const auto dialog = TVEXOMsgDlgHTMLUtil::createDialog(QString("<p>linha</p>").repeated(40),
+                                                              MsgDlgType::Warning);
         const int workArea = dialog->screen()->availableGeometry().height();
         const int frame = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog.get());
         QVERIFY(25 * 80 + 50 + frame > workArea - 50);

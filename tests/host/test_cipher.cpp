@@ -35,17 +35,17 @@ private slots:
         // "xy" reversed is "yx": 'y' meets the second key character ('B' + 1), 'x' the first ('A' + 2).
         QTest::newRow("first position uses the second key character")
             << QStringLiteral("AB") << QStringLiteral("xy") << QStringLiteral(":;") << QStringLiteral("3A3B");
-        QTest::newRow("one-character key") << QStringLiteral("#") << QStringLiteral("abc") << QStringLiteral("GGG")
-                                           << QStringLiteral("474747");
-        QTest::newRow("digits under the test key") << kTestKey << QStringLiteral("12345")
-                                                   << QStringLiteral("A\t}[O") << QStringLiteral("41097D5B4F");
+        QTest::newRow("one-character key")
+            << QStringLiteral("#") << QStringLiteral("abc") << QStringLiteral("GGG") << QStringLiteral("474747");
+        QTest::newRow("digits under the test key")
+            << kTestKey << QStringLiteral("12345") << QStringLiteral("A\t}[O") << QStringLiteral("41097D5B4F");
         QTest::newRow("accents") << kTestKey << QStringLiteral("Ação") << codes({0x1B, 0xDE, 0xA9, 0x28})
                                  << QStringLiteral("1BDEA928");
-        QTest::newRow("four punctuation characters") << QStringLiteral("!@#$") << QStringLiteral("MASTER")
-                                                     << codes({0x13, 0x60, 0x73, 0x76, 0x04, 0x64})
-                                                     << QStringLiteral("136073760464");
-        QTest::newRow("high byte passes through") << QStringLiteral("AB") << codes({0x03A9}) << codes({0x03EA})
-                                                  << QStringLiteral("EA");
+        QTest::newRow("four punctuation characters")
+            << QStringLiteral("!@#$") << QStringLiteral("MASTER") << codes({0x13, 0x60, 0x73, 0x76, 0x04, 0x64})
+            << QStringLiteral("136073760464");
+        QTest::newRow("high byte passes through")
+            << QStringLiteral("AB") << codes({0x03A9}) << codes({0x03EA}) << QStringLiteral("EA");
         QTest::newRow("empty text") << kTestKey << QString() << QString() << QString();
     }
 
@@ -133,7 +133,8 @@ private slots:
 
     void theDefaultKeyIsTheViewerKey()
     {
-        auditra::DeploySettings::useFile(qEnvironmentVariable("AUDITRA_SOURCE_DIR") + QStringLiteral("/tests/deploy.ini"));
+        auditra::DeploySettings::useFile(qEnvironmentVariable("AUDITRA_SOURCE_DIR")
+                                         + QStringLiteral("/tests/deploy.ini"));
         QCOMPARE(TEvCriptografa().Key(), QStringLiteral("TestViewerKey#1"));
         auditra::DeploySettings::resetInstance();
     }

@@ -34,7 +34,8 @@ public:
     explicit MainModule(const QStringList& arguments)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(AUDITRA_SUITE_SIM), QStringList{QStringLiteral("--deploy"), deployFile()} + arguments);
+        m_process.start(QStringLiteral(AUDITRA_SUITE_SIM),
+                        QStringList{QStringLiteral("--deploy"), deployFile()} + arguments);
         while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
         }
         const QByteArray line = m_process.readLine().trimmed();
@@ -115,8 +116,8 @@ private slots:
         QTest::newRow("design mode") << QStringList() << QStringList{QStringLiteral("x"), QStringLiteral("design")}
                                      << QStringList() << true << true;
         QTest::newRow("no main-module window") << QStringList() << token << QStringList{M1, M3} << false << false;
-        QTest::newRow("wrong authenticator echo") << with({"--authenticator-echo", "TESTAUTH1"}) << token
-                                                  << QStringList{M1, M3} << false << true;
+        QTest::newRow("wrong authenticator echo")
+            << with({"--authenticator-echo", "TESTAUTH1"}) << token << QStringList{M1, M3} << false << true;
         QTest::newRow("logged-in mark F") << with({"--logado", "F"}) << token << QStringList{M2, M3} << false << false;
         QTest::newRow("no permission mark") << with({"--permissao", "N"}) << token << QStringList{M3} << false << true;
         QTest::newRow("passes") << running << token << QStringList() << true << true;
@@ -128,15 +129,17 @@ private slots:
 
         // Exact words and marks.
         const QStringList prax{QStringLiteral("--class"), QStringLiteral("TFrmPrincipalPX")};
-        QTest::newRow("PRAX selects the other product line") << prax << QStringList{QStringLiteral("PRAX")}
-                                                             << QStringList() << true << true;
-        QTest::newRow("prax in lower case does not") << prax << QStringList{QStringLiteral("prax")}
-                                                     << QStringList{M1, M3} << false << false;
-        QTest::newRow("PRAX does not find the VEXO window") << running << QStringList{QStringLiteral("PRAX")}
-                                                            << QStringList{M1, M3} << false << false;
-        QTest::newRow("Design is not design mode") << QStringList() << QStringList{QStringLiteral("x"), QStringLiteral("Design")}
-                                                   << QStringList{M1, M3} << false << false;
-        QTest::newRow("logged-in mark FALSE passes") << with({"--logado", "FALSE"}) << token << QStringList() << true << false;
+        QTest::newRow("PRAX selects the other product line")
+            << prax << QStringList{QStringLiteral("PRAX")} << QStringList() << true << true;
+        QTest::newRow("prax in lower case does not")
+            << prax << QStringList{QStringLiteral("prax")} << QStringList{M1, M3} << false << false;
+        QTest::newRow("PRAX does not find the VEXO window")
+            << running << QStringList{QStringLiteral("PRAX")} << QStringList{M1, M3} << false << false;
+        QTest::newRow("Design is not design mode")
+            << QStringList() << QStringList{QStringLiteral("x"), QStringLiteral("Design")} << QStringList{M1, M3}
+            << false << false;
+        QTest::newRow("logged-in mark FALSE passes")
+            << with({"--logado", "FALSE"}) << token << QStringList() << true << false;
         QTest::newRow("logged-in mark f passes") << with({"--logado", "f"}) << token << QStringList() << true << false;
         QTest::newRow("permission mark S") << with({"--permissao", "S"}) << token << QStringList{M3} << false << true;
         QTest::newRow("permission mark t") << with({"--permissao", "t"}) << token << QStringList{M3} << false << true;
@@ -172,11 +175,11 @@ private slots:
     void theSessionComesFromTheReply()
     {
         const MainModule principal({QStringLiteral("--login"), QStringLiteral("JOSÉ"), QStringLiteral("--nome"),
-                                    QStringLiteral("José da Conceição"), QStringLiteral("--codigo"), QStringLiteral("4711"),
-                                    QStringLiteral("--campo2"), QStringLiteral("dois"), QStringLiteral("--campo5"),
-                                    QStringLiteral("ABCDE"), QStringLiteral("--campo6"), QStringLiteral("seis"),
-                                    QStringLiteral("--db"), QStringLiteral("12"), QStringLiteral("--campo12"),
-                                    QStringLiteral("doze")});
+                                    QStringLiteral("José da Conceição"), QStringLiteral("--codigo"),
+                                    QStringLiteral("4711"), QStringLiteral("--campo2"), QStringLiteral("dois"),
+                                    QStringLiteral("--campo5"), QStringLiteral("ABCDE"), QStringLiteral("--campo6"),
+                                    QStringLiteral("seis"), QStringLiteral("--db"), QStringLiteral("12"),
+                                    QStringLiteral("--campo12"), QStringLiteral("doze")});
         QVERIFY(principal.ready());
         const RecordingMessageService shown;
         UserSession sessao;

@@ -73,9 +73,8 @@ private slots:
     void requestLayout()
     {
         const TEvCriptografa cipher(kKey);
-        const QByteArray record =
-            handshake::encodeRequest({QStringLiteral("305419896"), QStringLiteral("TESTAUTH305419896"), QStringLiteral("0")},
-                                     cipher);
+        const QByteArray record = handshake::encodeRequest(
+            {QStringLiteral("305419896"), QStringLiteral("TESTAUTH305419896"), QStringLiteral("0")}, cipher);
         QCOMPARE(record.size(), qsizetype{303});
         QCOMPARE(fieldText(record, 0), cipher.TextToCriptoHex(QStringLiteral("305419896")).toLatin1());
         QCOMPARE(fieldText(record, 101), cipher.TextToCriptoHex(QStringLiteral("TESTAUTH305419896")).toLatin1());
@@ -108,7 +107,8 @@ private slots:
     {
         const TEvCriptografa cipher(kKey);
         const handshake::Reply sent = sampleReply();
-        const std::optional<handshake::Reply> read = handshake::decodeReply(handshake::encodeReply(sent, cipher), cipher);
+        const std::optional<handshake::Reply> read = handshake::decodeReply(handshake::encodeReply(sent, cipher),
+                                                                            cipher);
         QVERIFY(read);
         QCOMPARE(read->login, sent.login);
         QCOMPARE(read->name, sent.name);
@@ -166,7 +166,8 @@ private slots:
     void aShortRequestIsRefused()
     {
         const TEvCriptografa cipher(kKey);
-        QByteArray record = handshake::encodeRequest({QStringLiteral("1"), QStringLiteral("A1"), QStringLiteral("0")}, cipher);
+        QByteArray record = handshake::encodeRequest({QStringLiteral("1"), QStringLiteral("A1"), QStringLiteral("0")},
+                                                     cipher);
         QCOMPARE(handshake::decodeRequest(record, cipher)->authenticator, QStringLiteral("A1"));
         record.chop(1);
         QVERIFY(!handshake::decodeRequest(record, cipher));
@@ -182,7 +183,8 @@ private slots:
         QTest::newRow("configured entity exists") << QStringLiteral("7") << rows << false << QStringLiteral("7");
         QTest::newRow("configured value is trimmed") << QStringLiteral("  9 ") << rows << false << QStringLiteral("9");
         QTest::newRow("unknown entity gives the first") << QStringLiteral("5") << rows << false << QStringLiteral("3");
-        QTest::newRow("unknown entity, empty table") << QStringLiteral("5") << QStringList() << false << QStringLiteral("5");
+        QTest::newRow("unknown entity, empty table")
+            << QStringLiteral("5") << QStringList() << false << QStringLiteral("5");
         QTest::newRow("nothing configured gives the first") << QString() << rows << false << QStringLiteral("3");
         QTest::newRow("nothing configured, empty table") << QString() << QStringList() << false << QString();
         QTest::newRow("database error") << QStringLiteral("7") << rows << true << QString();

@@ -127,7 +127,8 @@ private slots:
         QVERIFY(receiver.handle() != 0);
         QCOMPARE(findWindow(QStringLiteral("TestReceiver")), receiver.handle());
         QCOMPARE(findWindow(QStringLiteral("testreceiver")), WindowHandle{0});
-        QVERIFY(QFileInfo::exists(windowsDir() + QStringLiteral("/TestReceiver.") + QString::number(receiver.handle())));
+        QVERIFY(
+            QFileInfo::exists(windowsDir() + QStringLiteral("/TestReceiver.") + QString::number(receiver.handle())));
 
         const QByteArray block(kMaxCopyDataSize, 'x'); // larger than a socket buffer
         const SendResult result = sendCopyData(receiver.handle(), 7, 9, block);
@@ -158,8 +159,8 @@ private slots:
         QTest::newRow("WM_COPYDATA") << QByteArray("VXWM" + le32(74) + tail) << true;
         QTest::newRow("wrong magic") << QByteArray("VXWN" + le32(74) + tail) << false;
         QTest::newRow("unknown message") << QByteArray("VXWM" + le32(75) + tail) << false;
-        QTest::newRow("block over 1 MiB") << QByteArray("VXWM" + le32(74) + le64(5) + le64(6) + le32(kMaxCopyDataSize + 1))
-                                          << false;
+        QTest::newRow("block over 1 MiB")
+            << QByteArray("VXWM" + le32(74) + le64(5) + le64(6) + le32(kMaxCopyDataSize + 1)) << false;
     }
 
     void wireForm()
@@ -227,7 +228,8 @@ private slots:
     // a sender behind them timed out.
     void silentConnectionsDoNotHoldOtherSenders()
     {
-        const ReceiverThread receiver(QStringLiteral("TestCrowd"), [](const CopyData& message) { return message.dwData; });
+        const ReceiverThread receiver(QStringLiteral("TestCrowd"),
+                                      [](const CopyData& message) { return message.dwData; });
         const QString path = windowsDir() + QStringLiteral("/TestCrowd.") + QString::number(receiver.handle());
         std::vector<int> silent;
         for (int i = 0; i < 40; ++i) { // more than the window reads at once
@@ -250,7 +252,8 @@ private slots:
             replied = true;
             return quint64{1};
         });
-        const int silent = connectRaw(windowsDir() + QStringLiteral("/TestBusyRequester.") + QString::number(requester.handle()));
+        const int silent = connectRaw(windowsDir() + QStringLiteral("/TestBusyRequester.")
+                                      + QString::number(requester.handle()));
         QVERIFY(silent >= 0);
         const ReceiverThread peer(QStringLiteral("TestBusyPeer"), [](const CopyData& message) {
             return sendCopyData(static_cast<WindowHandle>(message.wParam), 0, 0, QByteArray("reply"), 3s).result + 1;
@@ -360,7 +363,8 @@ private slots:
         }
         const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        QVERIFY_THROWS_EXCEPTION(Exception, MessageWindow(QStringLiteral("TestRefused"), [](const CopyData&) { return quint64{0}; }));
+        QVERIFY_THROWS_EXCEPTION(
+            Exception, MessageWindow(QStringLiteral("TestRefused"), [](const CopyData&) { return quint64{0}; }));
         QVERIFY_THROWS_EXCEPTION(Exception, findWindow(QStringLiteral("TestRefused")));
         qputenv("XDG_RUNTIME_DIR", saved);
     }
@@ -371,7 +375,8 @@ private slots:
         qunsetenv("XDG_RUNTIME_DIR");
         {
             const MessageWindow window(QStringLiteral("TestTmpFolder"), [](const CopyData&) { return quint64{0}; });
-            QVERIFY(QFileInfo::exists(QStringLiteral("/tmp/vexo-windows-%1/TestTmpFolder.%2").arg(::geteuid()).arg(window.handle())));
+            QVERIFY(QFileInfo::exists(
+                QStringLiteral("/tmp/vexo-windows-%1/TestTmpFolder.%2").arg(::geteuid()).arg(window.handle())));
         }
         qputenv("XDG_RUNTIME_DIR", saved);
     }

@@ -17,13 +17,12 @@ QString debugText(const T& value)
 
 } // namespace auditra::test
 
-#define CASE_COMPARE(label, actual, expected)                                                  \
-    do {                                                                                       \
-        const auto& caseActual = (actual);                                                     \
-        const auto& caseExpected = (expected);                                                 \
-        QVERIFY2(caseActual == caseExpected,                                                   \
-                 qPrintable(QString(label) + QStringLiteral(": ") + QString::fromUtf8(#actual) \
-                            + QStringLiteral(" is ") + ::auditra::test::debugText(caseActual)  \
-                            + QStringLiteral(", expected ")                                    \
-                            + ::auditra::test::debugText(caseExpected)));                      \
+#define CASE_COMPARE(label, actual, expected)                                                                          \
+    do {                                                                                                               \
+        const auto& caseActual = (actual);                                                                             \
+        const auto& caseExpected = (expected);                                                                         \
+        QVERIFY2(caseActual == caseExpected,                                                                           \
+                 qPrintable(QString(label) + QStringLiteral(": ") + QString::fromUtf8(#actual)                         \
+                            + QStringLiteral(" is ") + ::auditra::test::debugText(caseActual)                          \
+                            + QStringLiteral(", expected ") + ::auditra::test::debugText(caseExpected)));              \
     } while (false)

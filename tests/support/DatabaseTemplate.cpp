@@ -22,8 +22,7 @@ QByteArray schemaFingerprint()
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     const QString root = sourceDir();
-    for (const QString& part : {QStringLiteral("/db/schema-common.sql"),
-                                QStringLiteral("/db/entity-structure.sql"),
+    for (const QString& part : {QStringLiteral("/db/schema-common.sql"), QStringLiteral("/db/entity-structure.sql"),
                                 QStringLiteral("/db/triggers-log.sql"), kCreateDatabase}) {
         QFile file(root + part);
         if (!file.open(QIODevice::ReadOnly))
@@ -33,8 +32,8 @@ QByteArray schemaFingerprint()
     return hash.result().toHex().left(16);
 }
 
-void createDatabase(const QString& path, EntityStructure structure, LogTriggers triggers,
-                    const QString& user, const QString& password)
+void createDatabase(const QString& path, EntityStructure structure, LogTriggers triggers, const QString& user,
+                    const QString& password)
 {
     QStringList arguments{path, user, QStringLiteral("-")};
     if (structure == EntityStructure::Without)
@@ -55,8 +54,7 @@ void createDatabase(const QString& path, EntityStructure structure, LogTriggers 
 
 } // namespace
 
-QString databaseTemplate(EntityStructure structure, LogTriggers triggers, const QString& user,
-                         const QString& password)
+QString databaseTemplate(EntityStructure structure, LogTriggers triggers, const QString& user, const QString& password)
 {
     // Per user: the embedded engine leaves its files readable by their creator only.
     const QString folder = QStringLiteral("/tmp/auditra-tests/templates-%1").arg(::getuid());
@@ -64,8 +62,7 @@ QString databaseTemplate(EntityStructure structure, LogTriggers triggers, const 
                              .arg(folder, QString::fromLatin1(schemaFingerprint()),
                                   structure == EntityStructure::With ? QStringLiteral("entity")
                                                                      : QStringLiteral("plain"),
-                                  triggers == LogTriggers::With ? QStringLiteral("-triggers")
-                                                                : QString());
+                                  triggers == LogTriggers::With ? QStringLiteral("-triggers") : QString());
     if (QFile::exists(path))
         return path;
 

@@ -12,7 +12,6 @@ enum class LogTriggers { Without, With };
 // The template file for the variant, built on first use with tools/demo-data/create-database on
 // the embedded engine. Templates are keyed by the content of the schema scripts, so a changed
 // script gets a fresh template; concurrent test programs share them.
-QString databaseTemplate(EntityStructure structure, LogTriggers triggers, const QString& user,
-                         const QString& password);
+QString databaseTemplate(EntityStructure structure, LogTriggers triggers, const QString& user, const QString& password);
 
 } // namespace auditra::test

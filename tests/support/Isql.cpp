@@ -27,8 +27,7 @@ QString Isql::run(const QString& database, const QString& script) const
     environment.insert(QStringLiteral("ISC_USER"), m_user);
     environment.insert(QStringLiteral("ISC_PASSWORD"), m_password);
 
-    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"),
-                          QStringLiteral("UTF8")};
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8")};
     if (!database.isEmpty())
         arguments << database;
 
@@ -47,8 +46,7 @@ QString Isql::run(const QString& database, const QString& script) const
         const QString errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
         throw std::runtime_error(
             QStringLiteral("isql-fb failed on %1:\n%2\n--- script ---\n%3")
-                .arg(database.isEmpty() ? QStringLiteral("(new database)") : database, errors,
-                     script.left(2000))
+                .arg(database.isEmpty() ? QStringLiteral("(new database)") : database, errors, script.left(2000))
                 .toStdString());
     }
     return output;

@@ -37,8 +37,7 @@ QString applicationPassword()
 } // namespace
 
 TestDatabase::TestDatabase(EntityStructure structure, LogTriggers triggers)
-    : m_filePath(kFolder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::Id128)
-                 + QStringLiteral(".fdb")),
+    : m_filePath(kFolder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb")),
       m_password(applicationPassword()),
       m_isql(kUser, m_password)
 {
@@ -46,9 +45,9 @@ TestDatabase::TestDatabase(EntityStructure structure, LogTriggers triggers)
     const QString source = databaseTemplate(structure, triggers, kUser, m_password);
     // The copy is ours; the server, running as another user, must be able to write it.
     if (!QFile::copy(source, m_filePath)
-        || !QFile::setPermissions(m_filePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                  | QFile::WriteGroup | QFile::ReadOther
-                                                  | QFile::WriteOther)) {
+        || !QFile::setPermissions(m_filePath,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                      | QFile::ReadOther | QFile::WriteOther)) {
         throw std::runtime_error("cannot copy the template database to " + m_filePath.toStdString());
     }
 }

@@ -16,8 +16,7 @@ QString deployValue(const QString& key)
 {
     const QString root = sourceDir();
     QProcess process;
-    process.start(root + QStringLiteral("/scripts/deploy-value"),
-                  {root + QStringLiteral("/tests/deploy.ini"), key});
+    process.start(root + QStringLiteral("/scripts/deploy-value"), {root + QStringLiteral("/tests/deploy.ini"), key});
     process.waitForFinished();
     const QString value = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || value.isEmpty())

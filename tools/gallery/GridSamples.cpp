@@ -27,11 +27,10 @@ TClientDataSet* AuditRecords(QObject* parent, bool marked)
         rows.push_back({QString::fromLatin1(marked && id % 4 == 0 ? "S" : "N"), QDate(2025, 5, 20).addDays(-3 * id),
                         QString::fromLatin1(actions[id % 5]), QString::fromLatin1(users[id * 3 % 5])});
     auto* cds = new TClientDataSet(parent);
-    cds->setDataPacket({Field(QStringLiteral("MARCA"), FieldType::FixedChar, 1),
-                        Field(QStringLiteral("DATA"), FieldType::Date),
-                        Field(QStringLiteral("ACAO"), FieldType::String, 10),
-                        Field(QStringLiteral("USUARIO"), FieldType::String, 10)},
-                       std::move(rows));
+    cds->setDataPacket(
+        {Field(QStringLiteral("MARCA"), FieldType::FixedChar, 1), Field(QStringLiteral("DATA"), FieldType::Date),
+         Field(QStringLiteral("ACAO"), FieldType::String, 10), Field(QStringLiteral("USUARIO"), FieldType::String, 10)},
+        std::move(rows));
     return cds;
 }
 

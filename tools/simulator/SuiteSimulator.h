@@ -12,11 +12,11 @@
 namespace auditra {
 
 struct SimulatedAnswer {
-    handshake::Reply values;                   // the authenticator is echoed unless echo is given
-    std::optional<QString> authenticatorEcho;  // a wrong echo
-    bool shortReply = false;                   // one byte short of the layout
-    bool noReply = false;                      // answer the request without replying
-    std::chrono::milliseconds stall{0};        // delay before answering the request
+    handshake::Reply values;                  // the authenticator is echoed unless echo is given
+    std::optional<QString> authenticatorEcho; // a wrong echo
+    bool shortReply = false;                  // one byte short of the layout
+    bool noReply = false;                     // answer the request without replying
+    std::chrono::milliseconds stall{0};       // delay before answering the request
 };
 
 class SuiteSimulator {

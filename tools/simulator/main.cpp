@@ -24,16 +24,21 @@ struct TextOption {
 };
 
 const TextOption kTextOptions[] = {
-    {QStringLiteral("login"), QStringLiteral("Login of the suite user."), QStringLiteral("DEMO"), &handshake::Reply::login},
-    {QStringLiteral("nome"), QStringLiteral("User name."), QStringLiteral("Usuário de Demonstração"), &handshake::Reply::name},
+    {QStringLiteral("login"), QStringLiteral("Login of the suite user."), QStringLiteral("DEMO"),
+     &handshake::Reply::login},
+    {QStringLiteral("nome"), QStringLiteral("User name."), QStringLiteral("Usuário de Demonstração"),
+     &handshake::Reply::name},
     {QStringLiteral("codigo"), QStringLiteral("The user's code."), QStringLiteral("1"), &handshake::Reply::code},
     {QStringLiteral("campo2"), QStringLiteral("Second text of the session."), QString(), &handshake::Reply::field2},
     {QStringLiteral("campo5"), QStringLiteral("Short code."), QStringLiteral("1"), &handshake::Reply::field5},
     {QStringLiteral("campo6"), QStringLiteral("Sixth text of the session."), QString(), &handshake::Reply::field6},
-    {QStringLiteral("campo12"), QStringLiteral("Twelfth text of the session."), QStringLiteral("-1"), &handshake::Reply::field12},
+    {QStringLiteral("campo12"), QStringLiteral("Twelfth text of the session."), QStringLiteral("-1"),
+     &handshake::Reply::field12},
     {QStringLiteral("db"), QStringLiteral("Entity number."), QStringLiteral("1"), &handshake::Reply::db},
-    {QStringLiteral("logado"), QStringLiteral("Logged-in mark (\"T\" or \"F\")."), QStringLiteral("T"), &handshake::Reply::loggedIn},
-    {QStringLiteral("permissao"), QStringLiteral("Permission mark (\"T\" allows)."), QStringLiteral("T"), &handshake::Reply::permission},
+    {QStringLiteral("logado"), QStringLiteral("Logged-in mark (\"T\" or \"F\")."), QStringLiteral("T"),
+     &handshake::Reply::loggedIn},
+    {QStringLiteral("permissao"), QStringLiteral("Permission mark (\"T\" allows)."), QStringLiteral("T"),
+     &handshake::Reply::permission},
 };
 
 int fail(const QString& message)
@@ -51,8 +56,8 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays the suite's main module in the viewer's handshake."));
     parser.addHelpOption();
-    const QCommandLineOption deploy(QStringLiteral("deploy"), QStringLiteral("Deployment settings file (handshake key)."),
-                                    QStringLiteral("file"));
+    const QCommandLineOption deploy(
+        QStringLiteral("deploy"), QStringLiteral("Deployment settings file (handshake key)."), QStringLiteral("file"));
     const QCommandLineOption className(QStringLiteral("class"), QStringLiteral("Window class of the main module."),
                                        QStringLiteral("name"), QStringLiteral("TFrmPrincipalVEXO8"));
     const QCommandLineOption echo(QStringLiteral("authenticator-echo"),

@@ -110,11 +110,20 @@ QString escapeTsv(const QString& value)
     out.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        default: out += c;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -129,10 +138,10 @@ int search(const QStringList& arguments)
     parser.addHelpOption();
     for (const FilterOption& o : kFilterOptions)
         parser.addOption({QString::fromLatin1(o.name), QString::fromLatin1(o.help), QStringLiteral("text")});
-    parser.addOption({QStringLiteral("entidade"), QStringLiteral("entity to select (-1: none)"),
-                      QStringLiteral("n"), QStringLiteral("-1")});
-    parser.addOption({QStringLiteral("config-dir"), QStringLiteral("folder of VEXO.INI and deploy.ini"),
-                      QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("entidade"), QStringLiteral("entity to select (-1: none)"), QStringLiteral("n"),
+                      QStringLiteral("-1")});
+    parser.addOption(
+        {QStringLiteral("config-dir"), QStringLiteral("folder of VEXO.INI and deploy.ini"), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("sql"), QStringLiteral("print the query text only (no database)")});
     parser.addOption({QStringLiteral("where"),
                       QStringLiteral("print the search's conditions only, the text between FROM LOG_DB and "
@@ -160,7 +169,7 @@ int search(const QStringList& arguments)
     const bool where = parser.isSet(QStringLiteral("where"));
     if (where || parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
         const SearchQuery query = buildQuery(filter, entityFilterClause(entidade, {}, QStringLiteral("AND")),
-                                                entityFilterClause(entidade, {}, QStringLiteral("WHERE")));
+                                             entityFilterClause(entidade, {}, QStringLiteral("WHERE")));
         if (const auto* failure = std::get_if<SearchFailure>(&query)) {
             printError(failure->message);
             return InvalidFilter;

@@ -44,8 +44,13 @@ public:
     }
     AsciiValue& isoTime(QTime time)
     {
-        return digits(time.hour(), 2).put(':').digits(time.minute(), 2).put(':').digits(time.second(), 2)
-            .put('.').digits(time.msec(), 3);
+        return digits(time.hour(), 2)
+            .put(':')
+            .digits(time.minute(), 2)
+            .put(':')
+            .digits(time.second(), 2)
+            .put('.')
+            .digits(time.msec(), 3);
     }
 
 private:
@@ -76,21 +81,36 @@ QString formattedValue(const FieldDef& field, const QVariant& value)
 QString datasetTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::String: return QStringLiteral("string");
-    case FieldType::FixedChar: return QStringLiteral("char");
-    case FieldType::SmallInt: return QStringLiteral("smallint");
-    case FieldType::Integer: return QStringLiteral("integer");
-    case FieldType::BigInt: return QStringLiteral("bigint");
-    case FieldType::Numeric: return QStringLiteral("numeric");
-    case FieldType::Float: return QStringLiteral("float");
-    case FieldType::Double: return QStringLiteral("double");
-    case FieldType::Date: return QStringLiteral("date");
-    case FieldType::Time: return QStringLiteral("time");
-    case FieldType::Timestamp: return QStringLiteral("timestamp");
-    case FieldType::Boolean: return QStringLiteral("boolean");
-    case FieldType::Memo: return QStringLiteral("memo");
-    case FieldType::Blob: return QStringLiteral("blob");
-    case FieldType::Unknown: break;
+    case FieldType::String:
+        return QStringLiteral("string");
+    case FieldType::FixedChar:
+        return QStringLiteral("char");
+    case FieldType::SmallInt:
+        return QStringLiteral("smallint");
+    case FieldType::Integer:
+        return QStringLiteral("integer");
+    case FieldType::BigInt:
+        return QStringLiteral("bigint");
+    case FieldType::Numeric:
+        return QStringLiteral("numeric");
+    case FieldType::Float:
+        return QStringLiteral("float");
+    case FieldType::Double:
+        return QStringLiteral("double");
+    case FieldType::Date:
+        return QStringLiteral("date");
+    case FieldType::Time:
+        return QStringLiteral("time");
+    case FieldType::Timestamp:
+        return QStringLiteral("timestamp");
+    case FieldType::Boolean:
+        return QStringLiteral("boolean");
+    case FieldType::Memo:
+        return QStringLiteral("memo");
+    case FieldType::Blob:
+        return QStringLiteral("blob");
+    case FieldType::Unknown:
+        break;
     }
     return QStringLiteral("unknown");
 }

@@ -66,9 +66,7 @@ void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target)
 {
     if (semResultado(dmLog.cdsPesq))
         return;
-    const auto tell = [](const QString& text) {
-        MostraMensagem(text, MsgDlgType::Information, MsgDlgButton::OK);
-    };
+    const auto tell = [](const QString& text) { MostraMensagem(text, MsgDlgType::Information, MsgDlgButton::OK); };
     try {
         const XmlExportTarget where = target();
         const QString path = QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("Log.xml")));

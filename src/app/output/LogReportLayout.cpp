@@ -10,8 +10,10 @@ namespace auditra {
 using namespace reportbands;
 
 LogReportLayout::LogReportLayout(PageSink sink, double detailTop)
-    : m_sink(std::move(sink)), m_lineHeight(m_fonts.metrics(ReportFont::Regular8).lineSpacing()),
-      m_detailTop(detailTop), m_y(detailTop)
+    : m_sink(std::move(sink)),
+      m_lineHeight(m_fonts.metrics(ReportFont::Regular8).lineSpacing()),
+      m_detailTop(detailTop),
+      m_y(detailTop)
 {
 }
 
@@ -57,7 +59,7 @@ void LogReportLayout::addFixedPart(const LogReportRecord& r)
     const struct {
         const ReportBox& box;
         const QString& text;
-    } fields[] = {{kData, r.data}, {kHora, r.hora}, {kAcao, r.acao}, {kTabela, r.tabela},
+    } fields[] = {{kData, r.data}, {kHora, r.hora}, {kAcao, r.acao},      {kTabela, r.tabela},
                   {kDb, r.db},     {kCpf, r.cpf},   {kUsuario, r.usuario}};
     for (const auto& f : fields)
         m_page.texts.append(boxText(m_fonts, origin, f.box, ReportFont::Regular10, f.text, TextFit::Clip));

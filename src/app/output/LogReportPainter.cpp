@@ -29,8 +29,7 @@ constexpr int kConteudoMaxLines = 1 + int((kFooterTop - kDetailTop - kDetailHeig
 // The text in lines no wider than the widths (the second for every further line), broken after a
 // blank where one is on the line and anywhere inside a word too long for a line; joined, the
 // lines give the text back.
-QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double firstWidth, double width,
-                    int maxLines)
+QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double firstWidth, double width, int maxLines)
 {
     QStringList lines;
     QString rest = text;
@@ -114,7 +113,8 @@ QList<ReportText> LogReportPainter::headerTexts(int pageNumber, int pageCount) c
     } labels[] = {
         {{10.319, 3.969, 50.800, 5.027}, ReportFont::Bold12, QStringLiteral("Quintara S/C Ltda Software")},
         {{10.319, 13.494, 50.800, 3.969}, ReportFont::Bold10, QStringLiteral("Auditra - Visualizador de Log")},
-        {{164.571, 13.494, 21.696, 3.969}, ReportFont::Regular10,
+        {{164.571, 13.494, 21.696, 3.969},
+         ReportFont::Regular10,
          QStringLiteral("Página %1 de %2").arg(pageNumber).arg(pageCount)},
         {{10.319, 18.521, 10.848, 3.969}, ReportFont::Regular10, QStringLiteral("Filtros:")},
         {{24.077, 18.521, 48.154, 3.969}, ReportFont::Regular10, m_header.data},
@@ -137,8 +137,8 @@ QList<ReportText> LogReportPainter::headerTexts(int pageNumber, int pageCount) c
     };
     QList<ReportText> texts;
     for (const auto& l : labels) // labels grow with their text; the page count ends at the right rule
-        texts.append(boxText(m_fonts, origin, l.box, l.font, l.text,
-                             &l == &labels[2] ? TextFit::GrowLeft : TextFit::Grow));
+        texts.append(
+            boxText(m_fonts, origin, l.box, l.font, l.text, &l == &labels[2] ? TextFit::GrowLeft : TextFit::Grow));
     for (qsizetype i = 0; i < m_conteudo.size(); ++i) {
         const ReportBox line{kConteudo.left, kConteudo.top + double(i) * kFilterRowPitch, kConteudo.width,
                              kConteudo.height};

@@ -14,8 +14,8 @@ namespace {
 
 Exception writeFailure(const QString& path, const QString& reason)
 {
-    return Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(path), reason));
+    return Exception(
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 Exception deviceFailure(const QIODevice& device)

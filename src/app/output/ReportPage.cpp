@@ -37,15 +37,14 @@ QString cutToWidth(const QString& text, const QFontMetricsF& metrics, qreal widt
 
 } // namespace
 
-ReportFonts::ReportFonts()
-    : m_fonts{makeFont(12, true), makeFont(10, true), makeFont(10, false), makeFont(8, false)}
+ReportFonts::ReportFonts() : m_fonts{makeFont(12, true), makeFont(10, true), makeFont(10, false), makeFont(8, false)}
 {
     for (const QFont& f : m_fonts)
         m_metrics.append(QFontMetricsF(f));
 }
 
-ReportText boxText(const ReportFonts& fonts, QPointF origin, const ReportBox& box, ReportFont font,
-                   const QString& text, TextFit fit)
+ReportText boxText(const ReportFonts& fonts, QPointF origin, const ReportBox& box, ReportFont font, const QString& text,
+                   TextFit fit)
 {
     const QFontMetricsF& metrics = fonts.metrics(font);
     QPointF baseline(origin.x() + mm(box.left), origin.y() + mm(box.top) + metrics.ascent());

@@ -19,7 +19,10 @@ namespace auditra {
 inline constexpr double kUnitsPerInch = 720.0;
 inline constexpr double kUnitsPerPoint = kUnitsPerInch / 72.0;
 inline constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
-constexpr double mm(double millimetres) { return millimetres * kUnitsPerMm; }
+constexpr double mm(double millimetres)
+{
+    return millimetres * kUnitsPerMm;
+}
 
 // All texts are black Arial.
 enum class ReportFont : quint8 { Bold12, Bold10, Regular10, Regular8 };
@@ -56,8 +59,8 @@ struct ReportText {
 // the box's width (whole characters), as wide as the text, or as wide as the text but ending at
 // the box's right edge.
 enum class TextFit { Clip, Grow, GrowLeft };
-ReportText boxText(const ReportFonts& fonts, QPointF origin, const ReportBox& box, ReportFont font,
-                   const QString& text, TextFit fit);
+ReportText boxText(const ReportFonts& fonts, QPointF origin, const ReportBox& box, ReportFont font, const QString& text,
+                   TextFit fit);
 
 struct ReportPage {
     QList<ReportText> texts;

@@ -54,7 +54,10 @@ void ReportPageView::paintEvent(QPaintEvent*)
 }
 
 TfrmReportPreview::TfrmReportPreview(LogReport& report, QWidget* parent)
-    : QDialog(parent), m_report(report), m_view(new ReportPageView(report)), m_scroll(new QScrollArea),
+    : QDialog(parent),
+      m_report(report),
+      m_view(new ReportPageView(report)),
+      m_scroll(new QScrollArea),
       m_pageLabel(new QLabel)
 {
     setWindowTitle(LogReport::documentName());

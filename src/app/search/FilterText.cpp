@@ -8,15 +8,13 @@ namespace auditra {
 
 bool isMaskedTextEmpty(const QString& text, QChar separator)
 {
-    return std::all_of(text.cbegin(), text.cend(),
-                       [separator](QChar c) { return c.isSpace() || c == separator; });
+    return std::all_of(text.cbegin(), text.cend(), [separator](QChar c) { return c.isSpace() || c == separator; });
 }
 
 std::optional<QDate> readDate(const QString& text)
 {
     // [0-9] rather than \d: only ASCII digits are digits of a typed date.
-    static const QRegularExpression pattern(
-        QStringLiteral("^([0-9]{1,2})\\s*/\\s*([0-9]{1,2})\\s*/\\s*([0-9]{4})$"));
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,2})\\s*/\\s*([0-9]{1,2})\\s*/\\s*([0-9]{4})$"));
     const QRegularExpressionMatch match = pattern.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;

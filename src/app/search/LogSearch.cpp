@@ -37,8 +37,8 @@ bool isTimeEmpty(const QString& text)
 bool hasNoParameter(const LogFilter& f)
 {
     return isDateEmpty(f.initialDate) && isDateEmpty(f.finalDate) && isTimeEmpty(f.initialTime)
-        && isTimeEmpty(f.finalTime) && isBlank(f.action) && isBlank(f.table) && isBlank(f.program)
-        && isBlank(f.cpf) && isBlank(f.user) && isBlank(f.content);
+        && isTimeEmpty(f.finalTime) && isBlank(f.action) && isBlank(f.table) && isBlank(f.program) && isBlank(f.cpf)
+        && isBlank(f.user) && isBlank(f.content);
 }
 
 // The database reads date literals month first.
@@ -57,8 +57,8 @@ std::optional<QString> sqlTime(const QString& text, const QString& seconds)
 
 // One end of the date or time period.
 struct PeriodBound {
-    bool given;                      // the field is filled in
-    std::optional<QString> literal;  // its value as the database reads it; none when unreadable
+    bool given;                     // the field is filled in
+    std::optional<QString> literal; // its value as the database reads it; none when unreadable
     QString head;
     SearchFailure failure;
 };
@@ -67,13 +67,11 @@ struct PeriodBound {
 // as integers, so punctuation and leading zeros do not matter; a stored CPF of zeros never matches.
 QString cpfCondition(const QString& cpf)
 {
-    return QStringLiteral(
-               "((CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(CPF, '0')) X)))) "
-               "AS BIGINT) = CAST((TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(TRIM('0' || ")
+    return QStringLiteral("((CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(CPF, '0')) X)))) "
+                          "AS BIGINT) = CAST((TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(TRIM('0' || ")
         + quotedSql(cpf)
-        + QStringLiteral(
-               "), '0')) X))) AS BIGINT))  AND (CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM "
-               "PEGA_NUMERO(COALESCE(CPF, '0')) X)))) AS BIGINT) <> 0)) ");
+        + QStringLiteral("), '0')) X))) AS BIGINT))  AND (CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM "
+                         "PEGA_NUMERO(COALESCE(CPF, '0')) X)))) AS BIGINT) <> 0)) ");
 }
 
 // The LIKE patterns of a content mode, to be joined by a line break. The line-break modes find the
@@ -218,28 +216,33 @@ QString contentCondition(const QString& mode, const QString& text)
     QStringList conditions;
     for (const QString& alternative : std::as_const(alternatives))
         conditions << condicao(QStringLiteral("LOG LIKE"), alternative);
-    return conditions.size() == 1 ? conditions.first() : QLatin1Char('(') + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return conditions.size() == 1 ? conditions.first()
+                                  : QLatin1Char('(') + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
-
 
 } // namespace
 
-SearchQuery buildQuery(const LogFilter& filter, const QString& entityClauseAnd,
-                          const QString& entityClauseWhere)
+SearchQuery buildQuery(const LogFilter& filter, const QString& entityClauseAnd, const QString& entityClauseWhere)
 {
     if (hasNoParameter(filter))
         return SearchFailure{QString::fromUtf8("Informe algum parâmetro para a pesquisa!")};
 
     QStringList conditions;
     const std::array<PeriodBound, 4> period{{
-        {!isDateEmpty(filter.initialDate), sqlDate(filter.initialDate), QStringLiteral("DATA >="),
+        {!isDateEmpty(filter.initialDate),
+         sqlDate(filter.initialDate),
+         QStringLiteral("DATA >="),
          {QString::fromUtf8("Data inicial inválida!"), SearchField::InitialDate}},
-        {!isDateEmpty(filter.finalDate), sqlDate(filter.finalDate), QStringLiteral("DATA <="),
+        {!isDateEmpty(filter.finalDate),
+         sqlDate(filter.finalDate),
+         QStringLiteral("DATA <="),
          {QString::fromUtf8("Data final inválida!"), SearchField::FinalDate}},
-        {!isTimeEmpty(filter.initialTime), sqlTime(filter.initialTime, QStringLiteral(":00")),
+        {!isTimeEmpty(filter.initialTime),
+         sqlTime(filter.initialTime, QStringLiteral(":00")),
          QStringLiteral("HORA >="),
          {QString::fromUtf8("Hora inicial inválida!"), SearchField::InitialTime}},
-        {!isTimeEmpty(filter.finalTime), sqlTime(filter.finalTime, QStringLiteral(":59")),
+        {!isTimeEmpty(filter.finalTime),
+         sqlTime(filter.finalTime, QStringLiteral(":59")),
          QStringLiteral("HORA <="),
          {QString::fromUtf8("Hora final inválida!"), SearchField::FinalTime}},
     }};
@@ -272,13 +275,11 @@ SearchQuery buildQuery(const LogFilter& filter, const QString& entityClauseAnd,
     QString where;
     for (const QString& condition : conditions)
         where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + condition;
-    where += QLatin1Char(' ') + (where.isEmpty() ? entityClauseWhere : entityClauseAnd)
-        + QLatin1Char(' ');
+    where += QLatin1Char(' ') + (where.isEmpty() ? entityClauseWhere : entityClauseAnd) + QLatin1Char(' ');
     return LogQuery{where};
 }
 
-SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd,
-                         const QString& entityClauseWhere)
+SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd, const QString& entityClauseWhere)
 {
     const SearchQuery query = buildQuery(filter, entityClauseAnd, entityClauseWhere);
     if (const auto* failure = std::get_if<SearchFailure>(&query))

@@ -11,23 +11,35 @@ namespace auditra {
 // The filter values exactly as the controls deliver them; nothing is trimmed or converted yet.
 // Every field defaults to empty, so a caller names only the fields it sets.
 struct LogFilter {
-    QString initialDate{};  // edData1, day/month/year
-    QString finalDate{};    // edData2
-    QString initialTime{};  // edHora1, masked "99:99"
-    QString finalTime{};    // edHora2
-    QString action{};       // cbAcao
-    QString cpf{};          // edCPF
-    QString user{};         // cbUsers
-    QString table{};        // cbTabelas
-    QString program{};      // cbNomeArqs
-    QString contentMode{};  // cbConteudoFiltro
-    QString content{};      // edConteudo
-    QString recordTable{};  // _TABELA, record mode
-    QString recordKey{};    // _CHAVEPK, record mode
+    QString initialDate{}; // edData1, day/month/year
+    QString finalDate{};   // edData2
+    QString initialTime{}; // edHora1, masked "99:99"
+    QString finalTime{};   // edHora2
+    QString action{};      // cbAcao
+    QString cpf{};         // edCPF
+    QString user{};        // cbUsers
+    QString table{};       // cbTabelas
+    QString program{};     // cbNomeArqs
+    QString contentMode{}; // cbConteudoFiltro
+    QString content{};     // edConteudo
+    QString recordTable{}; // _TABELA, record mode
+    QString recordKey{};   // _CHAVEPK, record mode
 };
 
 // The field that receives the focus after a refused search.
-enum class SearchField { None, InitialDate, FinalDate, InitialTime, FinalTime, Action, Cpf, User, Table, Program, Content };
+enum class SearchField {
+    None,
+    InitialDate,
+    FinalDate,
+    InitialTime,
+    FinalTime,
+    Action,
+    Cpf,
+    User,
+    Table,
+    Program,
+    Content
+};
 
 struct SearchFailure {
     QString message{};
@@ -50,11 +62,9 @@ using SearchQuery = std::variant<LogQuery, SearchFailure>;
 // pattern over the server's literal limit).
 // entityClauseAnd and entityClauseWhere are the entity filter clause (FiltraDB, no alias) for the
 // connectives "AND" and "WHERE", placed as given between the conditions and the ordering.
-SearchQuery buildQuery(const LogFilter& filter, const QString& entityClauseAnd,
-                          const QString& entityClauseWhere);
+SearchQuery buildQuery(const LogFilter& filter, const QString& entityClauseAnd, const QString& entityClauseWhere);
 
 // The search's query text (buildQuery's statement).
-SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd,
-                         const QString& entityClauseWhere);
+SearchText montaPesquisa(const LogFilter& filter, const QString& entityClauseAnd, const QString& entityClauseWhere);
 
 } // namespace auditra

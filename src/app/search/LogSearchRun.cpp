@@ -9,7 +9,7 @@ namespace auditra {
 SearchText searchLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHooks& wait)
 {
     const SearchQuery query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
-                                            dmLog.FiltraDB({}, QStringLiteral("WHERE")));
+                                         dmLog.FiltraDB({}, QStringLiteral("WHERE")));
     if (const auto* failure = std::get_if<SearchFailure>(&query))
         return *failure;
     const LogQuery& search = std::get<LogQuery>(query);

@@ -21,9 +21,9 @@ QString filterListSql(FilterList lista, const QString& whereFilter)
 
 const QStringList& initialActions()
 {
-    static const QStringList acoes{QStringLiteral("INCLUIU"), QStringLiteral("ALTEROU"), QStringLiteral("EXCLUIU"),
-                                   QStringLiteral("EXECUTOU"), QStringLiteral("ENTROU"), QStringLiteral("SAIU"),
-                                   QStringLiteral("SQL"), QStringLiteral("ERRO"), QStringLiteral("MSG")};
+    static const QStringList acoes{QStringLiteral("INCLUIU"),  QStringLiteral("ALTEROU"), QStringLiteral("EXCLUIU"),
+                                   QStringLiteral("EXECUTOU"), QStringLiteral("ENTROU"),  QStringLiteral("SAIU"),
+                                   QStringLiteral("SQL"),      QStringLiteral("ERRO"),    QStringLiteral("MSG")};
     return acoes;
 }
 

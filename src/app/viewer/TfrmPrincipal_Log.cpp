@@ -47,12 +47,12 @@ namespace {
 
 constexpr quint32 clSilver = 12632256;
 const QStringList kContentModes{QStringLiteral("Exato"),
-                                   QStringLiteral("Inicia com"),
-                                   QStringLiteral("Termina com"),
-                                   QStringLiteral("Contém"),
-                                   QStringLiteral("Contém com quebra de linha a direita"),
-                                   QStringLiteral("Contém com quebra de linha a esquerda"),
-                                   QStringLiteral("Contém com quebra de linha")};
+                                QStringLiteral("Inicia com"),
+                                QStringLiteral("Termina com"),
+                                QStringLiteral("Contém"),
+                                QStringLiteral("Contém com quebra de linha a direita"),
+                                QStringLiteral("Contém com quebra de linha a esquerda"),
+                                QStringLiteral("Contém com quebra de linha")};
 constexpr int kModoContem = 3;
 
 // Whatever is typed is turned to upper case, as the table names and actions are stored.
@@ -196,7 +196,7 @@ QWidget* TfrmPrincipal_Log::createFilterPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bannerStrip(QStringLiteral(" .:: Opções para Pesquisa"), ColorFromNumber(clSilver), Qt::black,
-                            Tahoma(10, true), 20));
+                                  Tahoma(10, true), 20));
 
     edData1 = new TEvDateEdit;
     edData2 = new TEvDateEdit;
@@ -250,9 +250,9 @@ QWidget* TfrmPrincipal_Log::createFilterPanel()
     }
 
     BitBtn1 = filterButton(QStringLiteral("BitBtn1"), QStringLiteral("&Pesquisar"), FilterButton::Search,
-                    QStringLiteral("Executar Pesquisa"));
+                           QStringLiteral("Executar Pesquisa"));
     BitBtn2 = filterButton(QStringLiteral("BitBtn2"), QStringLiteral("&Nova Pesquisa"), FilterButton::NewSearch,
-                    QStringLiteral("Executar Pesquisa"));
+                           QStringLiteral("Executar Pesquisa"));
     BitBtn3 = filterButton(QStringLiteral("BitBtn3"), QStringLiteral("&Imprimir"), FilterButton::Print, {});
     BitBtn4 = filterButton(QStringLiteral("BitBtn4"), QStringLiteral("&Exportar XML"), FilterButton::ExportXml, {});
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn1Click);
@@ -272,8 +272,8 @@ QWidget* TfrmPrincipal_Log::createFilterPanel()
     corpo->addLayout(botoes);
     layout->addLayout(corpo, 1);
 
-    m_navigation = {edData1, edData2, edHora1, edHora2, edCPF, cbUsers, cbAcao, cbTabelas, cbNomeArqs,
-                   cbConteudoFiltro, edConteudo, BitBtn1, BitBtn2, BitBtn3, BitBtn4};
+    m_navigation = {edData1,    edData2,          edHora1,    edHora2, edCPF,   cbUsers, cbAcao, cbTabelas,
+                    cbNomeArqs, cbConteudoFiltro, edConteudo, BitBtn1, BitBtn2, BitBtn3, BitBtn4};
     for (qsizetype i = 0; i + 1 < m_navigation.size(); ++i)
         setTabOrder(m_navigation[i], m_navigation[i + 1]);
     for (QWidget* controle : std::as_const(m_navigation))
@@ -519,17 +519,28 @@ QString TfrmPrincipal_Log::dateText(const TEvDateEdit* campo)
 QWidget* TfrmPrincipal_Log::searchFieldWidget(SearchField campo) const
 {
     switch (campo) {
-    case SearchField::InitialDate: return edData1;
-    case SearchField::FinalDate: return edData2;
-    case SearchField::InitialTime: return edHora1;
-    case SearchField::FinalTime: return edHora2;
-    case SearchField::Action: return cbAcao;
-    case SearchField::Cpf: return edCPF;
-    case SearchField::User: return cbUsers;
-    case SearchField::Table: return cbTabelas;
-    case SearchField::Program: return cbNomeArqs;
-    case SearchField::Content: return edConteudo;
-    case SearchField::None: break;
+    case SearchField::InitialDate:
+        return edData1;
+    case SearchField::FinalDate:
+        return edData2;
+    case SearchField::InitialTime:
+        return edHora1;
+    case SearchField::FinalTime:
+        return edHora2;
+    case SearchField::Action:
+        return cbAcao;
+    case SearchField::Cpf:
+        return edCPF;
+    case SearchField::User:
+        return cbUsers;
+    case SearchField::Table:
+        return cbTabelas;
+    case SearchField::Program:
+        return cbNomeArqs;
+    case SearchField::Content:
+        return edConteudo;
+    case SearchField::None:
+        break;
     }
     return nullptr;
 }
@@ -540,13 +551,13 @@ void TfrmPrincipal_Log::BitBtn1Click()
         return; // start-up has not vouched for this session
     std::unique_ptr<TFrmAguarde> aguarde;
     const SearchText pesquisa = searchLog(*m_dmLog, currentFilter(),
-                                             {[this, &aguarde] {
-                                                  // Owned by this window, so that the focus comes
-                                                  // back here when it goes.
-                                                  aguarde = std::make_unique<TFrmAguarde>(this);
-                                                  aguarde->ShowWaiting();
-                                              },
-                                              [&aguarde] { aguarde.reset(); }});
+                                          {[this, &aguarde] {
+                                               // Owned by this window, so that the focus comes
+                                               // back here when it goes.
+                                               aguarde = std::make_unique<TFrmAguarde>(this);
+                                               aguarde->ShowWaiting();
+                                           },
+                                           [&aguarde] { aguarde.reset(); }});
     if (const SearchFailure* falha = std::get_if<SearchFailure>(&pesquisa)) {
         showMessage(attentionBoxCaption(), falha->message, MessageIcon::Information);
         if (QWidget* campo = searchFieldWidget(falha->focus)) {

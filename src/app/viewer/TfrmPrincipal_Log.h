@@ -39,7 +39,7 @@ class TfrmPrincipal_Log : public QWidget {
 public:
     // What the start-up sequence takes from the process.
     struct Environment {
-        QStringList commandLine; // the program's path first, then the launch token
+        QStringList commandLine;  // the program's path first, then the launch token
         bool development = false; // a development run: the program runs under a debugger
 
         static Environment ofThisProcess();

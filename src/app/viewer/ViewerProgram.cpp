@@ -10,9 +10,7 @@ namespace auditra {
 ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Environment ambiente) : frmPrincipal_Log(std::move(ambiente))
 {
     frmPrincipal_Log.useModules(dmLog, dm);
-    frmPrincipal_Log.outputs.print = [this](const LogFilter& filtro) {
-        printLog(dmLog, filtro, &frmPrincipal_Log);
-    };
+    frmPrincipal_Log.outputs.print = [this](const LogFilter& filtro) { printLog(dmLog, filtro, &frmPrincipal_Log); };
     frmPrincipal_Log.outputs.exportXml = [this] {
         exportXml(dmLog, [] {
             const Locations& locations = Locations::instance();

@@ -15,8 +15,8 @@ namespace {
 // nothing until the connect timeout, as well as for a refusal.
 constexpr qint64 kConnectRejected = 335544421;
 
-constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                  isc_tpb_rec_version, isc_tpb_wait};
+constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                  isc_tpb_wait};
 // snapshot: the database as it was when the transaction started
 constexpr unsigned char kTpbSnapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
 
@@ -101,8 +101,8 @@ void Connection::attachDatabase(const QByteArray& database)
         dpb->insertInt(&st, isc_dpb_sql_dialect, m_params.dialect);
         dpb->insertInt(&st, isc_dpb_connect_timeout, static_cast<int>(m_params.connectTimeout.count()));
         Ref<IProvider> provider(master()->getDispatcher());
-        m_attachment.reset(provider->attachDatabase(&st, database.constData(), dpb->getBufferLength(&st),
-                                                    dpb->getBuffer(&st)));
+        m_attachment.reset(
+            provider->attachDatabase(&st, database.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
     });
 }
 

@@ -37,8 +37,7 @@ void throwStatus(Firebird::IStatus* status)
     std::array<char, 4096> text{};
     master()->getUtilInterface()->formatStatus(text.data(), unsigned(text.size() - 1), status);
     // The server's messages come in the connection's character set.
-    throw EFDException(win1252::decode(QByteArrayView(text.data())).trimmed(),
-                       statusCodes(status->getErrors()));
+    throw EFDException(win1252::decode(QByteArrayView(text.data())).trimmed(), statusCodes(status->getErrors()));
 }
 
 } // namespace auditra::fb

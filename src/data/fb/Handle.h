@@ -8,11 +8,17 @@ namespace auditra::fb {
 
 struct Releaser {
     template <typename T>
-    void operator()(T* p) const { p->release(); }
+    void operator()(T* p) const
+    {
+        p->release();
+    }
 };
 struct Disposer {
     template <typename T>
-    void operator()(T* p) const { p->dispose(); }
+    void operator()(T* p) const
+    {
+        p->dispose();
+    }
 };
 template <typename T>
 using Ref = std::unique_ptr<T, Releaser>;

@@ -53,8 +53,7 @@ PositionalSql toPositional(const QString& sql)
             i = past;
             continue;
         }
-        if (sql[i] == u':' && i + 1 < sql.size() && isNameChar(sql[i + 1])
-            && !(i > 0 && isNameChar(sql[i - 1]))) {
+        if (sql[i] == u':' && i + 1 < sql.size() && isNameChar(sql[i + 1]) && !(i > 0 && isNameChar(sql[i - 1]))) {
             qsizetype j = i + 1;
             while (j < sql.size() && isNameChar(sql[j]))
                 ++j;

@@ -17,20 +17,33 @@ constexpr unsigned kCharsetUnicodeFss = 3;
 FieldType fieldType(unsigned sqlType, int subType, int scale)
 {
     switch (sqlType) {
-    case SQL_VARYING: return FieldType::String;
-    case SQL_TEXT: return FieldType::FixedChar;
-    case SQL_SHORT: return scale ? FieldType::Numeric : FieldType::SmallInt;
-    case SQL_LONG: return scale ? FieldType::Numeric : FieldType::Integer;
-    case SQL_INT64: return scale ? FieldType::Numeric : FieldType::BigInt;
-    case SQL_FLOAT: return FieldType::Float;
+    case SQL_VARYING:
+        return FieldType::String;
+    case SQL_TEXT:
+        return FieldType::FixedChar;
+    case SQL_SHORT:
+        return scale ? FieldType::Numeric : FieldType::SmallInt;
+    case SQL_LONG:
+        return scale ? FieldType::Numeric : FieldType::Integer;
+    case SQL_INT64:
+        return scale ? FieldType::Numeric : FieldType::BigInt;
+    case SQL_FLOAT:
+        return FieldType::Float;
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return FieldType::Double;
-    case SQL_TYPE_DATE: return FieldType::Date;
-    case SQL_TYPE_TIME: return FieldType::Time;
-    case SQL_TIMESTAMP: return FieldType::Timestamp;
-    case SQL_BOOLEAN: return FieldType::Boolean;
-    case SQL_BLOB: return subType == 1 ? FieldType::Memo : FieldType::Blob;
-    default: return FieldType::Unknown;
+    case SQL_D_FLOAT:
+        return FieldType::Double;
+    case SQL_TYPE_DATE:
+        return FieldType::Date;
+    case SQL_TYPE_TIME:
+        return FieldType::Time;
+    case SQL_TIMESTAMP:
+        return FieldType::Timestamp;
+    case SQL_BOOLEAN:
+        return FieldType::Boolean;
+    case SQL_BLOB:
+        return subType == 1 ? FieldType::Memo : FieldType::Blob;
+    default:
+        return FieldType::Unknown;
     }
 }
 
@@ -210,9 +223,8 @@ int Query::recordCount() const
 void Query::finishCursor()
 {
     const std::unique_ptr<Transaction> transaction = std::move(m_transaction);
-    watching(*m_connection, [&] {
-        finish(m_cursor, [](IResultSet& cursor, ThrowStatusWrapper* st) { cursor.close(st); });
-    });
+    watching(*m_connection,
+             [&] { finish(m_cursor, [](IResultSet& cursor, ThrowStatusWrapper* st) { cursor.close(st); }); });
     transaction->commit();
 }
 

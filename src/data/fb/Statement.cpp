@@ -53,33 +53,33 @@ const WireBinding kText{SQL_VARYING, 0, WireCharset::ColumnOrWin1252,
                         [](const QVariant& v) { return win1252::encode(v.toString()); }, writeVarying};
 const WireBinding kOctets{SQL_VARYING, 0, WireCharset::Octets, [](const QVariant& v) { return v.toByteArray(); },
                           writeVarying};
-const WireBinding kBoolean{SQL_BOOLEAN, 1, WireCharset::None, nullptr,
-                           [](unsigned char* at, const QVariant& v, const QByteArray&) {
-                               store<unsigned char>(at, v.toBool() ? 1 : 0);
-                           }};
+const WireBinding kBoolean{
+    SQL_BOOLEAN, 1, WireCharset::None, nullptr,
+    [](unsigned char* at, const QVariant& v, const QByteArray&) { store<unsigned char>(at, v.toBool() ? 1 : 0); }};
 const WireBinding kDouble{SQL_DOUBLE, sizeof(double), WireCharset::None, nullptr,
                           [](unsigned char* at, const QVariant& v, const QByteArray&) { store(at, v.toDouble()); }};
-const WireBinding kDate{SQL_TYPE_DATE, sizeof(ISC_DATE), WireCharset::None, nullptr,
-                        [](unsigned char* at, const QVariant& v, const QByteArray&) { store(at, toIscDate(v.toDate())); }};
-const WireBinding kTime{SQL_TYPE_TIME, sizeof(ISC_TIME), WireCharset::None, nullptr,
-                        [](unsigned char* at, const QVariant& v, const QByteArray&) { store(at, toIscTime(v.toTime())); }};
+const WireBinding kDate{
+    SQL_TYPE_DATE, sizeof(ISC_DATE), WireCharset::None, nullptr,
+    [](unsigned char* at, const QVariant& v, const QByteArray&) { store(at, toIscDate(v.toDate())); }};
+const WireBinding kTime{
+    SQL_TYPE_TIME, sizeof(ISC_TIME), WireCharset::None, nullptr,
+    [](unsigned char* at, const QVariant& v, const QByteArray&) { store(at, toIscTime(v.toTime())); }};
 const WireBinding kTimestamp{SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), WireCharset::None, nullptr,
                              [](unsigned char* at, const QVariant& v, const QByteArray&) {
                                  const QDateTime dt = v.toDateTime();
                                  store(at, ISC_TIMESTAMP{toIscDate(dt.date()), toIscTime(dt.time())});
                              }};
 // Every integer type.
-const WireBinding kInteger{SQL_INT64, sizeof(qint64), WireCharset::None, nullptr,
-                           [](unsigned char* at, const QVariant& v, const QByteArray&) {
-                               store<qint64>(at, v.toLongLong());
-                           }};
+const WireBinding kInteger{
+    SQL_INT64, sizeof(qint64), WireCharset::None, nullptr,
+    [](unsigned char* at, const QVariant& v, const QByteArray&) { store<qint64>(at, v.toLongLong()); }};
 
 const WireBinding& wireBinding(int typeId)
 {
     static const std::pair<int, const WireBinding*> table[] = {
-        {QMetaType::QString, &kText},   {QMetaType::QByteArray, &kOctets}, {QMetaType::Bool, &kBoolean},
-        {QMetaType::Double, &kDouble},  {QMetaType::Float, &kDouble},      {QMetaType::QDate, &kDate},
-        {QMetaType::QTime, &kTime},     {QMetaType::QDateTime, &kTimestamp},
+        {QMetaType::QString, &kText},  {QMetaType::QByteArray, &kOctets},   {QMetaType::Bool, &kBoolean},
+        {QMetaType::Double, &kDouble}, {QMetaType::Float, &kDouble},        {QMetaType::QDate, &kDate},
+        {QMetaType::QTime, &kTime},    {QMetaType::QDateTime, &kTimestamp},
     };
     for (const auto& [type, wire] : table)
         if (type == typeId)
@@ -89,10 +89,22 @@ const WireBinding& wireBinding(int typeId)
 
 } // namespace
 
-QDate toQDate(ISC_DATE date) { return QDate::fromJulianDay(qint64(date) + kJulianDayOfWireDayZero); }
-QTime toQTime(ISC_TIME time) { return QTime::fromMSecsSinceStartOfDay(int(time / 10)); }
-ISC_DATE toIscDate(const QDate& date) { return ISC_DATE(date.toJulianDay() - kJulianDayOfWireDayZero); }
-ISC_TIME toIscTime(const QTime& time) { return ISC_TIME(time.msecsSinceStartOfDay()) * 10; }
+QDate toQDate(ISC_DATE date)
+{
+    return QDate::fromJulianDay(qint64(date) + kJulianDayOfWireDayZero);
+}
+QTime toQTime(ISC_TIME time)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(time / 10));
+}
+ISC_DATE toIscDate(const QDate& date)
+{
+    return ISC_DATE(date.toJulianDay() - kJulianDayOfWireDayZero);
+}
+ISC_TIME toIscTime(const QTime& time)
+{
+    return ISC_TIME(time.msecsSinceStartOfDay()) * 10;
+}
 
 Statement::Statement(Connection& connection, ITransaction* transaction, const QString& sql)
     : m_connection(connection), m_sql(sql)
@@ -102,9 +114,9 @@ Statement::Statement(Connection& connection, ITransaction* transaction, const QS
     const QByteArray text = win1252::encode(positional.sql);
     watching(m_connection, [&] {
         Status st;
-        m_statement.reset(m_connection.attachment()->prepare(
-            &st, transaction, 0, text.constData(), unsigned(m_connection.params().dialect),
-            IStatement::PREPARE_PREFETCH_METADATA));
+        m_statement.reset(m_connection.attachment()->prepare(&st, transaction, 0, text.constData(),
+                                                             unsigned(m_connection.params().dialect),
+                                                             IStatement::PREPARE_PREFETCH_METADATA));
         m_type = m_statement->getType(&st);
         m_input.reset(m_statement->getInputMetadata(&st));
         m_output.reset(m_statement->getOutputMetadata(&st));
@@ -195,9 +207,8 @@ Ref<IResultSet> Statement::openCursor(ITransaction* transaction, const Params& p
     InputMessage in = bind(transaction, params);
     return watching(m_connection, [&] {
         Status st;
-        return Ref<IResultSet>(m_statement->openCursor(&st, transaction, in.metadata.get(),
-                                                       in.buffer.empty() ? nullptr : in.buffer.data(),
-                                                       m_output.get(), 0));
+        return Ref<IResultSet>(m_statement->openCursor(
+            &st, transaction, in.metadata.get(), in.buffer.empty() ? nullptr : in.buffer.data(), m_output.get(), 0));
     });
 }
 

@@ -17,8 +17,7 @@ public:
     bool returnsRows() const; // a SELECT, or a procedure that hands rows back
 
     // The output row, when the statement gives one (a RETURNING clause), lands in `out`.
-    void execute(Firebird::ITransaction* transaction, const Params& params,
-                 std::vector<unsigned char>* out = nullptr);
+    void execute(Firebird::ITransaction* transaction, const Params& params, std::vector<unsigned char>* out = nullptr);
     Ref<Firebird::IResultSet> openCursor(Firebird::ITransaction* transaction, const Params& params);
 
 private:

@@ -49,7 +49,7 @@ int entityNumber()
 bool isKeyName(const QString& upper)
 {
     return upper.startsWith(QLatin1String("PK_")) && upper != QLatin1String("PK_AD_REQ")
-           && upper != QLatin1String("PK_ORIGEM");
+        && upper != QLatin1String("PK_ORIGEM");
 }
 
 } // namespace
@@ -69,7 +69,8 @@ void TClientDataSet::open()
     const QString sql = m_commandText.isEmpty() && m_provider && m_provider->DataSet ? m_provider->DataSet->sql()
                                                                                      : m_commandText;
     const QStringList names = fb::toPositional(sql).names;
-    if (std::any_of(names.begin(), names.end(), [](const QString& n) { return n.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0; }))
+    if (std::any_of(names.begin(), names.end(),
+                    [](const QString& n) { return n.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0; }))
         m_params.setValue(QStringLiteral("DB"), entityNumber());
     if (!m_provider || !m_provider->DataSet)
         throw EDatabaseError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
@@ -198,7 +199,7 @@ void TClientDataSet::ReportMissingRequired()
             return;
         const QString header = QStringLiteral("** ANALISE APENAS EM DESIGN        **\r"
                                               "** CAMPOS REQUERIDOS SEM PREENCHER **\r**")
-                               + objectName() + QStringLiteral("**\r");
+            + objectName() + QStringLiteral("**\r");
         showMessage(QString(), header + lines, MessageIcon::Information);
     } catch (const Exception&) { // never blocks the post
     }
@@ -252,7 +253,8 @@ void TDataSetProvider::applyUpdates(TClientDataSet& cds)
                 markers << QStringLiteral(":P%1").arg(c);
                 params.setValue(QStringLiteral("P%1").arg(c), record.values[c]);
             }
-            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), markers.join(u','));
+            QString sql =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), markers.join(u','));
             if (pk >= 0)
                 sql += QStringLiteral(" RETURNING ") + column(pk);
             statement.setSql(sql);
@@ -280,7 +282,8 @@ void TDataSetProvider::applyUpdates(TClientDataSet& cds)
                 continue;
             if (where.isEmpty())
                 throw EDatabaseError(QStringLiteral("Unable to find record. No key specified"));
-            statement.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(u','), where.join(QStringLiteral(" AND "))));
+            statement.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(table, sets.join(u','), where.join(QStringLiteral(" AND "))));
             statement.params() = params;
             statement.execSql();
         }

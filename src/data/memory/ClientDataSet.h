@@ -134,7 +134,7 @@ private:
 
     void ensureBrowsing(); // posts a record being edited
     Order currentOrder() const;
-    QList<int> keyColumns(const Order& order) const; // raises when a field is missing
+    QList<int> keyColumns(const Order& order) const;                     // raises when a field is missing
     bool keysDiffer(const QVariantList& a, const QVariantList& b) const; // in the current order
     std::vector<int> sortedRecords(const Order& order) const;
     void reorder(const Order& order);

@@ -7,7 +7,7 @@ namespace auditra {
 
 struct TIndexDef {
     QString name;
-    QString fields; // field names separated by ';'
+    QString fields;          // field names separated by ';'
     bool descending = false; // the only option an index of ours carries
     bool hasOptions() const { return descending; }
 };

@@ -85,10 +85,11 @@ private slots:
                                "PK_LOG_DB, DB, CPF, LOG FROM LOG_DB  WHERE ";
         QTest::newRow("entity assumed with structure")
             << QStringList{"--sql", "--hora-final", "23:59", "--entidade", "5"} << 0
-            << select + "(HORA <= '23:59:59')   AND DB = 5   ORDER BY PK_LOG_DB\n" << "";
-        QTest::newRow("no entity")
-            << QStringList{"--sql", "--modo", "Exato", "--conteudo", "it's"} << 0
-            << select + "(LOG LIKE 'it''s')   ORDER BY PK_LOG_DB\n" << "";
+            << select + "(HORA <= '23:59:59')   AND DB = 5   ORDER BY PK_LOG_DB\n"
+            << "";
+        QTest::newRow("no entity") << QStringList{"--sql", "--modo", "Exato", "--conteudo", "it's"} << 0
+                                   << select + "(LOG LIKE 'it''s')   ORDER BY PK_LOG_DB\n"
+                                   << "";
         QTest::newRow("nothing to search") << QStringList{"--sql"} << 2 << ""
                                            << "Informe algum parâmetro para a pesquisa!\n";
         QTest::newRow("bad time") << QStringList{"--sql", "--hora-inicial", "25:00"} << 2 << ""
@@ -109,19 +110,19 @@ private slots:
     void tsvEscapesAndCounts()
     {
         test::SuiteInstallation suite;
-        suite.database().runIsql(
-            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
-            "(-1, 1, '2024-03-05', '08:30:00', 'A' || ASCII_CHAR(9) || 'B', 'SQL', "
-            "'um' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'dois\\três');"
-            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
-            "(-1, 2, '2024-03-05', '08:30:00', 'C', 'SQL', 'x');");
+        suite.database().runIsql("INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
+                                 "(-1, 1, '2024-03-05', '08:30:00', 'A' || ASCII_CHAR(9) || 'B', 'SQL', "
+                                 "'um' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'dois\\três');"
+                                 "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
+                                 "(-1, 2, '2024-03-05', '08:30:00', 'C', 'SQL', 'x');");
         const QStringList common{"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1"};
         const Run tsv = search(common + QStringList{"--tsv"});
         QCOMPARE(tsv.status, 0);
         const QStringList lines = tsv.out.split('\n');
         QCOMPARE(lines.size(), 3); // header, one row, and the end of the last line
-        QCOMPARE(lines[0], QStringLiteral("ID\tDATA\tHORA\tUSUARIO\tACAO\tTABELA\tCAMINHOARQ\tNOMEARQ\tVERSAOARQ\tWEB\t"
-                                          "PK_LOG_DB\tDB\tCPF\tLOG"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("ID\tDATA\tHORA\tUSUARIO\tACAO\tTABELA\tCAMINHOARQ\tNOMEARQ\tVERSAOARQ\tWEB\t"
+                                "PK_LOG_DB\tDB\tCPF\tLOG"));
         const QStringList cells = lines[1].split('\t');
         QCOMPARE(cells.size(), 14);
         QCOMPARE(cells[1], QStringLiteral("05/03/2024"));
@@ -196,7 +197,8 @@ private slots:
         env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
         p.setProcessEnvironment(env);
         p.setStandardOutputFile(dir.filePath("out"));
-        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), {"--config-dir", suite.programFolder(), "--acao", "SQL", "--tsv"});
+        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY),
+                {"--config-dir", suite.programFolder(), "--acao", "SQL", "--tsv"});
         pollfd rows{reader, POLLIN, 0};
         QCOMPARE(::poll(&rows, 1, 60000), 1); // the rows are coming: the search is past its connection
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);

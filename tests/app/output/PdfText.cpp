@@ -15,8 +15,9 @@ QByteArray runTool(const QString& program, const QStringList& arguments)
 
 QStringList pdfPages(const QString& path)
 {
-    QStringList pages = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                                                                path, QStringLiteral("-")}))
+    QStringList pages = QString::fromUtf8(
+                            runTool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}))
                             .split(u'\f');
     pages.removeLast(); // after the last form feed
     return pages;

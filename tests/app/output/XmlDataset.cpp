@@ -36,7 +36,8 @@ XmlDataset readXmlDataset(QIODevice& device)
             continue;
         if (xml.name() == QStringLiteral("field")) {
             const QXmlStreamAttributes a = xml.attributes();
-            dataset.columns.append({a.value(QStringLiteral("name")).toString(), a.value(QStringLiteral("type")).toString(),
+            dataset.columns.append({a.value(QStringLiteral("name")).toString(),
+                                    a.value(QStringLiteral("type")).toString(),
                                     a.value(QStringLiteral("size")).toString(),
                                     a.value(QStringLiteral("required")) == QStringLiteral("true")});
         } else if (xml.name() == QStringLiteral("row")) {

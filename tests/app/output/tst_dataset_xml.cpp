@@ -96,17 +96,21 @@ private slots:
         column.name = name;
         const test::XmlDataset back = parse(document({column}, {}));
         QCOMPARE(back.error, QString());
-        QCOMPARE(back.columns.value(0).name, QString("a\"b'<c>&d\te\nf\rg") + QChar(0xFFFD) + QChar(0xFFFD) + QString::fromUtf8("ã😀"));
+        QCOMPARE(back.columns.value(0).name,
+                 QString("a\"b'<c>&d\te\nf\rg") + QChar(0xFFFD) + QChar(0xFFFD) + QString::fromUtf8("ã😀"));
     }
 
     void columnsAndValuesInTheirForms()
     {
-        const QList<FieldDef> fields{
-            field("ID", FieldType::BigInt, 0, 0, true), field("DATA", FieldType::Date),
-            field("HORA", FieldType::Time),            field("QUANDO", FieldType::Timestamp),
-            field("VALOR", FieldType::Numeric, 0, -2), field("TAXA", FieldType::Double),
-            field("ATIVO", FieldType::Boolean),        field("WEB", FieldType::String, 1, 0, true),
-            field("FOTO", FieldType::Blob)};
+        const QList<FieldDef> fields{field("ID", FieldType::BigInt, 0, 0, true),
+                                     field("DATA", FieldType::Date),
+                                     field("HORA", FieldType::Time),
+                                     field("QUANDO", FieldType::Timestamp),
+                                     field("VALOR", FieldType::Numeric, 0, -2),
+                                     field("TAXA", FieldType::Double),
+                                     field("ATIVO", FieldType::Boolean),
+                                     field("WEB", FieldType::String, 1, 0, true),
+                                     field("FOTO", FieldType::Blob)};
         const QVariantList row{qint64(9007199254740993LL),
                                QDate(2024, 3, 5),
                                QTime(8, 30, 0, 250),
@@ -125,8 +129,9 @@ private slots:
         QCOMPARE(back.columns[7].type, QString("string"));
         QCOMPARE(back.columns[7].size, QString("1"));
         QVERIFY(!back.columns[8].required);
-        QCOMPARE(back.rows.value(0), (QStringList{"9007199254740993", "2024-03-05", "08:30:00.250",
-                                                  "2024-12-31T23:59:59.000", "12.50", "0.1", "true", "N", "AP8="}));
+        QCOMPARE(back.rows.value(0),
+                 (QStringList{"9007199254740993", "2024-03-05", "08:30:00.250", "2024-12-31T23:59:59.000", "12.50",
+                              "0.1", "true", "N", "AP8="}));
     }
 };
 

@@ -146,10 +146,12 @@ private slots:
             names.append(c.name);
             types.append(c.type);
         }
-        QCOMPARE(names, (QStringList{"ID", "DATA", "HORA", "USUARIO", "ACAO", "TABELA", "CAMINHOARQ", "NOMEARQ",
-                                     "VERSAOARQ", "WEB", "PK_LOG_DB", "DB", "CPF", "LOG"}));
-        QCOMPARE(types, (QStringList{"bigint", "date", "time", "string", "string", "string", "string", "string",
-                                     "string", "string", "bigint", "integer", "string", "memo"}));
+        QCOMPARE(names,
+                 (QStringList{"ID", "DATA", "HORA", "USUARIO", "ACAO", "TABELA", "CAMINHOARQ", "NOMEARQ", "VERSAOARQ",
+                              "WEB", "PK_LOG_DB", "DB", "CPF", "LOG"}));
+        QCOMPARE(types,
+                 (QStringList{"bigint", "date", "time", "string", "string", "string", "string", "string", "string",
+                              "string", "bigint", "integer", "string", "memo"}));
         QCOMPARE(xml.columns[3].size, QString("255"));
         QVERIFY(xml.columns[0].required && !xml.columns[3].required);
 
@@ -162,7 +164,7 @@ private slots:
         QCOMPARE(special[2], QString("08:30:00.000"));
         QCOMPARE(special[3], QString::fromUtf8("D'ÁVILA <&>"));
         QCOMPARE(special[11], QString("1"));
-        QVERIFY(special[12].isNull());                        // CPF null
+        QVERIFY(special[12].isNull());                         // CPF null
         QVERIFY(!special[5].isNull() && special[5].isEmpty()); // TABELA empty
         QCOMPARE(special[13], kSpecialLog);
         QVERIFY(xml.rows[1101][13].isNull());
@@ -197,7 +199,8 @@ private slots:
         QFile old(folder.filePath("Log.xml"));
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("anterior") == 8);
         old.close();
-        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(folder.path(),
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         RecordingMessageService messages;
         {
             AsOrdinaryUser user;
@@ -208,8 +211,9 @@ private slots:
         const Message message = messages.messages[0];
         QCOMPARE(message.caption, QString("Informação"));
         QCOMPARE(message.icon, MessageIcon::Information);
-        QCOMPARE(message.text, "O Seguinte erro ocorreu: Não foi possível gravar o arquivo \"" +
-                                   folder.filePath("Log.xml") + "\": sem permissão");
+        QCOMPARE(message.text,
+                 "O Seguinte erro ocorreu: Não foi possível gravar o arquivo \"" + folder.filePath("Log.xml")
+                     + "\": sem permissão");
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("anterior")); // the old file stays whole
     }
@@ -228,8 +232,9 @@ private slots:
             RecordingMessageService messages;
             exportXml(m.dmLog, folder.path());
             QCOMPARE(messages.messages.size(), 1);
-            QCOMPARE(messages.messages[0].text, "O Seguinte erro ocorreu: Não foi possível gravar o arquivo \"" + path +
-                                                    "\": não é um arquivo comum");
+            QCOMPARE(messages.messages[0].text,
+                     "O Seguinte erro ocorreu: Não foi possível gravar o arquivo \"" + path
+                         + "\": não é um arquivo comum");
             QCOMPARE(messages.messages[0].icon, MessageIcon::Information);
         }
         QProcess search;
@@ -277,8 +282,9 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
         search.setProcessEnvironment(env);
-        search.start(AUDITRA_SEARCH_BINARY, {"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1",
-                                             "--xml", folder.filePath("cli.xml")});
+        search.start(AUDITRA_SEARCH_BINARY,
+                     {"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1", "--xml",
+                      folder.filePath("cli.xml")});
         QVERIFY(search.waitForFinished(60000));
         QCOMPARE(search.readAllStandardError(), QByteArray());
         QCOMPARE(search.exitCode(), 0);
@@ -296,7 +302,8 @@ private slots:
         addRecords(suite.database());
         Modules m;
         searchLog(m.dmLog, {.user = "D'ÁVILA <&>"});
-        LogReport report(LogReportHeader::fromPanel({.user = "D'ÁVILA <&>"}, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))));
+        LogReport report(
+            LogReportHeader::fromPanel({.user = "D'ÁVILA <&>"}, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))));
         forEachLogReportRecord(m.dmLog.cdsPesq, [&report](const LogReportRecord& r) { report.addRecord(r); });
         report.finish();
         QTemporaryDir folder;
@@ -433,7 +440,8 @@ private slots:
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("anterior") == 8);
         old.close();
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         RecordingMessageService messages;
         exportXml(m.dmLog, [&] { return XmlExportTarget{folder.path(), true}; });
         QCOMPARE(messages.messages, QList<Message>{savedIn(path)});

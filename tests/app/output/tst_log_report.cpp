@@ -71,11 +71,32 @@ private slots:
         const QStringList pages = savedPages(report, dir);
         QCOMPARE(pages.size(), 1);
         const QString page = pages[0];
-        for (const char* text : {"Quintara S/C Ltda Software", "Auditra - Visualizador de Log", "Página 1 de 1",
-                                 "Filtros:", "Data: 01/03/2025 à 05/03/2025", "CPF: 123.456.789-09", "Usuário: joão",
-                                 "Ação: ALTEROU", "Tabela: CADCLI", "Programa: VEXOCONTAB", "Conteúdo (Contém): it's",
-                                 "Data", "Hora", "Ação", "Tabela", "DB", "CPF", "Usuário", "Log", "05/03/2025", "08:30:00",
-                                 "maria", "um", "dois", "Quintara S/C Ltda. Software", "05/03/2025 08:30:15"})
+        for (const char* text : {"Quintara S/C Ltda Software",
+                                 "Auditra - Visualizador de Log",
+                                 "Página 1 de 1",
+                                 "Filtros:",
+                                 "Data: 01/03/2025 à 05/03/2025",
+                                 "CPF: 123.456.789-09",
+                                 "Usuário: joão",
+                                 "Ação: ALTEROU",
+                                 "Tabela: CADCLI",
+                                 "Programa: VEXOCONTAB",
+                                 "Conteúdo (Contém): it's",
+                                 "Data",
+                                 "Hora",
+                                 "Ação",
+                                 "Tabela",
+                                 "DB",
+                                 "CPF",
+                                 "Usuário",
+                                 "Log",
+                                 "05/03/2025",
+                                 "08:30:00",
+                                 "maria",
+                                 "um",
+                                 "dois",
+                                 "Quintara S/C Ltda. Software",
+                                 "05/03/2025 08:30:15"})
             QVERIFY2(page.contains(QString::fromUtf8(text)), text);
     }
 
@@ -282,7 +303,8 @@ private slots:
         const QString pdf = dir.filePath("report.pdf");
         report.savePdf(pdf);
         const QString outDir = qEnvironmentVariable("AUDITRA_REPORT_PNG_DIR", dir.path());
-        test::runTool("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, outDir + "/report-page1"});
+        test::runTool("pdftoppm",
+                      {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, outDir + "/report-page1"});
         const QImage image(outDir + "/report-page1.png");
         QCOMPARE(image.size(), QSize(496, 702)); // A4 at 60 dpi
         int dark = 0;

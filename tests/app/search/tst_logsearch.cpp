@@ -24,13 +24,11 @@ QString u8(const char* text)
 
 QString cpfCondition(const QString& quotedCpf)
 {
-    return QStringLiteral(
-               "((CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(CPF, '0')) X)))) "
-               "AS BIGINT) = CAST((TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(TRIM('0' || ")
+    return QStringLiteral("((CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(CPF, '0')) X)))) "
+                          "AS BIGINT) = CAST((TRIM((SELECT X.NUMERO FROM PEGA_NUMERO(COALESCE(TRIM('0' || ")
         + quotedCpf
-        + QStringLiteral(
-               "), '0')) X))) AS BIGINT))  AND (CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM "
-               "PEGA_NUMERO(COALESCE(CPF, '0')) X)))) AS BIGINT) <> 0)) ");
+        + QStringLiteral("), '0')) X))) AS BIGINT))  AND (CAST((TRIM('0' || TRIM((SELECT X.NUMERO FROM "
+                         "PEGA_NUMERO(COALESCE(CPF, '0')) X)))) AS BIGINT) <> 0)) ");
 }
 
 QString sqlOf(const SearchText& result)
@@ -77,8 +75,7 @@ void TestLogSearch::quotesSqlText_data()
     QTest::newRow("plain") << QStringLiteral("abc") << QStringLiteral("'abc'");
     QTest::newRow("apostrophe") << QStringLiteral("D'AVILA") << QStringLiteral("'D''AVILA'");
     QTest::newRow("only quotes") << QStringLiteral("''") << QStringLiteral("''''''");
-    QTest::newRow("breakout attempt") << QStringLiteral("x' OR '1'='1")
-                                      << QStringLiteral("'x'' OR ''1''=''1'");
+    QTest::newRow("breakout attempt") << QStringLiteral("x' OR '1'='1") << QStringLiteral("'x'' OR ''1''=''1'");
     QTest::newRow("accents kept") << u8("São João") << u8("'São João'");
 }
 
@@ -127,8 +124,8 @@ void TestLogSearch::refusesSearchWithoutParameter_data()
                                               .content = QStringLiteral("   ")};
     QTest::newRow("content mode alone") << LogFilter{.contentMode = QStringLiteral("Exato")};
     QTest::newRow("record key alone") << LogFilter{.recordKey = QStringLiteral("123")};
-    QTest::newRow("record presets alone") << LogFilter{.recordTable = QStringLiteral("EMPENHO"),
-                                                       .recordKey = QStringLiteral("123")};
+    QTest::newRow("record presets alone")
+        << LogFilter{.recordTable = QStringLiteral("EMPENHO"), .recordKey = QStringLiteral("123")};
 }
 
 void TestLogSearch::refusesSearchWithoutParameter()
@@ -146,12 +143,12 @@ void TestLogSearch::buildsOneCondition_data()
 
     QTest::newRow("initial date") << LogFilter{.initialDate = QStringLiteral("31/01/2024")}
                                   << QStringLiteral("(DATA >= '01/31/2024')");
-    QTest::newRow("single-digit day and month") << LogFilter{.initialDate = QStringLiteral("1/2/2024")}
-                                                << QStringLiteral("(DATA >= '02/01/2024')");
+    QTest::newRow("single-digit day and month")
+        << LogFilter{.initialDate = QStringLiteral("1/2/2024")} << QStringLiteral("(DATA >= '02/01/2024')");
     QTest::newRow("partly typed mask") << LogFilter{.initialDate = QStringLiteral(" 3 /01/2024 ")}
                                        << QStringLiteral("(DATA >= '01/03/2024')");
-    QTest::newRow("four-digit year kept") << LogFilter{.initialDate = QStringLiteral("01/01/0100")}
-                                          << QStringLiteral("(DATA >= '01/01/0100')");
+    QTest::newRow("four-digit year kept")
+        << LogFilter{.initialDate = QStringLiteral("01/01/0100")} << QStringLiteral("(DATA >= '01/01/0100')");
     QTest::newRow("final date leap day") << LogFilter{.finalDate = QStringLiteral("29/02/2024")}
                                          << QStringLiteral("(DATA <= '02/29/2024')");
     QTest::newRow("initial time") << LogFilter{.initialTime = QStringLiteral("07:05")}
@@ -164,16 +161,16 @@ void TestLogSearch::buildsOneCondition_data()
                                          << QStringLiteral("(HORA <= '00:00:59')");
     QTest::newRow("action trimmed") << LogFilter{.action = QStringLiteral("  INCLUIU ")}
                                     << QStringLiteral("(ACAO LIKE 'INCLUIU')");
-    QTest::newRow("action wildcards as typed") << LogFilter{.action = QStringLiteral("AL_ER%")}
-                                               << QStringLiteral("(ACAO LIKE 'AL_ER%')");
+    QTest::newRow("action wildcards as typed")
+        << LogFilter{.action = QStringLiteral("AL_ER%")} << QStringLiteral("(ACAO LIKE 'AL_ER%')");
     QTest::newRow("cpf") << LogFilter{.cpf = QStringLiteral(" 012.345.678-90 ")}
                          << cpfCondition(QStringLiteral("'012.345.678-90'"));
     QTest::newRow("cpf breakout") << LogFilter{.cpf = QStringLiteral("1'), '0')) X))) --")}
                                   << cpfCondition(QStringLiteral("'1''), ''0'')) X))) --'"));
     QTest::newRow("user apostrophe") << LogFilter{.user = QStringLiteral("D'AVILA")}
                                      << QStringLiteral("(USUARIO LIKE 'D''AVILA')");
-    QTest::newRow("user comment markers") << LogFilter{.user = QStringLiteral("a -- b /* c */")}
-                                          << QStringLiteral("(USUARIO LIKE 'a -- b /* c */')");
+    QTest::newRow("user comment markers")
+        << LogFilter{.user = QStringLiteral("a -- b /* c */")} << QStringLiteral("(USUARIO LIKE 'a -- b /* c */')");
     QTest::newRow("table") << LogFilter{.table = QStringLiteral("EMPENHO")}
                            << QStringLiteral("(TABELA LIKE 'EMPENHO')");
     QTest::newRow("program") << LogFilter{.program = QStringLiteral("Contabil.exe")}
@@ -184,8 +181,7 @@ void TestLogSearch::buildsOneCondition_data()
     };
     QTest::newRow("Exato") << content("Exato", " ERRO ") << QStringLiteral("(LOG LIKE 'ERRO')");
     QTest::newRow("Inicia com") << content("Inicia com", "ERRO") << QStringLiteral("(LOG LIKE 'ERRO%')");
-    QTest::newRow("Termina com") << content("Termina com", "ERRO")
-                                 << QStringLiteral("(LOG LIKE '%ERRO')");
+    QTest::newRow("Termina com") << content("Termina com", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO')");
     QTest::newRow("Contém") << content("Contém", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("mode trimmed") << content("  Exato ", "ERRO") << QStringLiteral("(LOG LIKE 'ERRO')");
     // A line break is CR, LF or CR LF: each side of the text accepts either character.
@@ -201,14 +197,13 @@ void TestLogSearch::buildsOneCondition_data()
                           "(LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(10) || '%') OR "
                           "(LOG LIKE '%' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || '%') OR "
                           "(LOG LIKE '%' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(10) || '%'))");
-    QTest::newRow("unknown mode") << content("Parecido", "ERRO")
-                                  << QStringLiteral("(LOG LIKE '%ERRO%')");
-    QTest::newRow("mode without accent") << content("Contem", "ERRO")
-                                         << QStringLiteral("(LOG LIKE '%ERRO%')");
+    QTest::newRow("unknown mode") << content("Parecido", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO%')");
+    QTest::newRow("mode without accent") << content("Contem", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("empty mode") << content("", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("content quotes in every piece")
         << content("Contém com quebra de linha a direita", "it's")
-        << QStringLiteral("((LOG LIKE '%it''s' || ASCII_CHAR(13) || '%') OR (LOG LIKE '%it''s' || ASCII_CHAR(10) || '%'))");
+        << QStringLiteral(
+               "((LOG LIKE '%it''s' || ASCII_CHAR(13) || '%') OR (LOG LIKE '%it''s' || ASCII_CHAR(10) || '%'))");
     QTest::newRow("content breakout") << content("Exato", "%' || (SELECT 1) || '_")
                                       << QStringLiteral("(LOG LIKE '%'' || (SELECT 1) || ''_')");
 }
@@ -236,8 +231,7 @@ void TestLogSearch::refusesUnreadablePeriod_data()
 
     QTest::newRow("day 32") << from("32/01/2024") << initialDate << SearchField::InitialDate;
     QTest::newRow("31 February") << from("31/02/2024") << initialDate << SearchField::InitialDate;
-    QTest::newRow("29 February, common year") << from("29/02/2023") << initialDate
-                                              << SearchField::InitialDate;
+    QTest::newRow("29 February, common year") << from("29/02/2023") << initialDate << SearchField::InitialDate;
     QTest::newRow("month 13") << from("12/13/2024") << initialDate << SearchField::InitialDate;
     QTest::newRow("zero date") << from("00/00/0000") << initialDate << SearchField::InitialDate;
     QTest::newRow("year 0") << from("01/01/0000") << initialDate << SearchField::InitialDate;
@@ -246,18 +240,16 @@ void TestLogSearch::refusesUnreadablePeriod_data()
     QTest::newRow("year missing") << from("31/01/    ") << initialDate << SearchField::InitialDate;
     QTest::newRow("other separator") << from("31-01-2024") << initialDate << SearchField::InitialDate;
     QTest::newRow("text") << from("ontem") << initialDate << SearchField::InitialDate;
-    QTest::newRow("trailing sql") << from("31/01/2024') OR (1=1") << initialDate
-                                  << SearchField::InitialDate;
+    QTest::newRow("trailing sql") << from("31/01/2024') OR (1=1") << initialDate << SearchField::InitialDate;
     QTest::newRow("final date") << LogFilter{.initialDate = QStringLiteral("01/01/2024"),
                                              .finalDate = QStringLiteral("31/04/2024")}
                                 << finalDate << SearchField::FinalDate;
     QTest::newRow("both dates: initial reported")
-        << LogFilter{.initialDate = QStringLiteral("99/99/9999"),
-                     .finalDate = QStringLiteral("88/88/8888")}
+        << LogFilter{.initialDate = QStringLiteral("99/99/9999"), .finalDate = QStringLiteral("88/88/8888")}
         << initialDate << SearchField::InitialDate;
     // Beyond what the comparison's 64-bit integer holds; leading zeros do not count.
-    QTest::newRow("CPF of 19 digits") << LogFilter{.cpf = QStringLiteral("1234567890123456789")}
-                                      << u8("CPF inválido!") << SearchField::Cpf;
+    QTest::newRow("CPF of 19 digits") << LogFilter{.cpf = QStringLiteral("1234567890123456789")} << u8("CPF inválido!")
+                                      << SearchField::Cpf;
     QTest::newRow("CPF of 19 digits, punctuated")
         << LogFilter{.initialDate = QStringLiteral("01/01/2024"), .cpf = QStringLiteral("123.456.789-012.345.678-9")}
         << u8("CPF inválido!") << SearchField::Cpf;
@@ -265,10 +257,10 @@ void TestLogSearch::refusesUnreadablePeriod_data()
                              << SearchField::InitialTime;
     QTest::newRow("minute 60") << LogFilter{.initialTime = QStringLiteral("12:60")} << initialTime
                                << SearchField::InitialTime;
-    QTest::newRow("minutes missing") << LogFilter{.initialTime = QStringLiteral("12:  ")}
-                                     << initialTime << SearchField::InitialTime;
-    QTest::newRow("hours missing") << LogFilter{.initialTime = QStringLiteral("  :30")}
-                                   << initialTime << SearchField::InitialTime;
+    QTest::newRow("minutes missing") << LogFilter{.initialTime = QStringLiteral("12:  ")} << initialTime
+                                     << SearchField::InitialTime;
+    QTest::newRow("hours missing") << LogFilter{.initialTime = QStringLiteral("  :30")} << initialTime
+                                   << SearchField::InitialTime;
     QTest::newRow("no colon") << LogFilter{.initialTime = QStringLiteral("1230")} << initialTime
                               << SearchField::InitialTime;
     QTest::newRow("seconds") << LogFilter{.initialTime = QStringLiteral("12:30:15")} << initialTime
@@ -276,11 +268,11 @@ void TestLogSearch::refusesUnreadablePeriod_data()
     QTest::newRow("final time") << LogFilter{.finalTime = QStringLiteral("ab:cd")} << finalTime
                                 << SearchField::FinalTime;
     QTest::newRow("both times: initial reported")
-        << LogFilter{.initialTime = QStringLiteral("25:00"), .finalTime = QStringLiteral("26:00")}
-        << initialTime << SearchField::InitialTime;
-    QTest::newRow("dates before times")
-        << LogFilter{.finalDate = QStringLiteral("32/12/2024"), .initialTime = QStringLiteral("25:00")}
-        << finalDate << SearchField::FinalDate;
+        << LogFilter{.initialTime = QStringLiteral("25:00"), .finalTime = QStringLiteral("26:00")} << initialTime
+        << SearchField::InitialTime;
+    QTest::newRow("dates before times") << LogFilter{.finalDate = QStringLiteral("32/12/2024"),
+                                                     .initialTime = QStringLiteral("25:00")}
+                                        << finalDate << SearchField::FinalDate;
 }
 
 void TestLogSearch::refusesUnreadablePeriod()
@@ -288,7 +280,7 @@ void TestLogSearch::refusesUnreadablePeriod()
     QFETCH(LogFilter, filter);
     QFETCH(QString, message);
     QFETCH(SearchField, focus);
-    filter.action = QStringLiteral("INCLUIU");  // a valid value after the period must not matter
+    filter.action = QStringLiteral("INCLUIU"); // a valid value after the period must not matter
     const SearchText result = montaPesquisa(filter, kEntityAnd, kEntityWhere);
     QVERIFY2(std::holds_alternative<SearchFailure>(result), qPrintable(sqlOf(result)));
     QCOMPARE(std::get<SearchFailure>(result), (SearchFailure{message, focus}));
@@ -306,11 +298,12 @@ void TestLogSearch::refusesTextsTheServerCannotTake_data()
                                      << u8("O campo Usuário contém um caractere de controle!") << SearchField::User;
     QTest::newRow("tab in the action") << LogFilter{.action = "IN\tCLUIU"}
                                        << u8("O campo Ação contém um caractere de controle!") << SearchField::Action;
-    QTest::newRow("escape in the content") << LogFilter{.content = u8("a\x1b[2J")}
-                                           << u8("O campo Conteúdo contém um caractere de controle!")
-                                           << SearchField::Content;
-    QTest::newRow("C1 control in the table") << LogFilter{.table = "T" + QString(QChar(0x85)) + "X"}
-                                             << u8("O campo Tabela contém um caractere de controle!") << SearchField::Table;
+    QTest::newRow("escape in the content")
+        << LogFilter{.content = u8("a\x1b[2J")} << u8("O campo Conteúdo contém um caractere de controle!")
+        << SearchField::Content;
+    QTest::newRow("C1 control in the table")
+        << LogFilter{.table = "T" + QString(QChar(0x85)) + "X"} << u8("O campo Tabela contém um caractere de controle!")
+        << SearchField::Table;
     QTest::newRow("snowman in the program") << LogFilter{.program = u8("a☃.exe")}
                                             << u8("O campo Programa contém o caractere \"☃\" (U+2603), que a base de "
                                                   "dados não guarda!")
@@ -321,15 +314,17 @@ void TestLogSearch::refusesTextsTheServerCannotTake_data()
                                           << SearchField::Content;
     QTest::newRow("CPF of 19 digits") << LogFilter{.cpf = "1234567890123456789"} << u8("CPF inválido!")
                                       << SearchField::Cpf;
-    QTest::newRow("CPF of 300 characters") << LogFilter{.cpf = QString(300, u'.') + "1"} << u8("CPF inválido!")
-                                           << SearchField::Cpf;
-    QTest::newRow("user of 256 characters") << LogFilter{.user = QString(256, u'A')}
-                                            << u8("O campo Usuário aceita no máximo 255 caracteres!") << SearchField::User;
-    QTest::newRow("action of 31 characters") << LogFilter{.action = QString(31, u'A')}
-                                             << u8("O campo Ação aceita no máximo 30 caracteres!") << SearchField::Action;
-    QTest::newRow("content over the literal limit") << LogFilter{.content = QString(65534, u'x')}
-                                                    << u8("O campo Conteúdo aceita no máximo 65533 caracteres!")
-                                                    << SearchField::Content;
+    QTest::newRow("CPF of 300 characters")
+        << LogFilter{.cpf = QString(300, u'.') + "1"} << u8("CPF inválido!") << SearchField::Cpf;
+    QTest::newRow("user of 256 characters")
+        << LogFilter{.user = QString(256, u'A')} << u8("O campo Usuário aceita no máximo 255 caracteres!")
+        << SearchField::User;
+    QTest::newRow("action of 31 characters")
+        << LogFilter{.action = QString(31, u'A')} << u8("O campo Ação aceita no máximo 30 caracteres!")
+        << SearchField::Action;
+    QTest::newRow("content over the literal limit")
+        << LogFilter{.content = QString(65534, u'x')} << u8("O campo Conteúdo aceita no máximo 65533 caracteres!")
+        << SearchField::Content;
     QTest::newRow("fields in the order of the conditions")
         << LogFilter{.cpf = QString(19, u'9'), .user = nul} << u8("CPF inválido!") << SearchField::Cpf;
 }
@@ -375,10 +370,9 @@ void TestLogSearch::placesEntityClauseBetweenBlanks_data()
     QTest::addColumn<QString>("entityAnd");
     QTest::addColumn<QString>("query");
     QTest::newRow("entity 5") << kEntityAnd
-                              << kSelect
-            + QStringLiteral(" WHERE (ACAO LIKE 'MSG')   AND DB = 5   ORDER BY PK_LOG_DB");
-    QTest::newRow("no entity structure")
-        << QString() << kSelect + QStringLiteral(" WHERE (ACAO LIKE 'MSG')   ORDER BY PK_LOG_DB");
+                              << kSelect + QStringLiteral(" WHERE (ACAO LIKE 'MSG')   AND DB = 5   ORDER BY PK_LOG_DB");
+    QTest::newRow("no entity structure") << QString()
+                                         << kSelect + QStringLiteral(" WHERE (ACAO LIKE 'MSG')   ORDER BY PK_LOG_DB");
 }
 
 // Two blanks before WHERE, three before AND DB = 5 and three before ORDER BY.
@@ -386,8 +380,7 @@ void TestLogSearch::placesEntityClauseBetweenBlanks()
 {
     QFETCH(QString, entityAnd);
     QFETCH(QString, query);
-    QCOMPARE(sqlOf(montaPesquisa(LogFilter{.action = QStringLiteral("MSG")}, entityAnd, kEntityWhere)),
-             query);
+    QCOMPARE(sqlOf(montaPesquisa(LogFilter{.action = QStringLiteral("MSG")}, entityAnd, kEntityWhere)), query);
 }
 
 void TestLogSearch::limitsRecordModeToKey_data()
@@ -413,9 +406,7 @@ void TestLogSearch::limitsRecordModeToKey()
     QFETCH(QString, recordTable);
     QFETCH(QString, recordKey);
     QFETCH(QString, keyCondition);
-    const LogFilter filter{.table = QStringLiteral("EMPENHO"),
-                           .recordTable = recordTable,
-                           .recordKey = recordKey};
+    const LogFilter filter{.table = QStringLiteral("EMPENHO"), .recordTable = recordTable, .recordKey = recordKey};
     QCOMPARE(sqlOf(montaPesquisa(filter, QString(), QString())),
              kSelect + QStringLiteral(" WHERE (TABELA LIKE 'EMPENHO')") + keyCondition
                  + QStringLiteral("   ORDER BY PK_LOG_DB"));
@@ -455,14 +446,16 @@ void TestLogSearch::describesInlineLogsStatementFromTheSameSearch()
     LogQuery search = std::get<LogQuery>(query);
     search.first = first;
     const QString where = QStringLiteral(" WHERE (USUARIO LIKE 'ANA')   AND DB = 5   ORDER BY PK_LOG_DB");
-    const QString columns = kSelect.mid(QStringLiteral("SELECT ").size()).chopped(QStringLiteral(" FROM LOG_DB ").size());
+    const QString columns =
+        kSelect.mid(QStringLiteral("SELECT ").size()).chopped(QStringLiteral(" FROM LOG_DB ").size());
     QCOMPARE(search.sql(), select + columns + QStringLiteral(" FROM LOG_DB ") + where);
     QCOMPARE(search.sqlWithInlineLogs(),
              select + columns
                  + QStringLiteral(", IIF(CHAR_LENGTH(LOG) <= 8000, CAST(LOG AS VARCHAR(8000)), NULL) AS LOG_TEXTO")
                  + QStringLiteral(" FROM LOG_DB ") + where);
     if (first == 0)
-        QCOMPARE(sqlOf(montaPesquisa(LogFilter{.user = QStringLiteral("ANA")}, kEntityAnd, kEntityWhere)), search.sql());
+        QCOMPARE(sqlOf(montaPesquisa(LogFilter{.user = QStringLiteral("ANA")}, kEntityAnd, kEntityWhere)),
+                 search.sql());
 }
 
 QTEST_APPLESS_MAIN(TestLogSearch)

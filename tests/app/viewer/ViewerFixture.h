@@ -24,7 +24,7 @@ private:
 
 // The command line of a run started with these arguments after the program's path.
 TfrmPrincipal_Log::Environment ambiente(const QStringList& argumentos = {QStringLiteral("Auditra_Quintara")},
-                                     bool development = false);
+                                        bool development = false);
 
 // Gives the window-message sockets of this test a private folder, so that it never meets the
 // windows of another program.

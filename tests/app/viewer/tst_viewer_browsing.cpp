@@ -35,21 +35,22 @@ namespace {
 // and one record of entity 2.
 void addRecords(test::TestDatabase& db)
 {
-    db.runIsql("SET TERM ^ ;\n"
-               "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
-               "  WHILE (I <= 120) DO BEGIN\n"
-               "    INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, CPF, ACAO, TABELA, LOG)\n"
-               "    VALUES (-1, 1, DATEADD(MOD(:I, 28) DAY TO DATE '2024-03-01'), '10:30:00', 'USUARIO ' || :I,\n"
-               "            '123.456.789-0' || MOD(:I, 10), 'ALTEROU', 'CADCLI', 'Registro ' || :I || ASCII_CHAR(13) ||\n"
-               "            ASCII_CHAR(10) || 'Campo NOME alterado');\n"
-               "    I = I + 1;\n"
-               "  END\n"
-               "END^\n"
-               "UPDATE LOG_DB SET LOG = 'Primeira linha' || ASCII_CHAR(13) || ASCII_CHAR(10) || LPAD('', 3000, 'x') ||\n"
-               "  ASCII_CHAR(13) || ASCII_CHAR(10) || 'Ultima linha' WHERE USUARIO = 'USUARIO 7'^\n"
-               "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, LOG)\n"
-               "  VALUES (-1, 2, '2024-03-10', '10:30:00', 'OUTRA', 'ALTEROU', 'CADCLI', 'outra entidade')^\n"
-               "SET TERM ; ^\n");
+    db.runIsql(
+        "SET TERM ^ ;\n"
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+        "  WHILE (I <= 120) DO BEGIN\n"
+        "    INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, CPF, ACAO, TABELA, LOG)\n"
+        "    VALUES (-1, 1, DATEADD(MOD(:I, 28) DAY TO DATE '2024-03-01'), '10:30:00', 'USUARIO ' || :I,\n"
+        "            '123.456.789-0' || MOD(:I, 10), 'ALTEROU', 'CADCLI', 'Registro ' || :I || ASCII_CHAR(13) ||\n"
+        "            ASCII_CHAR(10) || 'Campo NOME alterado');\n"
+        "    I = I + 1;\n"
+        "  END\n"
+        "END^\n"
+        "UPDATE LOG_DB SET LOG = 'Primeira linha' || ASCII_CHAR(13) || ASCII_CHAR(10) || LPAD('', 3000, 'x') ||\n"
+        "  ASCII_CHAR(13) || ASCII_CHAR(10) || 'Ultima linha' WHERE USUARIO = 'USUARIO 7'^\n"
+        "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, LOG)\n"
+        "  VALUES (-1, 2, '2024-03-10', '10:30:00', 'OUTRA', 'ALTEROU', 'CADCLI', 'outra entidade')^\n"
+        "SET TERM ; ^\n");
 }
 
 // The open window on a started session of entity 1.
@@ -109,12 +110,12 @@ private slots:
         QTest::newRow("Down: next group") << QString() << "edHora2" << int(Qt::Key_Down) << "edCPF";
         QTest::newRow("Up: previous") << QString() << "edCPF" << int(Qt::Key_Up) << "edHora2";
         QTest::newRow("Up wraps to the last button") << QString() << "edData1" << int(Qt::Key_Up) << "BitBtn4";
-        QTest::newRow("Enter in the content text: search button") << QString() << "edConteudo" << int(Qt::Key_Return)
-                                                                  << "BitBtn1";
+        QTest::newRow("Enter in the content text: search button")
+            << QString() << "edConteudo" << int(Qt::Key_Return) << "BitBtn1";
         QTest::newRow("Enter in a list") << QString() << "cbAcao" << int(Qt::Key_Return) << "cbTabelas";
         QTest::newRow("content mode") << QString() << "cbConteudoFiltro" << int(Qt::Key_Return) << "edConteudo";
-        QTest::newRow("record mode passes the table filter") << "CADCLI" << "cbAcao" << int(Qt::Key_Return)
-                                                             << "cbNomeArqs";
+        QTest::newRow("record mode passes the table filter") << "CADCLI"
+                                                             << "cbAcao" << int(Qt::Key_Return) << "cbNomeArqs";
         QTest::newRow("other keys stay") << QString() << "edCPF" << int(Qt::Key_A) << "edCPF";
     }
     void keyboardNavigation()
@@ -203,7 +204,8 @@ private slots:
         QTest::addColumn<QString>("recordTable");
         QTest::addColumn<QString>("tableAfter");
         QTest::newRow("normal") << QString() << QString();
-        QTest::newRow("record mode keeps the table") << "CADCLI" << "CADCLI";
+        QTest::newRow("record mode keeps the table") << "CADCLI"
+                                                     << "CADCLI";
     }
     void newSearchClearsTheFilters()
     {
@@ -349,9 +351,18 @@ private slots:
         QTest::addColumn<QString>("finalTime");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("initial time") << "25:00" << "" << "Hora inicial inválida!" << "edHora1";
-        QTest::newRow("final time") << "" << "10:61" << "Hora final inválida!" << "edHora2";
-        QTest::newRow("CPF beyond 18 digits") << "" << "" << "CPF inválido!" << "edCPF";
+        QTest::newRow("initial time") << "25:00"
+                                      << ""
+                                      << "Hora inicial inválida!"
+                                      << "edHora1";
+        QTest::newRow("final time") << ""
+                                    << "10:61"
+                                    << "Hora final inválida!"
+                                    << "edHora2";
+        QTest::newRow("CPF beyond 18 digits") << ""
+                                              << ""
+                                              << "CPF inválido!"
+                                              << "edCPF";
     }
     void refusedSearchLeavesTheResult()
     {

@@ -24,18 +24,17 @@
 #include <QToolButton>
 
 using namespace auditra;
+using test::ambiente;
 using test::EntityStructure;
+using test::itens;
 using test::MainModule;
 using test::SuiteInstallation;
-using test::ambiente;
-using test::itens;
 
 namespace {
 
 const QString kSoPeloPrincipal = "Este módulo só pode ser executado pelo módulo Principal do sistema!";
 const QString kSemPermissao = "Usuário não tem permissão para abrir o Módulo!!!";
-const QStringList kAcoesIniciais{"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU",
-                                 "SAIU",    "SQL",     "ERRO",    "MSG"};
+const QStringList kAcoesIniciais{"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU", "SAIU", "SQL", "ERRO", "MSG"};
 
 QStringList texts(const QList<Message>& messages)
 {
@@ -94,8 +93,8 @@ private slots:
         suite.database().runIsql("INSERT INTO ACAO (DB, ACAO) VALUES (1, 'SAIU');"
                                  "INSERT INTO ACAO (DB, ACAO) VALUES (2, 'OUTRA');"
                                  "INSERT INTO ACAO (DB, ACAO) VALUES (1, 'ENTROU');");
-        MainModule mainModule({"--login", "ANA", "--nome", "Ana Souza", "--codigo", "42", "--db", "1",
-                               "--campo2", "C2", "--campo6", "C6"});
+        MainModule mainModule({"--login", "ANA", "--nome", "Ana Souza", "--codigo", "42", "--db", "1", "--campo2", "C2",
+                               "--campo6", "C6"});
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
         ViewerProgram program(ambiente());
@@ -117,7 +116,8 @@ private slots:
         QCOMPARE(itens(*window.cbUsers), QStringList({"ANA", "MARIA"}));
         QCOMPARE(itens(*window.cbAcao), QStringList({"SAIU", "ENTROU"}));
         for (QComboBox* list : {window.cbTabelas, window.cbNomeArqs, window.cbUsers, window.cbAcao})
-            CASE_COMPARE(list->objectName(), list->currentText(), QString()); // the lists offer values; no filter is set
+            CASE_COMPARE(list->objectName(), list->currentText(),
+                         QString()); // the lists offer values; no filter is set
 
         const UserIdentity& identity = userIdentity();
         QCOMPARE(identity.UsuarioLogin, "ANA");
@@ -234,8 +234,7 @@ private slots:
         RecordingMessageService messages;
         ViewerProgram program(ambiente(arguments));
         QCOMPARE(program.run(), 1);
-        QCOMPARE(messages.messages,
-                 QList<Message>({{"Atenção", kSoPeloPrincipal, MessageIcon::Error}}));
+        QCOMPARE(messages.messages, QList<Message>({{"Atenção", kSoPeloPrincipal, MessageIcon::Error}}));
         QVERIFY(program.frmPrincipal_Log.ended());
         QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
         // The token is checked before anything reaches the database.
@@ -344,7 +343,8 @@ private slots:
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
         ViewerProgram program(ambiente());
-        QTimer::singleShot(200, &program.frmPrincipal_Log, [&program] { program.frmPrincipal_Log.SpeedButton1->click(); });
+        QTimer::singleShot(200, &program.frmPrincipal_Log,
+                           [&program] { program.frmPrincipal_Log.SpeedButton1->click(); });
         QCOMPARE(program.run(), 0);
         QVERIFY(!program.frmPrincipal_Log.isVisible());
         QCOMPARE(texts(messages.messages), QStringList());

@@ -72,7 +72,8 @@ private slots:
                                   << "SELECT NOMEARQ FROM NOMEARQS   WHERE DB = 5  ORDER BY NOMEARQ ";
         QTest::newRow("users") << FilterList::Users << entidade
                                << "SELECT USUARIO FROM USERS   WHERE DB = 5  ORDER BY USUARIO ";
-        QTest::newRow("actions, unordered") << FilterList::Actions << entidade << "SELECT ACAO FROM ACAO   WHERE DB = 5 ";
+        QTest::newRow("actions, unordered")
+            << FilterList::Actions << entidade << "SELECT ACAO FROM ACAO   WHERE DB = 5 ";
         QTest::newRow("no entity") << FilterList::Tables << QString() << "SELECT TABELA FROM TABLES  ORDER BY TABELA ";
     }
     void listQueries()
@@ -89,7 +90,7 @@ private slots:
         QCOMPARE(statements.size(), 9);
         QCOMPARE(statements.first(), "INSERT INTO ACAO (DB, ACAO) VALUES (7, 'INCLUIU')");
         const QStringList endings{", 'INCLUIU')", ", 'ALTEROU')", ", 'EXCLUIU')", ", 'EXECUTOU')", ", 'ENTROU')",
-                                  ", 'SAIU')", ", 'SQL')", ", 'ERRO')", ", 'MSG')"};
+                                  ", 'SAIU')",    ", 'SQL')",     ", 'ERRO')",    ", 'MSG')"};
         for (int i = 0; i < 9; ++i)
             QCOMPARE(statements[i], "INSERT INTO ACAO (DB, ACAO) VALUES (7" + endings[i]);
         QCOMPARE(seedActionsSql(-1).last(), "INSERT INTO ACAO (DB, ACAO) VALUES (-1, 'MSG')");
@@ -106,10 +107,14 @@ private slots:
     {
         QTest::addColumn<QString>("log");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("CR LF") << "Campo A\r\nCampo B\r\n" << "Campo A\nCampo B\n";
-        QTest::newRow("CR") << "\rERRO\r" << "\nERRO\n";
-        QTest::newRow("LF") << "a\nb" << "a\nb";
-        QTest::newRow("mixed") << "a\r\r\nb" << "a\n\nb";
+        QTest::newRow("CR LF") << "Campo A\r\nCampo B\r\n"
+                               << "Campo A\nCampo B\n";
+        QTest::newRow("CR") << "\rERRO\r"
+                            << "\nERRO\n";
+        QTest::newRow("LF") << "a\nb"
+                            << "a\nb";
+        QTest::newRow("mixed") << "a\r\r\nb"
+                               << "a\n\nb";
     }
     void memoLineBreaks()
     {

@@ -257,11 +257,11 @@ void TestClientDataSet::cancelUpdatesRestoresStoredValues()
 void TestClientDataSet::derivedFieldsAreComputedAndReadOnly()
 {
     TClientDataSet cds;
-    cds.addDerivedField({field("ANO", FieldType::Integer), FieldKind::Calculated,
-                         [](const TClientDataSet& ds, int row) {
-                             const QDate date = ds.value(row, ds.fieldIndex("DATA")).toDate();
-                             return date.isValid() ? QVariant(date.year()) : QVariant();
-                         }});
+    cds.addDerivedField(
+        {field("ANO", FieldType::Integer), FieldKind::Calculated, [](const TClientDataSet& ds, int row) {
+             const QDate date = ds.value(row, ds.fieldIndex("DATA")).toDate();
+             return date.isValid() ? QVariant(date.year()) : QVariant();
+         }});
     openSample(cds);
     QCOMPARE(cds.fields().size(), 5);
     QCOMPARE(cds.fields()[4].kind, FieldKind::Calculated);

@@ -153,8 +153,10 @@ private slots:
         QCOMPARE(fed.cds.changeCount(), 2);
         fed.cds.ApplyUpdates();
         QCOMPARE(fed.cds.changeCount(), 0);
-        QCOMPARE(m_db->queryValue(QStringLiteral("SELECT NOME FROM ITENS WHERE NOME STARTING 'A';")), QStringLiteral("A2"));
-        QCOMPARE(m_db->queryValue(QStringLiteral("SELECT COUNT(*) FROM ITENS WHERE PK_ITEM < 0;")), QStringLiteral("0"));
+        QCOMPARE(m_db->queryValue(QStringLiteral("SELECT NOME FROM ITENS WHERE NOME STARTING 'A';")),
+                 QStringLiteral("A2"));
+        QCOMPARE(m_db->queryValue(QStringLiteral("SELECT COUNT(*) FROM ITENS WHERE PK_ITEM < 0;")),
+                 QStringLiteral("0"));
         const QString real = m_db->queryValue(QStringLiteral("SELECT PK_ITEM FROM ITENS WHERE NOME = 'Novo';"));
         QVERIFY(real.toInt() > 0);
         fed.cds.last();
