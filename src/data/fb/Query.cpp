@@ -180,7 +180,7 @@ void Query::close()
     emit currentChanged(-1);
 }
 
-void Query::execSql()
+void Query::execute(std::vector<unsigned char>* out)
 {
     close();
     if (!m_connection)
@@ -189,21 +189,19 @@ void Query::execSql()
     Transaction transaction(*m_connection);
     if (!m_statement || m_statement->sql() != m_sql)
         m_statement = std::make_unique<Statement>(*m_connection, transaction.handle(), m_sql);
-    m_statement->execute(transaction.handle(), m_params);
+    m_statement->execute(transaction.handle(), m_params, out);
     transaction.commit();
+}
+
+void Query::execSql()
+{
+    execute(nullptr);
 }
 
 QVariantList Query::execSqlReturning()
 {
-    close();
-    if (!m_connection)
-        throw EFDException(QStringLiteral("%1: Connection not defined").arg(objectName()));
-    m_connection->open();
-    Transaction transaction(*m_connection);
-    if (!m_statement || m_statement->sql() != m_sql)
-        m_statement = std::make_unique<Statement>(*m_connection, transaction.handle(), m_sql);
     std::vector<unsigned char> out;
-    m_statement->execute(transaction.handle(), m_params, &out);
+    execute(&out);
     QVariantList values;
     if (!out.empty()) {
         RowStore row(describe(m_statement->outputMetadata()));
@@ -211,7 +209,6 @@ QVariantList Query::execSqlReturning()
         for (int column = 0; column < row.fields().size(); ++column)
             values.append(row.value(0, column));
     }
-    transaction.commit();
     return values;
 }
 

@@ -71,6 +71,9 @@ protected:
     virtual void InternalInitFieldDefs(QList<FieldDef>& defs) { Q_UNUSED(defs); }
 
 private:
+    // Runs the statement in a transaction of its own, committed at its end; a returned row lands
+    // in out when it is given.
+    void execute(std::vector<unsigned char>* out);
     friend class Connection;
     friend class auditra::TDataSetProvider; // writes a client dataset's changes back
     void dropPrepared();
