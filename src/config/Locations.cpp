@@ -1,5 +1,6 @@
 #include "config/Locations.h"
 
+#include "config/DeploySettings.h"
 #include "config/FileNames.h"
 #include "config/LocationResolver.h"
 #include "config/SuiteSettings.h"
@@ -195,6 +196,15 @@ QString GetEnvVarValue(const QString& name)
 QString nomeExe()
 {
     return Locations::instance().nomeExe();
+}
+
+void useConfigFolder(const QString& dir)
+{
+    HostContext context = HostContext::system();
+    context.executablePath = QDir(dir).absoluteFilePath(QFileInfo(context.executablePath).fileName());
+    Locations::setInstance(context);
+    if (qEnvironmentVariableIsEmpty("AUDITRA_DEPLOY"))
+        DeploySettings::useFile(QDir(dir).absoluteFilePath(QStringLiteral("deploy.ini")));
 }
 
 } // namespace auditra

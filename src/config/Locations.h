@@ -79,4 +79,8 @@ QString caminhoBase(const QString& code);
 QString GetEnvVarValue(const QString& name);
 QString nomeExe();
 
+// For the command-line tools: the program's folder for configuration purposes becomes dir, so
+// VEXO.INI, system.ini and, unless AUDITRA_DEPLOY names another, deploy.ini are read there.
+void useConfigFolder(const QString& dir);
+
 } // namespace auditra

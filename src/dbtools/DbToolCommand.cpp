@@ -63,17 +63,6 @@ const QList<CommandSpec>& commands()
     return list;
 }
 
-// The program's folder for configuration purposes becomes DIR: VEXO.INI and, unless AUDITRA_DEPLOY
-// names another, deploy.ini are read there.
-void useConfigFolder(const QString& dir)
-{
-    HostContext context = HostContext::system();
-    context.executablePath = QDir(dir).absoluteFilePath(QFileInfo(context.executablePath).fileName());
-    Locations::setInstance(context);
-    if (qEnvironmentVariableIsEmpty("AUDITRA_DEPLOY"))
-        DeploySettings::useFile(QDir(dir).absoluteFilePath(QStringLiteral("deploy.ini")));
-}
-
 // The database of the exercise year that VEXO.INI names, as the viewer finds it.
 QString suiteDatabase()
 {

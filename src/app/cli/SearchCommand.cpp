@@ -72,17 +72,6 @@ const FilterOption kFilterOptions[] = {
     {"chave", &LogFilter::recordKey, "record key"},
 };
 
-// The program's folder for configuration purposes becomes DIR: VEXO.INI, system.ini and, unless
-// AUDITRA_DEPLOY names another, deploy.ini are read there.
-void useConfigFolder(const QString& dir)
-{
-    HostContext context = HostContext::system();
-    context.executablePath = QDir(dir).absoluteFilePath(QFileInfo(context.executablePath).fileName());
-    Locations::setInstance(context);
-    if (qEnvironmentVariableIsEmpty("AUDITRA_DEPLOY"))
-        DeploySettings::useFile(QDir(dir).absoluteFilePath(QStringLiteral("deploy.ini")));
-}
-
 void printTsv(TdmLog& dmLog)
 {
     LogResult& result = dmLog.cdsPesq;
