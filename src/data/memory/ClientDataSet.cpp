@@ -567,6 +567,38 @@ void TClientDataSet::setIndexName(const QString& name)
     m_indexFieldNames.clear();
 }
 
+bool TClientDataSet::findKey(const QVariantList& values)
+{
+    ensureActive();
+    ensureBrowsing();
+    const QList<int> keys = keyColumns(currentOrder());
+    if (keys.isEmpty() || values.size() > keys.size())
+        throw EDatabaseError(QStringLiteral("%1: Field index out of range").arg(objectName()));
+    // The rows are sorted by the collation, under which two different texts may compare equal:
+    // search the run of rows equal under it, then take the first that holds the very values.
+    const auto compareKey = [&](int record) {
+        const QVariantList& row = m_records[std::size_t(record)].values;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const int c = compareValues(row[keys[i]], values[i]);
+            if (c != 0)
+                return currentOrder().descending ? -c : c;
+        }
+        return 0;
+    };
+    auto row = std::partition_point(m_order.begin(), m_order.end(), [&](int record) { return compareKey(record) < 0; });
+    for (; row != m_order.end() && compareKey(*row) == 0; ++row) {
+        const QVariantList& stored = m_records[std::size_t(*row)].values;
+        bool same = true;
+        for (qsizetype i = 0; i < values.size() && same; ++i)
+            same = stored[keys[i]].isNull() == values[i].isNull() && stored[keys[i]] == values[i];
+        if (same) {
+            setPosition(int(row - m_order.begin()), false, false);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TClientDataSet::setIndexFieldNames(const QString& fields)
 {
     if (active()) {

@@ -111,6 +111,10 @@ public:
     const QString& indexFieldNames() const { return m_indexFieldNames; }
     // Orders the rows ascending by the fields named, separated by ';'. Clears indexName.
     void setIndexFieldNames(const QString& fields);
+    // Moves to the first row whose fields of the current order hold exactly the values given (texts
+    // in the same letter case and with the same blanks); false, the position unchanged, when no
+    // row does. Raises the data layer's error when the dataset has no order.
+    bool findKey(const QVariantList& values);
 
 protected:
     void beforeMove() override; // posts a record being edited

@@ -72,6 +72,8 @@ private slots:
     void cancelUpdatesRestoresStoredValues();
     void derivedFieldsAreComputedAndReadOnly();
     void modelFollowsRecordsWhenReordered();
+    void findKeyMatchesExactly_data();
+    void findKeyMatchesExactly();
 };
 
 void TestClientDataSet::ordersRowsByIndex_data()
@@ -297,6 +299,52 @@ void TestClientDataSet::modelFollowsRecordsWhenReordered()
 
     cds.close();
     QCOMPARE(model.rowCount(), 0);
+}
+
+// The lookup of a module's parameter: texts must match as they are, whatever the collation says.
+void TestClientDataSet::findKeyMatchesExactly_data()
+{
+    QTest::addColumn<QString>("modulo");
+    QTest::addColumn<QString>("parametro");
+    QTest::addColumn<int>("found"); // ID, 0 for none
+    QTest::newRow("exact") << "CONTABIL"
+                           << "ANO" << 2;
+    QTest::newRow("lower case is another row") << "contabil"
+                                               << "ANO" << 4;
+    QTest::newRow("other letter case") << "Contabil"
+                                       << "ANO" << 0;
+    QTest::newRow("leading blank") << "CONTABIL"
+                                   << " ANO" << 0;
+    QTest::newRow("trailing blank is another row") << "CONTABIL"
+                                                   << "ANO " << 3;
+    QTest::newRow("last in order") << "FOLHA"
+                                   << "MES" << 1;
+    QTest::newRow("after the last") << "ZZZ"
+                                    << "A" << 0;
+}
+void TestClientDataSet::findKeyMatchesExactly()
+{
+    QFETCH(QString, modulo);
+    QFETCH(QString, parametro);
+    QFETCH(int, found);
+    TClientDataSet cds;
+    std::vector<QVariantList> rows;
+    rows.push_back({1, "FOLHA", "MES"});
+    rows.push_back({2, "CONTABIL", "ANO"});
+    rows.push_back({3, "CONTABIL", "ANO "});
+    rows.push_back({4, "contabil", "ANO"});
+    rows.push_back({5, "CONTABIL", "ABERTURA"});
+    cds.setDataPacket(
+        {field("ID", FieldType::Integer), field("MODULO", FieldType::String), field("PARAMETRO", FieldType::String)},
+        std::move(rows));
+    cds.setIndexFieldNames("MODULO;PARAMETRO");
+    cds.last();
+    const int before = cds.currentRow();
+    QCOMPARE(cds.findKey({modulo, parametro}), found != 0);
+    if (found != 0)
+        QCOMPARE(cds.fieldValue("ID").toInt(), found);
+    else
+        QCOMPARE(cds.currentRow(), before);
 }
 
 QTEST_GUILESS_MAIN(TestClientDataSet)
