@@ -119,9 +119,11 @@ Tdm::Tdm(TdmLog& dmLog) : m_dmLog(dmLog)
 {
     configureSuiteConnection(Conexao.params());
     Conexao.beforeConnect = [this](fb::Connection&) { ConexaoBeforeConnect(); };
+    sqlAtualiza.setObjectName(QStringLiteral("sqlAtualiza"));
+    sqlAtualiza.setConnection(&Conexao);
+    dspAtualiza.DataSet = &sqlAtualiza;
     cdsAtualiza.setObjectName(QStringLiteral("cdsAtualiza"));
-    cdsAtualiza.setConnection(&Conexao);
-    cdsAtualiza.setFetchAll(true);
+    cdsAtualiza.setProvider(&dspAtualiza);
     cadcli = std::make_unique<TCadCli>(&Conexao, -1);
     TClientDataSet::setEntityNumberSource([this] { return cadcli ? cadcli->DB() : -1; });
     m_dmLog.setSystemModule(this);

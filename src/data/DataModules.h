@@ -7,6 +7,7 @@
 #include "data/fb/Connection.h"
 #include "data/fb/Intercept.h"
 #include "data/fb/Query.h"
+#include "data/memory/ClientDataSet.h"
 
 #include <memory>
 
@@ -55,7 +56,11 @@ public:
     Tdm& operator=(const Tdm&) = delete;
 
     TFDConnection Conexao;
-    TFDQuery cdsAtualiza; // cached result of a statement on Conexao whose text the caller sets
+    // A statement on Conexao whose text the caller sets (as the command text of cdsAtualiza), its
+    // rows held in memory by cdsAtualiza.
+    TFDQuery sqlAtualiza;
+    TDataSetProvider dspAtualiza;
+    TClientDataSet cdsAtualiza;
     std::unique_ptr<TCadCli> cadcli;
 
 private:

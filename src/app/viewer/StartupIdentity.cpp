@@ -20,9 +20,9 @@ void identifyFromSession(const UserSession& sessao, TEvCriptografa& cripto, User
 
 void identifyFromUserTable(Tdm& dm, const QString& login, UserIdentity& identidade)
 {
-    fb::Query& cdsAtualiza = dm.cdsAtualiza;
+    TClientDataSet& cdsAtualiza = dm.cdsAtualiza;
     cdsAtualiza.close();
-    cdsAtualiza.setSql(developmentUserSql(login, dm.cadcli->FiltraDB({}, QStringLiteral("AND"))));
+    cdsAtualiza.setCommandText(developmentUserSql(login, dm.cadcli->FiltraDB({}, QStringLiteral("AND"))));
     cdsAtualiza.open();
     const bool encontrado = !cdsAtualiza.isEmpty();
     identidade.UsuarioCodigo = encontrado ? cdsAtualiza.fieldValue(QStringLiteral("CODIGO")).toString() : QString();
