@@ -130,7 +130,7 @@ void TClientDataSet::append()
     QVariantList empty;
     for (int column = 0; column < m_dataFields; ++column)
         empty.append(QVariant());
-    m_records.push_back(Record{empty, std::nullopt, true});
+    m_records.push_back(Record{std::make_unique<Held>(Held{empty, std::nullopt, true})});
     m_order.push_back(record);
     m_rowOf.push_back(int(m_order.size()) - 1);
     emit rowsFetched(int(m_order.size()) - 1, int(m_order.size()) - 1);
@@ -161,9 +161,9 @@ void TClientDataSet::AssignTemporaryKey(int column)
 {
     // The record being inserted is not part of the data yet: the keys present are the others'.
     QSet<qint64> present;
-    for (std::size_t i = 0; i + 1 < m_records.size(); ++i)
-        if (!m_records[i].values[column].isNull())
-            present.insert(m_records[i].values[column].toLongLong());
+    for (int record = 0; record + 1 < int(m_records.size()); ++record)
+        if (const QVariant value = recordValue(record, column); !value.isNull())
+            present.insert(value.toLongLong());
     QVariant& key = m_editBuffer[column];
     while (key.isNull() || key.toLongLong() < 0) {
         qint32 candidate;
@@ -207,8 +207,7 @@ void TClientDataSet::ReportMissingRequired()
 
 int TClientDataSet::changeCount() const
 {
-    return int(std::count_if(m_records.begin(), m_records.end(),
-                             [](const Record& r) { return r.inserted || r.stored.has_value(); }));
+    return int(std::count_if(m_records.begin(), m_records.end(), [](const Record& r) { return r.pending(); }));
 }
 
 void TClientDataSet::ApplyUpdates()
@@ -239,7 +238,9 @@ void TDataSetProvider::applyUpdates(TClientDataSet& cds)
     fb::Query statement;
     statement.setConnection(DataSet->connection());
     for (std::size_t i = 0; i < cds.m_records.size(); ++i) {
-        TClientDataSet::Record& record = cds.m_records[i];
+        if (!cds.m_records[i].pending())
+            continue;
+        TClientDataSet::Held& record = *cds.m_records[i].held;
         fb::Params params;
         if (record.inserted) {
             QStringList names;
@@ -289,8 +290,10 @@ void TDataSetProvider::applyUpdates(TClientDataSet& cds)
         }
     }
     for (TClientDataSet::Record& record : cds.m_records) {
-        record.inserted = false;
-        record.stored.reset();
+        if (record.held) {
+            record.held->inserted = false;
+            record.held->stored.reset();
+        }
     }
     emit cds.orderChanged();
 }
@@ -307,12 +310,20 @@ void TClientDataSet::addDerivedField(TClientField field)
 void TClientDataSet::setDataPacket(const QList<FieldDef>& fields, std::vector<QVariantList> rows)
 {
     close();
+    clearData();
+    m_records.reserve(rows.size());
+    for (QVariantList& values : rows) {
+        values.resize(fields.size());
+        m_records.push_back(Record{std::make_unique<Held>(Held{std::move(values), std::nullopt})});
+    }
+    finishOpen(fields);
+}
+
+void TClientDataSet::finishOpen(const QList<FieldDef>& fields)
+{
     emit aboutToChange();
     auto stayClosed = qScopeGuard([this] {
-        m_fields.clear();
-        m_records.clear();
-        m_order.clear();
-        m_rowOf.clear();
+        clearData();
         m_state = State::Inactive;
         emit changed();
     });
@@ -323,11 +334,6 @@ void TClientDataSet::setDataPacket(const QList<FieldDef>& fields, std::vector<QV
     GetPKFieldName();
     GetDBFieldName();
     m_fields.append(m_derived);
-    m_records.reserve(rows.size());
-    for (QVariantList& values : rows) {
-        values.resize(m_dataFields);
-        m_records.push_back(Record{std::move(values), std::nullopt});
-    }
     m_order = sortedRecords(currentOrder());
     m_rowOf.assign(m_order.size(), 0);
     for (std::size_t row = 0; row < m_order.size(); ++row)
@@ -339,8 +345,23 @@ void TClientDataSet::setDataPacket(const QList<FieldDef>& fields, std::vector<QV
     emit currentChanged(currentRow());
 }
 
+void TClientDataSet::clearData()
+{
+    m_fields.clear();
+    m_dataFields = 0;
+    m_records.clear();
+    m_packet = fb::RowStore();
+    m_blobs.clear();
+    m_blobSlot.clear();
+    m_blobColumns = 0;
+    m_order.clear();
+    m_rowOf.clear();
+}
+
 void TClientDataSet::loadFrom(fb::Query& query)
 {
+    close();
+    clearData();
     const bool opened = !query.active();
     query.open();
     auto closeAgain = qScopeGuard([&] {
@@ -349,16 +370,65 @@ void TClientDataSet::loadFrom(fb::Query& query)
     });
     query.fetchAllRows();
     const QList<FieldDef> fields = query.fields();
-    std::vector<QVariantList> rows;
-    rows.reserve(std::size_t(query.recordCount()));
-    for (int row = 0; row < query.recordCount(); ++row) {
-        QVariantList values;
-        values.reserve(fields.size());
-        for (int column = 0; column < fields.size(); ++column)
-            values.append(query.value(row, column));
-        rows.push_back(std::move(values));
+    const int rows = query.recordCount();
+    if (!opened) {
+        // The query stays open for its other readers: its rows are copied, not taken.
+        std::vector<QVariantList> values;
+        values.reserve(std::size_t(rows));
+        for (int row = 0; row < rows; ++row) {
+            QVariantList record;
+            record.reserve(fields.size());
+            for (int column = 0; column < fields.size(); ++column)
+                record.append(query.value(row, column));
+            values.push_back(std::move(record));
+        }
+        closeAgain.dismiss();
+        setDataPacket(fields, std::move(values));
+        return;
     }
-    setDataPacket(fields, std::move(rows));
+    // Blobs are read now, while the query can still reach them; every other value stays packed.
+    for (const FieldDef& def : fields)
+        m_blobSlot.append(def.isBlob() ? m_blobColumns++ : -1);
+    if (m_blobColumns > 0) {
+        m_blobs.reserve(std::size_t(rows) * std::size_t(m_blobColumns));
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < fields.size(); ++column)
+                if (fields[column].isBlob())
+                    m_blobs.push_back(query.value(row, column));
+    }
+    query.exchangeRows(m_packet); // the rows change hands without a copy
+    m_records.resize(std::size_t(m_packet.size()));
+    finishOpen(fields);
+}
+
+QVariant TClientDataSet::recordValue(int record, int column) const
+{
+    const Record& r = m_records[std::size_t(record)];
+    if (r.held)
+        return r.held->values[column];
+    const int slot = m_blobSlot.value(column, -1);
+    if (slot >= 0)
+        return m_blobs[std::size_t(record) * std::size_t(m_blobColumns) + std::size_t(slot)];
+    return m_packet.value(record, column);
+}
+
+QVariantList TClientDataSet::recordValues(int record) const
+{
+    if (const Record& r = m_records[std::size_t(record)]; r.held)
+        return r.held->values;
+    QVariantList values;
+    values.reserve(m_dataFields);
+    for (int column = 0; column < m_dataFields; ++column)
+        values.append(recordValue(record, column));
+    return values;
+}
+
+TClientDataSet::Held& TClientDataSet::hold(int record)
+{
+    Record& r = m_records[std::size_t(record)];
+    if (!r.held)
+        r.held = std::make_unique<Held>(Held{recordValues(record), std::nullopt});
+    return *r.held;
 }
 
 void TClientDataSet::close()
@@ -367,11 +437,7 @@ void TClientDataSet::close()
         return;
     emit aboutToChange();
     m_editBuffer.clear();
-    m_fields.clear();
-    m_dataFields = 0;
-    m_records.clear();
-    m_order.clear();
-    m_rowOf.clear();
+    clearData();
     m_state = State::Inactive;
     placeAt(-1, true, true);
     emit changed();
@@ -386,7 +452,7 @@ QVariant TClientDataSet::value(int row, int column) const
         return field.compute ? field.compute(*this, row) : QVariant();
     if (m_state != State::Browse && row == currentRow())
         return m_editBuffer[column];
-    return m_records[std::size_t(m_order[std::size_t(row)])].values[column];
+    return recordValue(m_order[std::size_t(row)], column);
 }
 
 void TClientDataSet::beforeMove()
@@ -401,7 +467,7 @@ void TClientDataSet::edit()
         return;
     if (currentRow() < 0)
         throw EDatabaseError(dataerrors::emptyDataset());
-    m_editBuffer = m_records[std::size_t(m_order[std::size_t(currentRow())])].values;
+    m_editBuffer = recordValues(m_order[std::size_t(currentRow())]);
     m_state = State::Edit;
 }
 
@@ -428,7 +494,7 @@ void TClientDataSet::post()
     for (int column = 0; column < m_dataFields; ++column)
         if (m_fields[column].def.required && m_editBuffer[column].isNull())
             throw EDatabaseError(dataerrors::fieldMustHaveValue(m_fields[column].def.name));
-    Record& record = m_records[std::size_t(m_order[std::size_t(currentRow())])];
+    Held& record = hold(m_order[std::size_t(currentRow())]);
     if (!record.stored && !record.inserted)
         record.stored = record.values;
     const bool moves = keysDiffer(record.values, m_editBuffer);
@@ -470,9 +536,9 @@ void TClientDataSet::cancelUpdates()
     std::vector<int> restored;
     bool moves = false;
     for (std::size_t i = 0; i < m_records.size(); ++i) {
-        Record& record = m_records[i];
-        if (!record.stored)
+        if (!m_records[i].held || !m_records[i].held->stored)
             continue;
+        Held& record = *m_records[i].held;
         moves = moves || keysDiffer(record.values, *record.stored);
         record.values = *std::exchange(record.stored, std::nullopt);
         restored.push_back(int(i));
@@ -524,11 +590,16 @@ std::vector<int> TClientDataSet::sortedRecords(const Order& order) const
     if (keys.isEmpty())
         return records;
     // Stable, so that equal keys keep their arrival order in both directions.
+    // The keys are taken out once: packed values are decoded on every read.
+    std::vector<QVariantList> values(records.size());
+    for (int record : records)
+        for (int column : keys)
+            values[std::size_t(record)].append(recordValue(record, column));
     std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
-        const QVariantList& x = m_records[std::size_t(a)].values;
-        const QVariantList& y = m_records[std::size_t(b)].values;
-        for (int column : keys) {
-            const int c = compareValues(x[column], y[column]);
+        const QVariantList& x = values[std::size_t(a)];
+        const QVariantList& y = values[std::size_t(b)];
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const int c = compareValues(x[k], y[k]);
             if (c != 0)
                 return order.descending ? c > 0 : c < 0;
         }
@@ -577,9 +648,8 @@ bool TClientDataSet::findKey(const QVariantList& values)
     // The rows are sorted by the collation, under which two different texts may compare equal:
     // search the run of rows equal under it, then take the first that holds the very values.
     const auto compareKey = [&](int record) {
-        const QVariantList& row = m_records[std::size_t(record)].values;
         for (qsizetype i = 0; i < values.size(); ++i) {
-            const int c = compareValues(row[keys[i]], values[i]);
+            const int c = compareValues(recordValue(record, keys[i]), values[i]);
             if (c != 0)
                 return currentOrder().descending ? -c : c;
         }
@@ -587,10 +657,11 @@ bool TClientDataSet::findKey(const QVariantList& values)
     };
     auto row = std::partition_point(m_order.begin(), m_order.end(), [&](int record) { return compareKey(record) < 0; });
     for (; row != m_order.end() && compareKey(*row) == 0; ++row) {
-        const QVariantList& stored = m_records[std::size_t(*row)].values;
         bool same = true;
-        for (qsizetype i = 0; i < values.size() && same; ++i)
-            same = stored[keys[i]].isNull() == values[i].isNull() && stored[keys[i]] == values[i];
+        for (qsizetype i = 0; i < values.size() && same; ++i) {
+            const QVariant stored = recordValue(*row, keys[i]);
+            same = stored.isNull() == values[i].isNull() && stored == values[i];
+        }
         if (same) {
             setPosition(int(row - m_order.begin()), false, false);
             return true;

@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -120,12 +121,28 @@ protected:
     void beforeMove() override; // posts a record being edited
 
 private:
-    struct Record {
+    // A record's values held apart from the packet: a record inserted, changed since it arrived,
+    // or given as values (setDataPacket).
+    struct Held {
         QVariantList values;
         std::optional<QVariantList> stored; // the values before the pending changes
         bool inserted = false;
     };
+    // A record as it arrived from a query keeps its values in the packed rows (m_packet), which
+    // cost about what the query's own rows cost; only records that are held carry a list of
+    // values (eight bytes a record otherwise).
+    struct Record {
+        std::unique_ptr<Held> held;
+        bool pending() const { return held && (held->inserted || held->stored); }
+    };
     friend class TDataSetProvider;
+
+    QVariant recordValue(int record, int column) const;
+    QVariantList recordValues(int record) const;
+    Held& hold(int record); // the record's values held apart, taken from the packet if need be
+    // Opens on the records and packed rows set: order, position and the open signals.
+    void finishOpen(const QList<FieldDef>& fields);
+    void clearData(); // fields, records and order
 
     void EnsureKeyField(const QString& name);
     void AssignTemporaryKey(int column);
@@ -147,8 +164,12 @@ private:
     QList<TClientField> m_fields;
     int m_dataFields = 0;
     std::vector<Record> m_records; // in arrival order
-    std::vector<int> m_order;      // record of each row
-    std::vector<int> m_rowOf;      // row of each record
+    fb::RowStore m_packet;         // the first m_packet.size() records as they arrived
+    std::vector<QVariant> m_blobs; // the packet's blob values, row by row, read when it arrived
+    QList<int> m_blobSlot;         // per data column: its place among a row's blob values, or -1
+    int m_blobColumns = 0;
+    std::vector<int> m_order; // record of each row
+    std::vector<int> m_rowOf; // row of each record
     State m_state = State::Inactive;
     QVariantList m_editBuffer;
     TIndexDefs m_indexDefs;

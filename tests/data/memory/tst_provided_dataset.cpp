@@ -44,7 +44,12 @@ private slots:
             "IF (NEW.PK_ITEM IS NULL OR NEW.PK_ITEM < 0) THEN NEW.PK_ITEM = NEXT VALUE FOR SEQ_ITENS; END^"
             "SET TERM ;^"
             "INSERT INTO ITENS VALUES (NULL, NULL, -5, 7, 'A', 'x');"
-            "INSERT INTO ITENS VALUES (NULL, NULL, 0, 8, 'B', 'y');"));
+            "INSERT INTO ITENS VALUES (NULL, NULL, 0, 8, 'B', 'y');"
+            "CREATE TABLE NOTAS (PK_NOTA INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), VALOR NUMERIC(15,2), "
+            "TEXTO BLOB SUB_TYPE TEXT);"
+            "INSERT INTO NOTAS VALUES (1, 'Beta', 10.5, 'primeira nota');"
+            "INSERT INTO NOTAS VALUES (2, 'Alfa', NULL, NULL);"
+            "INSERT INTO NOTAS VALUES (3, 'Gama', 2.25, 'terceira' || ASCII_CHAR(13) || 'nota');"));
         m_connection = std::make_unique<TFDConnection>();
         m_connection->params().database = m_db->connectionString();
         m_connection->params().user = m_db->user();
@@ -162,6 +167,48 @@ private slots:
         fed.cds.last();
         QCOMPARE(fed.cds.fieldValue(QStringLiteral("PK_ITEM")).toString(), real);
         QCOMPARE(m_db->queryValue(QStringLiteral("SELECT DB FROM ITENS WHERE NOME = 'Novo';")), QStringLiteral("7"));
+    }
+
+    // The rows stay packed as they arrived until a record changes; blobs are read on arrival,
+    // while the query can still reach them.
+    void arrivedRowsReadEditAndRestore()
+    {
+        Fed fed(m_connection.get(), QStringLiteral("SELECT PK_NOTA, NOME, VALOR, TEXTO FROM NOTAS ORDER BY PK_NOTA"));
+        fed.cds.open();
+        QVERIFY(!fed.query.active());
+        QCOMPARE(fed.cds.recordCount(), 3);
+        QCOMPARE(fed.cds.value(0, 3).toString(), QStringLiteral("primeira nota"));
+        QVERIFY(fed.cds.value(1, 3).isNull());
+        QVERIFY(fed.cds.value(1, 2).isNull());
+        QCOMPARE(fed.cds.value(2, 2).toDouble(), 2.25);
+        QCOMPARE(fed.cds.value(2, 3).toString(), QStringLiteral("terceira\rnota"));
+
+        fed.cds.setIndexFieldNames(QStringLiteral("NOME"));
+        QCOMPARE(fed.cds.value(0, 1).toString(), QStringLiteral("Alfa"));
+        QVERIFY(fed.cds.findKey({QStringLiteral("Gama")}));
+        fed.cds.edit();
+        fed.cds.setFieldValue(QStringLiteral("NOME"), QStringLiteral("Aaa"));
+        fed.cds.post();
+        QCOMPARE(fed.cds.value(0, 1).toString(), QStringLiteral("Aaa")); // moved within the order
+        QCOMPARE(fed.cds.value(0, 3).toString(), QStringLiteral("terceira\rnota"));
+        fed.cds.cancelUpdates();
+        QCOMPARE(fed.cds.value(2, 1).toString(), QStringLiteral("Gama"));
+        QCOMPARE(fed.cds.changeCount(), 0);
+
+        QVERIFY(fed.cds.findKey({QStringLiteral("Beta")}));
+        fed.cds.edit();
+        fed.cds.setFieldValue(QStringLiteral("TEXTO"), QStringLiteral("revista"));
+        fed.cds.post();
+        fed.cds.ApplyUpdates();
+        QCOMPARE(m_db->queryValue(QStringLiteral("SELECT CAST(TEXTO AS VARCHAR(20)) FROM NOTAS WHERE PK_NOTA = 1;")),
+                 QStringLiteral("revista"));
+        // Once applied, the new value is the one a later cancel returns to.
+        fed.cds.edit();
+        fed.cds.setFieldValue(QStringLiteral("TEXTO"), QStringLiteral("descartada"));
+        fed.cds.post();
+        fed.cds.cancelUpdates();
+        QVERIFY(fed.cds.findKey({QStringLiteral("Beta")}));
+        QCOMPARE(fed.cds.fieldValue(QStringLiteral("TEXTO")).toString(), QStringLiteral("revista"));
     }
 };
 
