@@ -127,7 +127,8 @@ private slots:
         QCOMPARE(db.queryValue("SELECT COUNT(*) FROM LOG_DB;"), QStringLiteral("2"));
         const QString last = " FROM LOG_DB ORDER BY PK_LOG_DB DESC ROWS 1;";
         // The key the database gave for -1 (or for no key at all) is its generator's latest.
-        QCOMPARE(db.queryValue("SELECT PK_LOG_DB" + last), db.queryValue("SELECT GEN_ID(SEQ_LOG_DB, 0) FROM RDB$DATABASE;"));
+        QCOMPARE(db.queryValue("SELECT PK_LOG_DB" + last),
+                 db.queryValue("SELECT GEN_ID(SEQ_LOG_DB, 0) FROM RDB$DATABASE;"));
         QCOMPARE(db.queryValue("SELECT DB" + last), entity);
         QCOMPARE(db.queryValue("SELECT USUARIO" + last), QStringLiteral("O'Neil da Silva"));
         QCOMPARE(db.queryValue("SELECT CPF" + last), QStringLiteral("123.456.789-09"));
@@ -146,7 +147,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("no prefix") << "" << AUDITRA_TEST_VERSION;
         QTest::newRow("blank prefix") << "   " << AUDITRA_TEST_VERSION;
-        QTest::newRow("prefix") << "Auditra" << "Auditra (" AUDITRA_TEST_VERSION ")";
+        QTest::newRow("prefix") << "Auditra"
+                                << "Auditra (" AUDITRA_TEST_VERSION ")";
     }
     void textoVersao()
     {
@@ -166,7 +168,9 @@ private slots:
         QTest::addColumn<QString>("resolvedCpf");
         QTest::addColumn<QString>("lastSql"); // the last lookup sent, empty when none was
         const QString e = "  AND DB = 1  ";   // the entity condition and its blank
-        QTest::newRow("1: name and CPF given") << " ana " << " Zé " << " 123 " << true << "Zé"
+        QTest::newRow("1: name and CPF given") << " ana "
+                                               << " Zé "
+                                               << " 123 " << true << "Zé"
                                                << "123"
                                                << "";
         QTest::newRow("2: CPF given, name from the login")
@@ -181,7 +185,7 @@ private slots:
             << "" << true << "ana souza"
             << "111.111.111-11"
             << "SELECT FIRST 1 CPF FROM SENHA WHERE (TRIM(LOGIN) LIKE  'ana') AND (TRIM(UPPER(NOME)) LIKE 'ANA SOUZA') "
-                   + e + "ORDER BY CPF DESC";
+                + e + "ORDER BY CPF DESC";
         QTest::newRow("3 finds no such name: 4, from the login alone")
             << "ana"
             << "Outra"
@@ -386,8 +390,8 @@ private slots:
         m.dmLog.qrPK.close();
 
         projectDb.runIsql("CREATE TABLE ITEM (A INTEGER NOT NULL, B VARCHAR(10) NOT NULL, C INTEGER NOT NULL,"
-                        " CONSTRAINT PK_ITEM PRIMARY KEY (C),"
-                        " CONSTRAINT IXU_ITEM_BA UNIQUE (B, A), CONSTRAINT UNQ_ITEM_C UNIQUE (A, C));");
+                          " CONSTRAINT PK_ITEM PRIMARY KEY (C),"
+                          " CONSTRAINT IXU_ITEM_BA UNIQUE (B, A), CONSTRAINT UNQ_ITEM_C UNIQUE (A, C));");
         configureSuiteConnection(projectConnection.params());
         projectConnection.params().database = projectDb.connectionString();
         m.dmLog.SetConexaoProjeto(&projectConnection);
