@@ -6,13 +6,79 @@
 #include "config/VexoIni.h"
 #include "core/Exceptions.h"
 #include "core/MessageService.h"
+#include "core/SqlText.h"
+#include "data/UserIdentity.h"
 #include "data/memory/ClientDataSet.h"
+#include "platform/FileVersion.h"
+#include "platform/OwnExecutable.h"
+
+#include <QFileInfo>
 
 namespace auditra {
 namespace {
 
 const QString kAppUser = QStringLiteral("QMTVEXO8");
 const QString kRole = QStringLiteral("RoleName");
+
+AuditSessionStarter& auditSessionStarter()
+{
+    static AuditSessionStarter starter;
+    return starter;
+}
+
+CipherMaker& cipherMaker()
+{
+    static CipherMaker maker;
+    return maker;
+}
+
+// The catalogue queries. The suite's other programs read these columns by name; the lines are kept
+// as they have always been sent.
+QStringList primaryKeyLines()
+{
+    return {
+        QStringLiteral("SELECT C.RDB$RELATION_NAME AS TABELA, I.RDB$FIELD_NAME AS CAMPO,"),
+        QStringLiteral("       I.RDB$FIELD_POSITION AS POSICAO, F.RDB$FIELD_TYPE AS TIPO,"),
+        QStringLiteral("       T.RDB$TYPE_NAME AS TIPO_NOME, F.RDB$FIELD_LENGTH AS TAMANHO"),
+        QStringLiteral("FROM RDB$INDEX_SEGMENTS I"),
+        QStringLiteral("INNER JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME=I.RDB$INDEX_NAME AND"),
+        QStringLiteral("           C.RDB$RELATION_NAME= :TABELA AND C.RDB$CONSTRAINT_TYPE='PRIMARY KEY'"),
+        QStringLiteral("LEFT JOIN RDB$RELATION_FIELDS R ON R.RDB$RELATION_NAME=C.RDB$RELATION_NAME AND"),
+        QStringLiteral("           R.RDB$FIELD_NAME=I.RDB$FIELD_NAME"),
+        QStringLiteral("LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=R.RDB$FIELD_SOURCE"),
+        QStringLiteral("LEFT JOIN RDB$TYPES T ON T.RDB$TYPE=F.RDB$FIELD_TYPE AND T.RDB$FIELD_NAME='RDB$FIELD_TYPE'"),
+    };
+}
+
+QStringList uniqueIxuLines()
+{
+    QStringList lines = primaryKeyLines();
+    lines[5] = QStringLiteral("           C.RDB$RELATION_NAME = :TABELA AND C.RDB$CONSTRAINT_TYPE = 'UNIQUE' AND "
+                              "C.RDB$CONSTRAINT_NAME LIKE 'IXU_%'");
+    lines[9] = QStringLiteral(
+        "LEFT JOIN RDB$TYPES T ON T.RDB$TYPE=F.RDB$FIELD_TYPE AND T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE'");
+    lines.append(QStringLiteral("ORDER BY I.RDB$INDEX_NAME, I.RDB$FIELD_POSITION"));
+    return lines;
+}
+
+// A text parameter declared without a value yet: it goes as NULL until the caller sets it.
+QVariant textParameter()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+// A CPF counts only with something besides its punctuation; the stored text keeps the punctuation.
+bool cpfHasDigits(const QString& cpf)
+{
+    QString bare = cpf;
+    bare.remove(u'.').remove(u'-');
+    return !bare.trimmed().isEmpty();
+}
+
+QString upperQuoted(const QString& text)
+{
+    return quotedSql(text.toUpper().trimmed());
+}
 
 // The backup program of the suite looks for the database quietly.
 bool isBackupProgram()
@@ -65,6 +131,17 @@ TdmLog::TdmLog()
     cdsPesq.setObjectName(QStringLiteral("cdsPesq"));
     cdsPesq.setConnection(&BDLog);
     cdsPesq.beforeOpen = [this](fb::Query&) { cdsPesqBeforeOpen(); };
+    sqlLog.setObjectName(QStringLiteral("sqlLog"));
+    sqlLog.setConnection(&BDLog);
+    qrPK.setObjectName(QStringLiteral("qrPK"));
+    qrPK.setSql(primaryKeyLines().join(u'\n'));
+    qrPK.params().setValue(QStringLiteral("TABELA"), textParameter());
+    qrUnqIXU.setObjectName(QStringLiteral("qrUnqIXU"));
+    qrUnqIXU.setSql(uniqueIxuLines().join(u'\n'));
+    qrUnqIXU.params().setValue(QStringLiteral("TABELA"), textParameter());
+    if (cipherMaker())
+        Crip = cipherMaker()();
+    logEstruturaDB();
 }
 
 TdmLog::~TdmLog()
@@ -73,6 +150,39 @@ TdmLog::~TdmLog()
         BDLog.close();
     } catch (const Exception&) {
     }
+}
+
+void TdmLog::setAuditSessionStarter(AuditSessionStarter starter)
+{
+    auditSessionStarter() = std::move(starter);
+}
+
+void TdmLog::setCipherMaker(CipherMaker maker)
+{
+    cipherMaker() = std::move(maker);
+}
+
+void TdmLog::setSystemModule(Tdm* dm)
+{
+    // The catalogue queries follow the system connection until someone points them elsewhere, and
+    // must let go of it before it goes.
+    TFDConnection* before = m_dm ? &m_dm->Conexao : nullptr;
+    m_dm = dm;
+    TFDConnection* now = m_dm ? &m_dm->Conexao : nullptr;
+    if (FCnxProjeto == nullptr || FCnxProjeto == before) {
+        FCnxProjeto = nullptr;
+        qrPK.setConnection(now);
+        qrUnqIXU.setConnection(now);
+    }
+    if (dmConexaoLogPorTriggers == before && before != nullptr)
+        dmConexaoLogPorTriggers = nullptr;
+}
+
+void TdmLog::SetConexaoProjeto(TFDConnection* value)
+{
+    FCnxProjeto = value;
+    qrPK.setConnection(value);
+    qrUnqIXU.setConnection(value);
 }
 
 void TdmLog::BDLogBeforeConnect()
@@ -113,6 +223,188 @@ void TdmLog::cdsPesqBeforeOpen()
 {
     if (cdsPesq.sql().trimmed().isEmpty())
         cdsPesq.setSearch(LogQuery::withoutRows(FiltraDB({}, QStringLiteral("AND"))));
+}
+
+bool TdmLog::hasEntityStructure()
+{
+    return m_dm && m_dm->cadcli && m_dm->cadcli->GetEstruturaDB();
+}
+
+QString TdmLog::entityCondition()
+{
+    return hasEntityStructure() ? FiltraDB({}, QStringLiteral("AND")) + u' ' : QString();
+}
+
+QString TdmLog::textoVersao(const QString& prefix)
+{
+    const std::optional<FileVersion> version = runningFileVersion();
+    const QString text = version ? versionText(*version) : QStringLiteral("0.0.0.0");
+    if (prefix.trimmed().isEmpty())
+        return text;
+    return prefix + QStringLiteral(" (") + text + u')';
+}
+
+void TdmLog::logEstruturaDB()
+{
+    sqlLog.close();
+    const bool withStructure = hasEntityStructure();
+    const QString path = ownExecutablePath();
+    // The program is part of the statement itself, so a caller supplies only the event.
+    const QString program = quotedSql(path.trimmed()) + QStringLiteral(", ")
+        + quotedSql(QFileInfo(path).fileName().trimmed()) + QStringLiteral(", ") + quotedSql(textoVersao({}).trimmed())
+        + u')';
+    const QString values = QStringLiteral("TRIM(SUBSTRING(TRIM(:USUARIO) FROM 1 FOR 255)), "
+                                          "TRIM(SUBSTRING(TRIM(:CPF) FROM 1 FOR 18)), :ACAO, :TABELA, :LOG, :SQL,");
+    fb::Params& params = sqlLog.params();
+    params.clear();
+    if (withStructure) {
+        sqlLog.setSql(QStringLiteral("INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, CPF, ACAO, TABELA, LOG, SQL, "
+                                     "CAMINHOARQ, NOMEARQ, VERSAOARQ) VALUES (:PK_LOG_DB, :DB, ")
+                      + values + program);
+        // -1 asks the database for the next key.
+        params.setValue(QStringLiteral("PK_LOG_DB"), -1);
+        params.setValue(QStringLiteral("DB"), m_dm->cadcli->GetDB());
+    } else {
+        sqlLog.setSql(QStringLiteral("INSERT INTO LOG_DB (USUARIO, CPF, ACAO, TABELA, LOG, SQL, CAMINHOARQ, "
+                                     "NOMEARQ, VERSAOARQ) VALUES (")
+                      + values + program);
+    }
+    // LOG and SQL are long texts; the server describes them as such and takes the text as a blob.
+    for (const QString& name : {QStringLiteral("USUARIO"), QStringLiteral("CPF"), QStringLiteral("ACAO"),
+                                QStringLiteral("TABELA"), QStringLiteral("LOG"), QStringLiteral("SQL")})
+        params.setValue(name, textParameter());
+}
+
+QVariantMap TdmLog::lookUp(const QString& sql)
+{
+    sqlAux.close();
+    sqlAux.setSql(sql);
+    sqlAux.open();
+    QVariantMap row;
+    if (sqlAux.recordCount() > 0) {
+        const QList<FieldDef>& fields = sqlAux.fields();
+        for (int column = 0; column < fields.size(); ++column)
+            row.insert(fields[column].name, sqlAux.value(0, column));
+    }
+    sqlAux.close();
+    return row;
+}
+
+void TdmLog::setUsuarioCPF(const QString& _vVEXO_Login, const QString& _vVEXO_Usuario, const QString& _vVEXO_UsuarioCPF)
+{
+    const QString login = _vVEXO_Login.trimmed();
+    const QString usuario = _vVEXO_Usuario.trimmed();
+    const QString cpf = _vVEXO_UsuarioCPF.trimmed();
+    const bool cpfGiven = cpfHasDigits(cpf);
+    const bool connected = BDLog.connected();
+    const auto byLogin = [&login](const QString& columns) -> QString {
+        return QStringLiteral("SELECT FIRST 1 ") + columns + QStringLiteral(" FROM SENHA WHERE (TRIM(LOGIN) LIKE  ")
+            + quotedSql(login) + QStringLiteral(") ");
+    };
+    const QString order = QStringLiteral("ORDER BY CPF DESC");
+
+    // 1. Both known already.
+    if (!usuario.isEmpty() && cpfGiven) {
+        vUsuarioAtivo = usuario;
+        vUsuarioCPF = cpf;
+        return;
+    }
+    // 2. The CPF is known: the name comes from the login.
+    if (!login.isEmpty() && cpfGiven && connected) {
+        const QVariantMap row = lookUp(byLogin(QStringLiteral("NOME")) + entityCondition() + order);
+        if (!row.isEmpty()) {
+            vUsuarioAtivo = row.value(QStringLiteral("NOME")).toString().trimmed();
+            vUsuarioCPF = cpf;
+            return;
+        }
+    }
+    // 3. The CPF of the login that carries this name.
+    if (!login.isEmpty() && !usuario.isEmpty() && connected) {
+        const QVariantMap row = lookUp(byLogin(QStringLiteral("CPF")) + QStringLiteral("AND (TRIM(UPPER(NOME)) LIKE ")
+                                       + upperQuoted(usuario) + QStringLiteral(") ") + entityCondition() + order);
+        const QString found = row.value(QStringLiteral("CPF")).toString();
+        if (cpfHasDigits(found)) {
+            vUsuarioAtivo = usuario;
+            vUsuarioCPF = found.trimmed();
+            return;
+        }
+    }
+    // 4. Name and CPF from the login alone.
+    if (!login.isEmpty() && !cpfGiven && connected) {
+        const QVariantMap row = lookUp(byLogin(QStringLiteral("NOME, CPF")) + entityCondition() + order);
+        const QString found = row.value(QStringLiteral("CPF")).toString();
+        if (cpfHasDigits(found)) {
+            vUsuarioAtivo = row.value(QStringLiteral("NOME")).toString().trimmed();
+            vUsuarioCPF = found.trimmed();
+            return;
+        }
+    }
+    // 5. The CPF from the name alone.
+    if (!usuario.isEmpty() && !cpfGiven && connected) {
+        const QVariantMap row = lookUp(QStringLiteral("SELECT FIRST 1 CPF FROM SENHA WHERE (TRIM(UPPER(NOME)) LIKE ")
+                                       + upperQuoted(usuario) + QStringLiteral(") ") + entityCondition() + order);
+        const QString found = row.value(QStringLiteral("CPF")).toString();
+        if (cpfHasDigits(found)) {
+            vUsuarioAtivo = usuario;
+            vUsuarioCPF = found.trimmed();
+        }
+    }
+}
+
+QVariant TdmLog::getUsuarioCPF(const QString& _Usuario, const QString& _CPF)
+{
+    if (cpfHasDigits(_CPF)) {
+        vUsuarioAtivo = _Usuario.trimmed();
+        vUsuarioCPF = _CPF.trimmed();
+        return vUsuarioCPF;
+    }
+    if (vUsuarioAtivo.toUpper().trimmed() != _Usuario.toUpper().trimmed()) {
+        // Another user: looked up only when the log connection can answer, else nothing changes.
+        if (!BDLog.connected())
+            return {};
+        vUsuarioAtivo = _Usuario.trimmed();
+        vUsuarioCPF.clear();
+        const QVariantMap row = lookUp(QStringLiteral("SELECT FIRST 1 CPF FROM SENHA WHERE (TRIM(UPPER(NOME)) LIKE ")
+                                       + upperQuoted(_Usuario) + QStringLiteral(") ") + entityCondition()
+                                       + QStringLiteral("ORDER BY CPF DESC"));
+        const QString found = row.value(QStringLiteral("CPF")).toString();
+        if (!cpfHasDigits(found))
+            return {};
+        vUsuarioCPF = found.trimmed();
+        return vUsuarioCPF;
+    }
+    if (vUsuarioCPF.trimmed().isEmpty())
+        return {};
+    return vUsuarioCPF;
+}
+
+bool TdmLog::logPorTriggers()
+{
+    if (!m_dm || !m_dm->Conexao.connected())
+        return false;
+    TFDConnection& systemConnection = m_dm->Conexao;
+    dmConexaoLogPorTriggers = &systemConnection;
+    bool answer = vLogPorTriggers;
+    const QString database = systemConnection.params().database.trimmed();
+    if (database != vCamCnxDataBase.trimmed()) {
+        vCamCnxDataBase = database;
+        TFDQuery triggerQuery;
+        triggerQuery.setConnection(&systemConnection);
+        triggerQuery.setSql(QStringLiteral("SELECT FIRST 1 RDB$TRIGGER_NAME AS TRIGGER_NAME FROM RDB$TRIGGERS WHERE "
+                                           "RDB$TRIGGER_NAME = 'TLOG_CADCLI'"));
+        triggerQuery.setFetchAll(true);
+        triggerQuery.open();
+        answer = triggerQuery.recordCount() > 0;
+        triggerQuery.close();
+        vLogPorTriggers = answer;
+    }
+    if (answer) {
+        if (!auditSessionStarter())
+            throw Exception(QStringLiteral("The audit session writer was not plugged into the log module"));
+        auditSessionStarter()(systemConnection, userIdentity().UsuarioNome);
+        BDLog.close();
+    }
+    return answer;
 }
 
 Tdm::Tdm(TdmLog& dmLog) : m_dmLog(dmLog)

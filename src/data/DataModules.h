@@ -9,6 +9,10 @@
 #include "data/fb/Query.h"
 #include "data/memory/ClientDataSet.h"
 
+#include <QObject>
+#include <QVariant>
+
+#include <functional>
 #include <memory>
 
 namespace auditra {
@@ -24,28 +28,88 @@ void configureSuiteConnection(fb::ConnectionParams& params);
 // answer, noAnswer (if given) receives the words that say so.
 bool testaConexao(const QString& fileName, const QString& kind, QString* noAnswer = nullptr);
 
+// Starts the audit session of a connection that the database's triggers log through: the
+// machine and program data, then the suite user's name. The session writer stands on a floor above
+// this one, so the program plugs it in at start-up (app/auditsession).
+using AuditSessionStarter = std::function<void(fb::Connection& connection, const QString& userName)>;
+// Makes the log module's cipher component under the viewer key; plugged in the same way, since the
+// cipher belongs with the handshake, above this floor.
+using CipherMaker = std::function<std::unique_ptr<QObject>()>;
+
 class TdmLog {
 public:
-    TdmLog();
+    TdmLog();  // DataModuleCreate: prepares the audit insert
     ~TdmLog(); // DataModuleDestroy
     TdmLog(const TdmLog&) = delete;
     TdmLog& operator=(const TdmLog&) = delete;
 
-    // The system module once it exists (it is created after this one); nullptr when gone.
-    void setSystemModule(Tdm* dm) { m_dm = dm; }
+    // Both stay in force for every module created afterwards; an empty one unplugs.
+    static void setAuditSessionStarter(AuditSessionStarter starter);
+    static void setCipherMaker(CipherMaker maker);
+
+    // The system module once it exists (it is created after this one); nullptr when gone. The
+    // catalogue queries run on its connection until a project connection is given.
+    void setSystemModule(Tdm* dm);
 
     QString FiltraDB(const QString& ALIAS, const QString& TPFILTRO);
 
+    // Prepares sqlLog, the insert of one audit record, for the entity structure known now. The
+    // program's path, name and version are fixed in the statement; the caller sets USUARIO, CPF,
+    // ACAO, TABELA, LOG and SQL (and, with the entity structure, may change PK_LOG_DB and DB).
+    void logEstruturaDB();
+    // The running program's file version "a.b.c.d" ("0.0.0.0" for a file without one); after a
+    // non-blank prefix, prefix + " (" + version + ")".
+    static QString textoVersao(const QString& prefix);
+
+    // Resolves the active user's name and CPF from what the caller knows, looking SENHA up on the
+    // log connection when it must; keeps the previous values when nothing resolves.
+    void setUsuarioCPF(const QString& _vVEXO_Login, const QString& _vVEXO_Usuario, const QString& _vVEXO_UsuarioCPF);
+    // The user's CPF as text, or a null QVariant when it cannot be found. The last user resolved is
+    // remembered: the same name, in any letter case, is answered without a query.
+    QVariant getUsuarioCPF(const QString& _Usuario, const QString& _CPF);
+    const QString& usuarioAtivo() const { return vUsuarioAtivo; }
+    const QString& usuarioCPF() const { return vUsuarioCPF; }
+
+    // Whether the database audits by triggers (it holds TLOG_CADCLI), asked once per database the
+    // system connection points at. When it does, the system connection gets the audit session and
+    // the log connection closes: the triggers write the trail from then on.
+    bool logPorTriggers();
+    TFDConnection* dmConexaoLogPorTriggers = nullptr; // not owned
+
+    const QString& CaminhoLOG() const { return FCaminhoLOG; }
+    void setCaminhoLOG(const QString& value) { FCaminhoLOG = value; }
+    // The connection the catalogue queries run on; not owned, and it must outlive this module or
+    // be replaced before it goes.
+    TFDConnection* ConexaoProjeto() const { return FCnxProjeto; }
+    void SetConexaoProjeto(TFDConnection* value);
+
     TFDConnection BDLog;
-    TFDQuery sqlAux;   // general query whose text the caller sets; fetches every row on open
-    LogResult cdsPesq; // the search result, read-only, fetched on demand
+    TFDQuery sqlLog;               // the prepared audit insert
+    TFDQuery sqlAux;               // general query whose text the caller sets; fetches every row on open
+    LogResult cdsPesq;             // the search result, read-only, fetched on demand
+    TFDQuery qrPK;                 // primary-key columns of the table in the parameter TABELA
+    TFDQuery qrUnqIXU;             // columns of the table's IXU_ unique constraints
+    std::unique_ptr<QObject> Crip; // the cipher under the viewer key; none until one is plugged in
 
 private:
     void BDLogBeforeConnect();
     void BDLogAfterConnect();
     void cdsPesqBeforeOpen();
+    bool hasEntityStructure();
+    // The SENHA lookups' entity condition: the filter clause and a blank, or nothing without the
+    // entity structure.
+    QString entityCondition();
+    // Runs a SENHA lookup on sqlAux and gives its first row (column values by name), or an empty
+    // map when there is none; sqlAux is closed before and after.
+    QVariantMap lookUp(const QString& sql);
 
     Tdm* m_dm = nullptr;
+    QString FCaminhoLOG;
+    TFDConnection* FCnxProjeto = nullptr;
+    QString vUsuarioAtivo;
+    QString vUsuarioCPF;
+    QString vCamCnxDataBase;
+    bool vLogPorTriggers = false;
 };
 
 class Tdm {

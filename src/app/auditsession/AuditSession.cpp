@@ -1,8 +1,10 @@
 #include "app/auditsession/AuditSession.h"
 
 #include "auditlog/LogDB.h"
+#include "data/DataModules.h"
 #include "dbtools/DbToolCommand.h"
 #include "dbtools/TFDScripts.h"
+#include "host/TEvCriptografa.h"
 
 namespace auditra::app {
 
@@ -38,6 +40,14 @@ QString serverVersionFor(const fb::ConnectionParams& params)
 void installAuditSession()
 {
     auditlog::setServerVersionQuery(serverVersionFor);
+}
+
+void installLogModuleParts()
+{
+    TdmLog::setAuditSessionStarter([](fb::Connection& connection, const QString& userName) {
+        auditlog::TLogDB::GetInstance(&connection)->iniciaLog()->logNomeUsuarioVEXO(userName);
+    });
+    TdmLog::setCipherMaker([] { return std::make_unique<TEvCriptografa>(); });
 }
 
 dbtools::ScriptAuditWriters scriptAuditWriters()

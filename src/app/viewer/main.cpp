@@ -1,5 +1,6 @@
 // AuditraDB: the audit-log viewer of the VEXO suite, started by the suite's main module with the
 // launch token as its first argument.
+#include "app/auditsession/AuditSession.h"
 #include "app/viewer/QtTranslations.h"
 #include "app/viewer/ViewerProgram.h"
 #include "errors/AppException.h"
@@ -37,6 +38,10 @@ int main(int argc, char* argv[])
     // Firebird client took the signals for itself.
     QTimer::singleShot(0, [&sinais] { sinais.takeBack(); });
 
+    // The log module's parts from the floors above it: the audit session it starts on a database
+    // audited by triggers, and its cipher.
+    app::installAuditSession();
+    app::installLogModuleParts();
     ViewerProgram programa(TfrmPrincipal_Log::Environment::ofThisProcess());
     setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });
     const int resultado = programa.run();

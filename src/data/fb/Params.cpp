@@ -86,4 +86,13 @@ QVariant Params::value(const QString& name) const
     throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
 }
 
+QStringList Params::names() const
+{
+    QStringList names;
+    names.reserve(m_items.size());
+    for (const Item& item : m_items)
+        names.append(item.name);
+    return names;
+}
+
 } // namespace auditra::fb

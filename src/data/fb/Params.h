@@ -22,6 +22,10 @@ class Params {
 public:
     void setValue(const QString& name, const QVariant& value);
     QVariant value(const QString& name) const; // raises when the name is unknown
+    // The names in the order they were first given, and forgetting them all (a statement whose
+    // parameters are declared anew).
+    QStringList names() const;
+    void clear() { m_items.clear(); }
 
 private:
     struct Item {
