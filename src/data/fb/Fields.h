@@ -41,6 +41,9 @@ public:
     bool textInto(int row, int column, QString& out) const;
     bool isNull(int row, int column) const;
     BlobId blobId(int row, int column) const;
+    // The value as packed, for writers that format it without decoding: null for a null; a text is
+    // its 32-bit length then its Windows-1252 bytes, any other type the bytes the server sent.
+    const unsigned char* packed(int row, int column) const { return locate(row, column); }
 
 private:
     const unsigned char* locate(int row, int column) const; // null when the value is null
