@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace auditra {
 namespace {
@@ -70,6 +72,17 @@ char* integer(char* out, qint64 value)
     if (value < 0)
         *out++ = '-';
     return digits(out, value < 0 ? 0 - quint64(value) : quint64(value), 1);
+}
+
+std::string dayMonthYear(QDate date)
+{
+    char text[16];
+    char* out = digits(text, quint64(date.day()), 2);
+    *out++ = '/';
+    out = digits(out, quint64(date.month()), 2);
+    *out++ = '/';
+    out = digits(out, quint64(date.year()), 4);
+    return std::string(text, out);
 }
 
 } // namespace
@@ -139,18 +152,22 @@ void TsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColumn)
     const fb::RowStore& rows = block.rows();
     const QList<FieldDef>& fields = rows.fields();
     QString log; // texts too long to come inline; their memory reused
+    std::vector<const unsigned char*> values(std::size_t(fields.size()));
     for (int row = 0; row < rows.size(); ++row) {
+        rows.packedRow(row, values.data());
         for (int c = 0; c < columns; ++c) {
             if (c > 0) {
                 reserve(1);
                 m_buffer.data()[m_used++] = '\t';
             }
             if (c == logColumn) {
-                if (block.logInto(row, log))
+                if (const unsigned char* inlineLog = block.packedInlineLog(row))
+                    appendWin1252(inlineLog + sizeof(quint32), read<quint32>(inlineLog));
+                else if (block.logInto(row, log)) // too long to come inline
                     appendEscaped(log);
                 continue;
             }
-            const unsigned char* p = rows.packed(row, c);
+            const unsigned char* p = values[std::size_t(c)];
             if (!p)
                 continue;
             const FieldDef& f = fields[c];
@@ -170,17 +187,16 @@ void TsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColumn)
             case SQL_INT64:
                 out = integer(out, read<ISC_INT64>(p));
                 break;
-            case SQL_TYPE_DATE: { // as the grid shows it: dd/MM/yyyy
-                const QDate date = fb::toQDate(read<ISC_DATE>(p));
-                if (date.year() < 0) {
-                    appendEscaped(DataSetModel::displayText(rows.value(row, c)));
-                    continue;
+            case SQL_TYPE_DATE: { // as the grid shows it: dd/MM/yyyy; rows in key order share dates
+                const auto day = read<ISC_DATE>(p);
+                if (day != m_lastDay || m_lastDate.isEmpty()) {
+                    const QDate date = fb::toQDate(day);
+                    m_lastDay = day;
+                    m_lastDate = date.year() < 0 ? escapeTsv(DataSetModel::displayText(date)).toUtf8()
+                                                 : QByteArray::fromStdString(dayMonthYear(date));
                 }
-                out = digits(out, quint64(date.day()), 2);
-                *out++ = '/';
-                out = digits(out, quint64(date.month()), 2);
-                *out++ = '/';
-                out = digits(out, quint64(date.year()), 4);
+                std::memcpy(out, m_lastDate.constData(), std::size_t(m_lastDate.size()));
+                out += m_lastDate.size();
                 break;
             }
             case SQL_TYPE_TIME: { // HH:mm:ss

@@ -31,6 +31,8 @@ private:
     std::function<void(QByteArrayView)> m_write;
     QByteArray m_buffer;
     qsizetype m_used = 0;
+    qint32 m_lastDay = 0;  // the last date written, as the server sends it
+    QByteArray m_lastDate; // and as it was written
 };
 
 } // namespace auditra
