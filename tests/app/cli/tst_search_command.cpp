@@ -144,10 +144,12 @@ private slots:
     {
         test::SuiteInstallation suite;
         suite.database().runIsql(
-            "SET TERM ^ ; EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE T VARCHAR(255) = ''; BEGIN "
+            "SET TERM ^ ; EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE T VARCHAR(255) CHARACTER SET WIN1252 = ''; "
+            "BEGIN "
             "WHILE (I < 256) DO BEGIN T = T || ASCII_CHAR(I); I = I + 1; END "
             "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
-            "(-1, 1, '2024-03-05', '08:30:00', :T, 'SQL', LPAD('', 9000, :T) || 'fim'); END^ SET TERM ; ^");
+            "(-1, 1, '2024-03-05', '08:30:00', :T, 'SQL', LPAD(_WIN1252 '', 9000, :T) || _WIN1252 'fim'); END^ SET "
+            "TERM ; ^");
         QByteArray bytes;
         for (int b = 1; b < 256; ++b)
             bytes.append(char(b));
