@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <cstring>
+
 namespace auditra {
 namespace {
 
@@ -44,9 +46,13 @@ void writeXml(fb::Connection& connection, const LogQuery& search, QIODevice& dev
         for (int row = 0; row < block.size(); ++row) {
             writer.beginRow();
             for (qsizetype c = 0; c < columns; ++c) {
-                if (c != logColumn)
+                if (c != logColumn) {
                     writer.writeValue(c, block.rows(), row);
-                else if (block.logInto(row, log))
+                } else if (const unsigned char* inlineLog = block.packedInlineLog(row)) {
+                    quint32 size = 0;
+                    std::memcpy(&size, inlineLog, sizeof size);
+                    writer.writeWin1252(QByteArrayView(inlineLog + sizeof size, size));
+                } else if (block.logInto(row, log)) // too long to come inline
                     writer.writeText(log);
                 else
                     writer.writeNull();
