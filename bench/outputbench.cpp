@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -27,9 +28,16 @@ int main(int argc, char* argv[])
     return bench::runTimed(args, args.size() == 8 ? args[7].toInt() : 0, [&](LogResult& query) {
         if (!report)
             return saveLogXml(query, args[6]);
+        const auto start = std::chrono::steady_clock::now();
         LogReport pages(LogReportHeader{});
         forEachLogReportRecord(query, [&pages](const LogReportRecord& r) { pages.addRecord(r); });
         pages.finish();
+        const auto laidOut = std::chrono::steady_clock::now();
         pages.savePdf(args[6]);
+        // The two passes apart, on standard error: where the time of a report goes.
+        std::fprintf(stderr, "first pass %.3f s, painting %.3f s, %d pages\n",
+                     std::chrono::duration<double>(laidOut - start).count(),
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - laidOut).count(),
+                     pages.pageCount());
     });
 }

@@ -36,22 +36,34 @@ public:
     QString log(int row) const; // null for a null log
     // The log into `out`, reusing its memory; false, `out` untouched, for a null log.
     bool logInto(int row, QString& out) const;
+    // The log as packed (RowStore::packed) when it came inline; null for a null log and for one too
+    // long to come inline, which logInto gives.
+    const unsigned char* packedInlineLog(int row) const { return m_rows.packed(row, m_inlineColumn); }
 
 private:
-    friend void forEachLogBlock(const LogResult& result, const std::function<void(const LogRowBlock&)>& consume);
+    friend class LogBlockReader;
 
     fb::RowStore m_rows;
     int m_inlineColumn = -1;
     QHash<int, QString> m_longLogs; // texts too long to come inline, read as blobs
+    bool m_last = false;            // the result's last block
 };
 
 // Streams every record of a search, in order, with its event text. The search runs again with
 // the texts handed over inline as VARCHAR (longer ones read as blobs), block by block, so memory
 // does not grow with the result and no text costs a blob round trip: the consumers that need every
 // log (export, report, tab-separated output) read the result this way. The audit trail only grows,
-// so the records are those shown plus any appended since the search. Each block is packed into
-// the memory of the one before.
+// so the records are those shown plus any appended since the search.
+//
+// A reader thread fetches the next blocks while `consume` works on the current one, so the server
+// never waits for the formatting; a fixed number of blocks is in flight, each packed into the
+// memory of one before. `consume` runs on the calling thread, at least once (an empty result gives
+// one empty block, which still carries the columns); when it throws, the reader stops and the
+// exception propagates. The statement is prepared, opened and closed on the calling thread; the
+// connection must not be used elsewhere until the call returns.
 void forEachLogBlock(const LogResult& result, const std::function<void(const LogRowBlock&)>& consume);
+void forEachLogBlock(fb::Connection& connection, const LogQuery& search,
+                     const std::function<void(const LogRowBlock&)>& consume);
 
 // The same one record at a time.
 using LogRowVisitor = std::function<void(const fb::RowStore& rows, int row, const QString& log)>;

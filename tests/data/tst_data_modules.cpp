@@ -303,6 +303,35 @@ private slots:
         forEachLogRow(other, [&](const fb::RowStore&, int, const QString& log) { again.append(log); });
         QCOMPARE(again, (QList<QString>{logs[1300], QString()}));
     }
+
+    // The reader thread runs ahead of the consumer by a fixed number of blocks: a consumer that
+    // stops must stop it too, and leave the connection ready for the next read, which again gets
+    // every record once and in order however the blocks went round.
+    void aConsumerThatStopsStopsTheReader()
+    {
+        SuiteInstallation suite;
+        suite.database().runIsql("SET TERM ^ ; EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 6000) DO "
+                                 "BEGIN INSERT INTO LOG_DB (PK_LOG_DB, DB, USUARIO, LOG) VALUES (-1, 1, 'U', "
+                                 "'log ' || :I); I = I + 1; END END^ SET TERM ; ^");
+        Modules m(1);
+        searchLog(m.dmLog, {.user = "U"});
+        struct Stop {};
+        int blocks = 0;
+        QVERIFY_THROWS_EXCEPTION(Stop, forEachLogBlock(m.dmLog.cdsPesq, [&](const LogRowBlock&) {
+                                     if (++blocks == 2)
+                                         throw Stop{};
+                                 }));
+        QCOMPARE(blocks, 2);
+
+        int count = 0;
+        bool inOrder = true;
+        forEachLogRow(m.dmLog.cdsPesq, [&](const fb::RowStore&, int, const QString& log) {
+            inOrder = inOrder && log == QStringLiteral("log %1").arg(count);
+            ++count;
+        });
+        QCOMPARE(count, 6000);
+        QVERIFY(inOrder);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataModules)

@@ -1,5 +1,7 @@
 #include "app/cli/SearchCommand.h"
 
+#include "app/cli/TsvWriter.h"
+
 #include "app/output/LogXmlExport.h"
 #include "app/search/LogSearch.h"
 #include "config/DeploySettings.h"
@@ -8,7 +10,7 @@
 #include "data/CadCli.h"
 #include "data/DataModules.h"
 #include "app/search/LogSearchRun.h"
-#include "data/DataSetModel.h"
+#include "data/LogResult.h"
 #include "platform/TerminationSignals.h"
 #include "core/Exceptions.h"
 
@@ -31,11 +33,15 @@ struct OutputFailure {
     int errnum;
 };
 
+void writeOut(QByteArrayView bytes)
+{
+    if (std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout) != std::size_t(bytes.size()))
+        throw OutputFailure{errno};
+}
+
 void printOut(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) != std::size_t(bytes.size()))
-        throw OutputFailure{errno};
+    writeOut(text.toUtf8());
 }
 
 // The last block sits in the buffer until the end: its write can fail too.
@@ -72,23 +78,21 @@ const FilterOption kFilterOptions[] = {
     {"chave", &LogFilter::recordKey, "record key"},
 };
 
-void printTsv(TdmLog& dmLog)
+// Only the statement that streams the records with their logs runs: the grid's result is not
+// opened first.
+void printTsv(TdmLog& dmLog, const LogQuery& search)
 {
-    LogResult& result = dmLog.cdsPesq;
-    const int logColumn = result.fieldIndex(QStringLiteral("LOG"));
-    QStringList header;
-    for (const FieldDef& f : result.fields())
-        header.append(f.name);
-    printOut(header.join(u'\t') + u'\n');
-    forEachLogRow(result, [&](const fb::RowStore& rows, int row, const QString& log) {
-        QString line;
-        for (int c = 0; c < int(result.fields().size()); ++c) {
-            if (c > 0)
-                line += u'\t';
-            line += escapeTsv(c == logColumn ? log : DataSetModel::displayText(rows.value(row, c)));
-        }
-        printOut(line + u'\n');
+    const int columns = int(LogQuery::columns().size());
+    const int logColumn = int(LogQuery::columns().indexOf(QStringLiteral("LOG")));
+    TsvWriter tsv(writeOut);
+    bool header = true;
+    forEachLogBlock(dmLog.BDLog, search, [&](const LogRowBlock& block) {
+        if (header)
+            tsv.writeHeader(block.rows().fields(), columns);
+        header = false;
+        tsv.writeBlock(block, columns, logColumn);
     });
+    tsv.flush();
 }
 
 } // namespace
@@ -180,16 +184,19 @@ int search(const QStringList& arguments)
         dm.cadcli->refreshConnection(-1);
         if (entidade >= 0)
             dm.cadcli->refreshConnection(entidade);
-        const SearchText text = searchLog(dmLog, filter);
-        if (const auto* failure = std::get_if<SearchFailure>(&text)) {
+        const SearchQuery query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
+                                             dmLog.FiltraDB({}, QStringLiteral("WHERE")));
+        if (const auto* failure = std::get_if<SearchFailure>(&query)) {
             printError(failure->message);
             return InvalidFilter;
         }
+        const LogQuery& search = std::get<LogQuery>(query);
         if (parser.isSet(QStringLiteral("xml"))) {
-            saveLogXml(dmLog.cdsPesq, parser.value(QStringLiteral("xml")));
+            saveLogXml(dmLog.BDLog, search, parser.value(QStringLiteral("xml")));
         } else if (parser.isSet(QStringLiteral("tsv"))) {
-            printTsv(dmLog);
+            printTsv(dmLog, search);
         } else {
+            searchLog(dmLog, filter);
             dmLog.cdsPesq.last();
             printOut(QString::number(dmLog.cdsPesq.recordCount()) + u'\n');
         }

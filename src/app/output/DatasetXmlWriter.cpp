@@ -1,9 +1,13 @@
 #include "app/output/DatasetXmlWriter.h"
 
+#include "core/Win1252.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
+
+#include <cstring>
 
 namespace auditra {
 namespace {
@@ -217,9 +221,54 @@ void DatasetXmlWriter::writeValue(qsizetype column, const fb::RowStore& rows, in
     const FieldType type = m_fields[column].type;
     if (type != FieldType::String && type != FieldType::FixedChar)
         return writeValue(column, rows.value(row, int(column)));
-    if (!rows.textInto(row, int(column), m_text))
+    const unsigned char* packed = rows.packed(row, int(column));
+    if (!packed)
         return writeNull();
-    writeText(m_text);
+    quint32 size = 0;
+    std::memcpy(&size, packed, sizeof size);
+    writeWin1252(QByteArrayView(packed + sizeof size, size));
+}
+
+void DatasetXmlWriter::writeUnencodable(char16_t unit)
+{
+    m_xml.writeEmptyElement(QLatin1StringView("c"));
+    m_xml.writeAttribute(QLatin1StringView("u"), QString::number(unit, 16).rightJustified(4, u'0').toUpper());
+}
+
+// As writeText does with the decoded text: the bytes outside 0x80..0x9F are their own code points
+// (Latin-1) and go out in runs; the others are decoded one by one.
+void DatasetXmlWriter::writeWin1252(QByteArrayView bytes)
+{
+    static const QString kHigh = [] {
+        QByteArray high;
+        for (int b = 0x80; b <= 0x9F; ++b)
+            high.append(char(b));
+        return win1252::decode(high);
+    }();
+    m_xml.writeStartElement(kValue);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const unsigned char* run = p;
+        while (p < end && (*p < 0x80 || *p > 0x9F))
+            ++p;
+        while (run < p) {
+            const qsizetype size = p - run;
+            const qsizetype written = m_xml.writeCharacters(
+                QLatin1StringView(reinterpret_cast<const char*>(run), size));
+            if (written == size)
+                break;
+            writeUnencodable(run[written]);
+            run += written + 1;
+        }
+        if (p == end)
+            break;
+        const QChar unit = kHigh[*p - 0x80];
+        if (m_xml.writeCharacters(QStringView(&unit, 1)) == 0)
+            writeUnencodable(unit.unicode());
+        ++p;
+    }
+    m_xml.writeEndElement();
 }
 
 // Characters XML cannot carry go as <c u="XXXX"/>, their UTF-16 code in hexadecimal.
@@ -230,9 +279,7 @@ void DatasetXmlWriter::writeText(QStringView text)
         const qsizetype written = m_xml.writeCharacters(text);
         if (written == text.size())
             break;
-        m_xml.writeEmptyElement(QLatin1StringView("c"));
-        m_xml.writeAttribute(QLatin1StringView("u"),
-                             QString::number(text[written].unicode(), 16).rightJustified(4, u'0').toUpper());
+        writeUnencodable(text[written].unicode());
         text = text.sliced(written + 1);
     }
     m_xml.writeEndElement();

@@ -24,6 +24,8 @@ public:
     void writeValue(qsizetype column, const fb::RowStore& rows, int row);
     // A text value; every character comes back from a parser as it is.
     void writeText(QStringView text);
+    // The same from the text's Windows-1252 bytes, encoded once on their way into the document.
+    void writeWin1252(QByteArrayView bytes);
     void endRow();
 
     void finish();
@@ -31,6 +33,8 @@ public:
     bool hasError() const { return m_xml.hasError(); }
 
 private:
+    void writeUnencodable(char16_t unit);
+
     XmlWriter m_xml;
     QList<FieldDef> m_fields;
     QString m_text; // the text value being written, its memory reused from row to row

@@ -7,6 +7,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace auditra {
 
 LogReport::LogReport(const LogReportHeader& header)
@@ -21,7 +25,39 @@ void LogReport::paintPage(QPainter& painter, int index)
 
 namespace {
 const QString kPrintFailure = QStringLiteral("Não foi possível iniciar a impressão do relatório.");
-}
+
+// The PDF and print engines build each page's content (a few MiB for a page of logs: every glyph is
+// placed on its own) in buffers that grow, are compressed and freed, page after page. With the C
+// library's default thresholds each such buffer is mapped and unmapped, or the heap trimmed, every
+// time, and faulting the pages in again cost as much as the painting itself. While the pages are
+// painted the heap keeps what it was given; afterwards the defaults return and the heap is trimmed,
+// so the report's memory stays that of one page.
+class PagesKeepTheHeap {
+public:
+    PagesKeepTheHeap()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, kKept);
+        mallopt(M_TRIM_THRESHOLD, kKept);
+#endif
+    }
+    ~PagesKeepTheHeap()
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, kDefault);
+        mallopt(M_TRIM_THRESHOLD, kDefault);
+        malloc_trim(0);
+#endif
+    }
+    PagesKeepTheHeap(const PagesKeepTheHeap&) = delete;
+    PagesKeepTheHeap& operator=(const PagesKeepTheHeap&) = delete;
+
+private:
+    static constexpr int kKept = 64 * 1024 * 1024;
+    static constexpr int kDefault = 128 * 1024; // the C library's starting values
+};
+
+} // namespace
 
 void LogReport::render(QPagedPaintDevice& device)
 {
@@ -35,6 +71,7 @@ void LogReport::render(QPagedPaintDevice& device, int first, int last)
 
 void LogReport::render(QPagedPaintDevice& device, const QString& failure, int first, int last)
 {
+    const PagesKeepTheHeap heap;
     QPainter painter;
     if (!painter.begin(&device))
         throw Exception(failure);

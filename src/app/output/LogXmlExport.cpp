@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <cstring>
+
 namespace auditra {
 namespace {
 
@@ -25,25 +27,32 @@ Exception deviceFailure(const QIODevice& device)
 
 } // namespace
 
-void writeLogXml(const LogResult& result, QIODevice& device)
+namespace {
+
+void writeXml(fb::Connection& connection, const LogQuery& search, QIODevice& device)
 {
-    if (!result.active())
-        throw EDatabaseError(dataerrors::closedDataset());
-    const QList<FieldDef> fields = result.fields();
-    const qsizetype logColumn = result.fieldIndex(QStringLiteral("LOG"));
+    const qsizetype columns = LogQuery::columns().size();
+    const qsizetype logColumn = LogQuery::columns().indexOf(QStringLiteral("LOG"));
     DatasetXmlWriter writer(&device);
-    writer.begin(fields);
-    // Values go from the packed rows straight into the document: no copy of a row, no allocation
-    // for a value (a second thread for the writing was measured and gained nothing on two cores,
-    // where the server already keeps one busy).
+    bool begun = false;
     QString log; // its memory reused from row to row
-    forEachLogBlock(result, [&](const LogRowBlock& block) {
+    // Values go from the packed rows straight into the document: no copy of a row, no allocation
+    // for a value. The next block is fetched while this one is written.
+    forEachLogBlock(connection, search, [&](const LogRowBlock& block) {
+        if (!begun) { // the search's own columns, without the one that carries the logs inline
+            writer.begin(block.rows().fields().first(columns));
+            begun = true;
+        }
         for (int row = 0; row < block.size(); ++row) {
             writer.beginRow();
-            for (qsizetype c = 0; c < fields.size(); ++c) {
-                if (c != logColumn)
+            for (qsizetype c = 0; c < columns; ++c) {
+                if (c != logColumn) {
                     writer.writeValue(c, block.rows(), row);
-                else if (block.logInto(row, log))
+                } else if (const unsigned char* inlineLog = block.packedInlineLog(row)) {
+                    quint32 size = 0;
+                    std::memcpy(&size, inlineLog, sizeof size);
+                    writer.writeWin1252(QByteArrayView(inlineLog + sizeof size, size));
+                } else if (block.logInto(row, log)) // too long to come inline
                     writer.writeText(log);
                 else
                     writer.writeNull();
@@ -58,7 +67,8 @@ void writeLogXml(const LogResult& result, QIODevice& device)
         throw deviceFailure(device);
 }
 
-void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly)
+template <typename Write>
+void saveXml(const QString& path, bool ownerOnly, Write&& write)
 {
     ReplacingFile file(path);
     // The temporary file is made so, before a byte is written, so the audit data is never readable
@@ -66,9 +76,28 @@ void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly)
     file.setOwnerOnly(ownerOnly);
     if (!file.open(QIODevice::WriteOnly))
         throw writeFailure(path, file.errorString());
-    writeLogXml(result, file); // on an error the unfinished file is discarded, the old one stays
+    write(file); // on an error the unfinished file is discarded, the old one stays
     if (!file.commit())
         throw writeFailure(path, file.errorString());
+}
+
+} // namespace
+
+void writeLogXml(const LogResult& result, QIODevice& device)
+{
+    if (!result.active())
+        throw EDatabaseError(dataerrors::closedDataset());
+    writeXml(*result.connection(), result.search(), device);
+}
+
+void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly)
+{
+    saveXml(path, ownerOnly, [&](QIODevice& file) { writeLogXml(result, file); });
+}
+
+void saveLogXml(fb::Connection& connection, const LogQuery& search, const QString& path, bool ownerOnly)
+{
+    saveXml(path, ownerOnly, [&](QIODevice& file) { writeXml(connection, search, file); });
 }
 
 } // namespace auditra

@@ -8,6 +8,10 @@ class QIODevice;
 namespace auditra {
 
 class LogResult;
+struct LogQuery;
+namespace fb {
+class Connection;
+}
 
 // Writes the document to the device as the rows stream in from the server. Raises Exception when
 // the device refuses a write, and propagates database errors.
@@ -19,5 +23,8 @@ void writeLogXml(const LogResult& result, QIODevice& device);
 // closed result raises the data layer's error for a closed dataset. With ownerOnly the file may
 // be read and written by its owner alone.
 void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly = false);
+// The same for a search that no result shows (the command line's export): only the statement that
+// streams the records runs.
+void saveLogXml(fb::Connection& connection, const LogQuery& search, const QString& path, bool ownerOnly = false);
 
 } // namespace auditra

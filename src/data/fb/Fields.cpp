@@ -128,6 +128,17 @@ const unsigned char* RowStore::locate(int row, int column) const
     return *p ? p + 1 : nullptr;
 }
 
+void RowStore::packedRow(int row, const unsigned char** values) const
+{
+    const unsigned char* p = m_rows[std::size_t(row)];
+    for (qsizetype c = 0; c < m_fields.size(); ++c) {
+        const bool present = *p++;
+        values[c] = present ? p : nullptr;
+        if (present)
+            p += packedSize(m_fields[c], p);
+    }
+}
+
 bool RowStore::isNull(int row, int column) const
 {
     return locate(row, column) == nullptr;

@@ -41,6 +41,12 @@ public:
     bool textInto(int row, int column, QString& out) const;
     bool isNull(int row, int column) const;
     BlobId blobId(int row, int column) const;
+    // The value as packed, for writers that format it without decoding: null for a null; a text is
+    // its 32-bit length then its Windows-1252 bytes, any other type the bytes the server sent.
+    const unsigned char* packed(int row, int column) const { return locate(row, column); }
+    // Every column's packed value of a row at once, in one walk over it: `values` has room for
+    // fields().size() pointers.
+    void packedRow(int row, const unsigned char** values) const;
 
 private:
     const unsigned char* locate(int row, int column) const; // null when the value is null

@@ -1,5 +1,7 @@
 // auditra-search as a script sees it: its outputs and exit statuses.
 #include "SuiteInstallation.h"
+#include "app/cli/SearchCommand.h"
+#include "core/Win1252.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -133,6 +135,39 @@ private slots:
         const Run count = search(common + QStringList{"--count"});
         QCOMPARE(count.out, QStringLiteral("1\n"));
         QCOMPARE(count.status, 0);
+    }
+
+    // The rows are written from the bytes the server sends: every byte of the database's character
+    // set, a log too long to come inline and a null must come out as the grid decodes and the
+    // escapes write them.
+    void tsvWritesEveryCharacterAsDecoded()
+    {
+        test::SuiteInstallation suite;
+        suite.database().runIsql(
+            "SET TERM ^ ; EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE T VARCHAR(255) CHARACTER SET WIN1252 = ''; "
+            "BEGIN "
+            "WHILE (I < 256) DO BEGIN T = T || ASCII_CHAR(I); I = I + 1; END "
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
+            "(-1, 1, '2024-03-05', '08:30:00', :T, 'SQL', LPAD(_WIN1252 '', 9000, :T) || _WIN1252 'fim'); END^ SET "
+            "TERM ; ^");
+        QByteArray bytes;
+        for (int b = 1; b < 256; ++b)
+            bytes.append(char(b));
+        const QString every = win1252::decode(bytes);
+        QString longLog;
+        while (longLog.size() < 9000)
+            longLog += every;
+        longLog = longLog.left(9000) + QStringLiteral("fim");
+
+        const Run tsv = search({"--config-dir", suite.programFolder(), "--acao", "SQL", "--tsv"});
+        QCOMPARE(tsv.status, 0);
+        const QStringList lines = tsv.out.split('\n');
+        QCOMPARE(lines.size(), 3);
+        const QStringList cells = lines[1].split('\t');
+        QCOMPARE(cells.size(), 14);
+        QCOMPARE(cells[3], escapeTsv(every));
+        QCOMPARE(cells[5], QString()); // TABELA, null
+        QCOMPARE(cells[13], escapeTsv(longLog));
     }
 
     // On a full disk the output once stopped short and the exit status still said it was whole.

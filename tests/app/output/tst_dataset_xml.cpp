@@ -2,6 +2,7 @@
 // nulls apart from empty texts, values of every column type in their documented form.
 #include "app/output/DatasetXmlWriter.h"
 #include "XmlDataset.h"
+#include "core/Win1252.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -78,6 +79,36 @@ private slots:
         QCOMPARE(back.rows[0][1], text);
         QVERIFY(back.rows[1][0].isNull()); // each row starts afresh
         QCOMPARE(back.rows[1][1], QString("z"));
+    }
+
+    // The export writes texts from the bytes the server sends: every byte of the character set must
+    // give the document, and the parser the text, of the decoded value.
+    void bytesComeBackAsTheirDecodedText()
+    {
+        QByteArray every;
+        for (int b = 0; b < 256; ++b)
+            every.append(char(b));
+        const QString text = win1252::decode(every);
+        const auto write = [&](bool fromBytes) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            DatasetXmlWriter writer(&buffer);
+            writer.begin({field("LOG", FieldType::Memo)});
+            writer.beginRow();
+            if (fromBytes)
+                writer.writeWin1252(every);
+            else
+                writer.writeText(text);
+            writer.endRow();
+            writer.finish();
+            return bytes;
+        };
+        const QByteArray fromBytes = write(true);
+        QCOMPARE(fromBytes, write(false));
+        const test::XmlDataset back = parse(fromBytes);
+        QCOMPARE(back.error, QString());
+        QCOMPARE(back.rows.value(0).value(0), text);
     }
 
     void documentIsUtf8WithCarriageReturnsAsReferences()

@@ -1,0 +1,38 @@
+#pragma once
+// The search's rows as tab-separated values in UTF-8, written from the packed rows: each value is
+// encoded once, from its Windows-1252 bytes or its binary form straight into the output buffer.
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+
+namespace auditra {
+
+struct FieldDef;
+class LogRowBlock;
+
+class TsvWriter {
+public:
+    // `write` takes the buffer's bytes when it is full and at the end; it raises on failure.
+    explicit TsvWriter(std::function<void(QByteArrayView)> write);
+
+    // The header line: the first `columns` names of the block's fields, the last being the log.
+    void writeHeader(const QList<FieldDef>& fields, int columns);
+    // The block's records, their first `columns` values, the log column's from the block's logs.
+    void writeBlock(const LogRowBlock& block, int columns, int logColumn);
+    void flush();
+
+private:
+    void reserve(qsizetype bytes);
+    void appendWin1252(const unsigned char* bytes, qsizetype size);
+    void appendEscaped(const QString& text);
+    void appendUtf8(QByteArrayView bytes);
+
+    std::function<void(QByteArrayView)> m_write;
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+    qint32 m_lastDay = 0;  // the last date written, as the server sends it
+    QByteArray m_lastDate; // and as it was written
+};
+
+} // namespace auditra
