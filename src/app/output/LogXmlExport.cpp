@@ -25,7 +25,7 @@ Exception deviceFailure(const QIODevice& device)
 
 } // namespace
 
-void writeLogXml(const LogResult& result, QIODevice& device)
+void writeLogXml(const LogResult& result, QIODevice& device, const RecordProgress& progress)
 {
     if (!result.active())
         throw EDatabaseError(dataerrors::closedDataset());
@@ -37,6 +37,7 @@ void writeLogXml(const LogResult& result, QIODevice& device)
     // for a value (a second thread for the writing was measured and gained nothing on two cores,
     // where the server already keeps one busy).
     QString log; // its memory reused from row to row
+    qint64 written = 0;
     forEachLogBlock(result, [&](const LogRowBlock& block) {
         for (int row = 0; row < block.size(); ++row) {
             writer.beginRow();
@@ -52,13 +53,15 @@ void writeLogXml(const LogResult& result, QIODevice& device)
         }
         if (writer.hasError())
             throw deviceFailure(device);
+        written += block.size();
+        reportProgress(progress, written);
     });
     writer.finish();
     if (writer.hasError())
         throw deviceFailure(device);
 }
 
-void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly)
+void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly, const RecordProgress& progress)
 {
     ReplacingFile file(path);
     // The temporary file is made so, before a byte is written, so the audit data is never readable
@@ -66,7 +69,7 @@ void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly)
     file.setOwnerOnly(ownerOnly);
     if (!file.open(QIODevice::WriteOnly))
         throw writeFailure(path, file.errorString());
-    writeLogXml(result, file); // on an error the unfinished file is discarded, the old one stays
+    writeLogXml(result, file, progress); // on an error the unfinished file is discarded, the old one stays
     if (!file.commit())
         throw writeFailure(path, file.errorString());
 }
