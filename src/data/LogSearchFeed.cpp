@@ -122,13 +122,27 @@ void LogSearchFeed::run(quint64 generation, QString sql, QString name, int first
 void LogSearchFeed::post(quint64 generation, Event event, std::shared_ptr<fb::RowStore> rows, bool more,
                          std::exception_ptr error)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, event, rows = std::move(rows), more, error = std::move(error)] {
-            if (generation == m_generation)
-                receive(event, rows, more, error);
-        },
-        Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(m_deliveriesMutex);
+        m_deliveries.push_back({generation, event, std::move(rows), more, std::move(error)});
+    }
+    QMetaObject::invokeMethod(this, &LogSearchFeed::deliver, Qt::QueuedConnection);
+}
+
+// One delivery per queued call (each post made one), so that blocks that piled up while this
+// thread was busy are taken one per turn of its event loop, with painting in between.
+void LogSearchFeed::deliver()
+{
+    Delivery delivery;
+    {
+        const std::lock_guard lock(m_deliveriesMutex);
+        if (m_deliveries.empty())
+            return;
+        delivery = std::move(m_deliveries.front());
+        m_deliveries.pop_front();
+    }
+    if (delivery.generation == m_generation)
+        receive(delivery.event, delivery.rows, delivery.more, delivery.error);
 }
 
 void LogSearchFeed::receive(Event event, const std::shared_ptr<fb::RowStore>& rows, bool more,

@@ -16,8 +16,10 @@
 #include <QObject>
 
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace auditra {
@@ -65,8 +67,16 @@ private:
     enum class State { Idle, Opening, Fetching };
     enum class Event { Opened, Rows, Cancelled, Failed };
     void run(quint64 generation, QString sql, QString name, int firstBlock);
+    struct Delivery {
+        quint64 generation = 0;
+        Event event = Event::Opened;
+        std::shared_ptr<fb::RowStore> rows;
+        bool more = false;
+        std::exception_ptr error;
+    };
     void post(quint64 generation, Event event, std::shared_ptr<fb::RowStore> rows, bool more,
               std::exception_ptr error = {});
+    void deliver();
     void receive(Event event, const std::shared_ptr<fb::RowStore>& rows, bool more, const std::exception_ptr& error);
     void join();
 
@@ -74,6 +84,10 @@ private:
     TFDConnection m_connection;
     std::thread m_worker;
     std::atomic<bool> m_stop{false};
+    // What the worker hands over, taken by the owning thread when the queued call wakes it: the
+    // lock, not the event queue, is what orders the worker's writes of a block before its reads.
+    std::mutex m_deliveriesMutex;
+    std::deque<Delivery> m_deliveries;
     // Events of an earlier run still queued when a new one starts are dropped by their number.
     quint64 m_generation = 0;
     State m_state = State::Idle;
