@@ -6,6 +6,7 @@
 #include "components/Pictures.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -17,6 +18,29 @@ constexpr quint32 StripBackColor = 3617843; // red 51, green 52, blue 55
 constexpr double Opacity = 220.0 / 255.0;   // 86 %
 constexpr int FirstFrame = 7;
 constexpr int FrameDelay = 200;
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QLabel* WhiteLabel(const QString& text, const QRect& geometry, const QString& family, int pixels, QWidget* parent)
 {
@@ -38,6 +62,9 @@ TFrmAguarde::TFrmAguarde(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Aguarde..."));
+    // The window that was active stays so: the control being edited keeps its focus and its
+    // text, and Esc typed there still reaches BlockInput's filter.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(223, 56);
     setWindowOpacity(Opacity);
 
@@ -77,6 +104,30 @@ void TFrmAguarde::ShowWaiting()
     raise();
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFrmAguarde::BlockInput()
+{
+    QCoreApplication::instance()->installEventFilter(this); // removed when the window goes
+}
+
+void TFrmAguarde::ShowProgress(qint64 done, qint64 total)
+{
+    if (total <= 0)
+        return;
+    // The gauge counts in 32 bits; a share of 10,000 steps is finer than its 220 pixels.
+    constexpr int kSteps = 10000;
+    Gauge1->SetMaxValue(kSteps);
+    Gauge1->SetProgress(int(qBound<qint64>(0, done, total) * kSteps / total));
+}
+
+bool TFrmAguarde::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isUserInput(event->type()))
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        emit cancelRequested();
+    return true;
 }
 
 } // namespace auditra

@@ -1,10 +1,15 @@
 #pragma once
-// The small borderless wait window shown while a search's query runs: a dark picture, the text
-// "Aguarde...", a turning wheel and a thin gauge strip along its bottom edge.
+// The small borderless wait window shown while a search's query runs, a report lays out or an
+// export writes: a dark picture, the text "Aguarde...", a turning wheel and a thin gauge strip
+// along its bottom edge that shows the share of the work done.
 //
 //     TFrmAguarde wait;
-//     wait.ShowWaiting();   // centred, on top, painted before the blocking call starts
+//     wait.ShowWaiting();   // centred, on top, painted at once
+//     wait.BlockInput();    // the program's other windows take no input; Esc asks to cancel
 //     runQuery();           // the window goes away with `wait`, also when this throws
+//
+// The work runs elsewhere (a worker thread) or gives the event loop a turn now and then, so the
+// window keeps painting and its wheel turning.
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -24,7 +29,20 @@ public:
     // Centres the window on the desktop, keeps it above other windows, shows it and paints it
     // at once, since the caller is about to block the event loop.
     void ShowWaiting();
+    // While the window exists, the user's input to every other window of the program is dropped
+    // (the window is modal in effect, without a modal loop of its own) and Esc, wherever it is
+    // typed, emits cancelRequested().
+    void BlockInput();
+    // The gauge shows done of total (nothing while total is not above 0).
+    void ShowProgress(qint64 done, qint64 total);
 
+signals:
+    void cancelRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     QLabel* Img = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* LbRecNo = nullptr;

@@ -12,8 +12,10 @@ int DataSet::fetchMore(int)
 
 void DataSet::fetchAllRows()
 {
+    // A dataset whose rows are fetched elsewhere adds none here: what it has is all there is now.
     while (active() && !fetchedAll())
-        fetchMore(4096);
+        if (fetchMore(4096) == 0)
+            break;
 }
 
 FieldKind DataSet::fieldKind(int) const
@@ -111,7 +113,8 @@ void DataSet::moveTo(int row)
 {
     ensureActive();
     while (row >= recordCount() && !fetchedAll())
-        fetchMore();
+        if (fetchMore() == 0)
+            break;
     if (isEmpty())
         return;
     row = qBound(0, row, recordCount() - 1);

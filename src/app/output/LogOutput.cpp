@@ -36,23 +36,39 @@ bool semResultado(const LogResult& result)
 
 } // namespace
 
+QString exportCancelledText()
+{
+    return QStringLiteral("Exportação cancelada. O arquivo não foi gravado.");
+}
+
 QString noResultText()
 {
     return QStringLiteral("Não há resultado de pesquisa. Faça uma pesquisa antes de imprimir ou exportar.");
 }
 
-void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent)
+void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent, const RecordProgress& progress)
 {
     LogResult& result = dmLog.cdsPesq;
     if (semResultado(result) || result.isEmpty())
         return;
     result.first();
     LogReport report(LogReportHeader::fromPanel(panel, QDateTime::currentDateTime()));
-    {
+    try {
         const WaitCursor busy;
-        forEachLogReportRecord(result, [&report](const LogReportRecord& r) { report.addRecord(r); });
+        qint64 records = 0;
+        forEachLogReportRecord(result, [&](const LogReportRecord& r) {
+            report.addRecord(r);
+            reportProgress(progress, ++records);
+        });
         report.finish();
+    } catch (const EOperationCancelled&) {
+        reportDone(progress);
+        return;
+    } catch (...) {
+        reportDone(progress);
+        throw;
     }
+    reportDone(progress);
     TfrmReportPreview preview(report, parent);
     preview.exec();
 }
@@ -62,7 +78,7 @@ void exportXml(TdmLog& dmLog, const QString& folder)
     exportXml(dmLog, [&folder] { return XmlExportTarget{folder}; });
 }
 
-void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target)
+void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target, const RecordProgress& progress)
 {
     if (semResultado(dmLog.cdsPesq))
         return;
@@ -72,12 +88,18 @@ void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target)
         const QString path = QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("Log.xml")));
         {
             const WaitCursor busy;
-            saveLogXml(dmLog.cdsPesq, path, where.ownerOnly);
+            saveLogXml(dmLog.cdsPesq, path, where.ownerOnly, progress);
         }
+        reportDone(progress);
         tell(QStringLiteral("Salvo em:\r\r") + path);
+    } catch (const EOperationCancelled&) {
+        reportDone(progress);
+        tell(exportCancelledText());
     } catch (const Exception& e) {
+        reportDone(progress);
         tell(QStringLiteral("O Seguinte erro ocorreu: ") + e.message());
     } catch (const std::exception& e) {
+        reportDone(progress);
         tell(QStringLiteral("O Seguinte erro ocorreu: ") + QString::fromLocal8Bit(e.what()));
     }
 }

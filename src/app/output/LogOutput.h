@@ -1,6 +1,7 @@
 #pragma once
 // What the main window's "&Imprimir" and "&Exportar XML" do with the search result.
 #include "app/search/LogSearch.h"
+#include "data/OperationProgress.h"
 
 #include <functional>
 
@@ -12,8 +13,9 @@ class TdmLog;
 
 // Prints the search result as the log report, in its preview. Nothing happens when the result is
 // empty; before any search the user is told that there is no result. The panel's texts go to the
-// page header as the controls hold them.
-void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent);
+// page header as the controls hold them. progress is told of every record laid out; when it says
+// stop, nothing is shown.
+void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent, const RecordProgress& progress = {});
 
 // Where Log.xml goes, and whether only its owner may read it.
 struct XmlExportTarget {
@@ -24,11 +26,15 @@ struct XmlExportTarget {
 // Saves the search result to Log.xml in the target's folder, replacing the file, and tells the
 // user where it went, or what went wrong, through MostraMensagem with the information icon. The
 // target is asked for only when there is a result to save; its errors are reported the same way.
-// Before any search the user is told that there is no result.
-void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target);
+// Before any search the user is told that there is no result. progress is told of the records
+// written; when it says stop, an existing Log.xml stays as it was and the user is told
+// exportCancelledText().
+void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target, const RecordProgress& progress = {});
 void exportXml(TdmLog& dmLog, const QString& folder);
 
 // The information message for "&Imprimir" and "&Exportar XML" before any search.
 QString noResultText();
+// The message of an export the user stopped.
+QString exportCancelledText();
 
 } // namespace auditra

@@ -29,13 +29,15 @@ Exception deviceFailure(const QIODevice& device)
 
 namespace {
 
-void writeXml(fb::Connection& connection, const LogQuery& search, QIODevice& device)
+void writeXml(fb::Connection& connection, const LogQuery& search, QIODevice& device,
+              const RecordProgress& progress = {})
 {
     const qsizetype columns = LogQuery::columns().size();
     const qsizetype logColumn = LogQuery::columns().indexOf(QStringLiteral("LOG"));
     DatasetXmlWriter writer(&device);
     bool begun = false;
     QString log; // its memory reused from row to row
+    qint64 written = 0;
     // Values go from the packed rows straight into the document: no copy of a row, no allocation
     // for a value. The next block is fetched while this one is written.
     forEachLogBlock(connection, search, [&](const LogRowBlock& block) {
@@ -61,6 +63,8 @@ void writeXml(fb::Connection& connection, const LogQuery& search, QIODevice& dev
         }
         if (writer.hasError())
             throw deviceFailure(device);
+        written += block.size();
+        reportProgress(progress, written);
     });
     writer.finish();
     if (writer.hasError())
@@ -83,16 +87,16 @@ void saveXml(const QString& path, bool ownerOnly, Write&& write)
 
 } // namespace
 
-void writeLogXml(const LogResult& result, QIODevice& device)
+void writeLogXml(const LogResult& result, QIODevice& device, const RecordProgress& progress)
 {
     if (!result.active())
         throw EDatabaseError(dataerrors::closedDataset());
-    writeXml(*result.connection(), result.search(), device);
+    writeXml(*result.connection(), result.search(), device, progress);
 }
 
-void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly)
+void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly, const RecordProgress& progress)
 {
-    saveXml(path, ownerOnly, [&](QIODevice& file) { writeLogXml(result, file); });
+    saveXml(path, ownerOnly, [&](QIODevice& file) { writeLogXml(result, file, progress); });
 }
 
 void saveLogXml(fb::Connection& connection, const LogQuery& search, const QString& path, bool ownerOnly)

@@ -1,7 +1,9 @@
 #include "app/search/LogSearchRun.h"
 
 #include "data/DataModules.h"
+#include "data/LogSearchFeed.h"
 
+#include <QEventLoop>
 #include <QScopeGuard>
 
 namespace auditra {
@@ -22,6 +24,38 @@ SearchText searchLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHoo
     dmLog.cdsPesq.close();
     dmLog.cdsPesq.setSearch(search);
     dmLog.cdsPesq.open();
+    return search.sql();
+}
+
+QString searchCancelledText()
+{
+    return QStringLiteral("Pesquisa cancelada.");
+}
+
+SearchText searchLogInBackground(TdmLog& dmLog, LogSearchFeed& feed, const LogFilter& filter,
+                                 const SearchWaitHooks& wait)
+{
+    const SearchQuery query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
+                                         dmLog.FiltraDB({}, QStringLiteral("WHERE")));
+    if (const auto* failure = std::get_if<SearchFailure>(&query))
+        return *failure;
+    const LogQuery& search = std::get<LogQuery>(query);
+    if (wait.show)
+        wait.show();
+    const auto hide = qScopeGuard([&wait] {
+        if (wait.hide)
+            wait.hide();
+    });
+    feed.start(search);
+    if (feed.opening()) { // the end of the opening arrives as a queued event, never before this
+        QEventLoop loop;
+        QObject::connect(&feed, &LogSearchFeed::openingEnded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (feed.error())
+        std::rethrow_exception(feed.error());
+    if (feed.cancelled())
+        return SearchFailure{searchCancelledText()};
     return search.sql();
 }
 

@@ -16,6 +16,7 @@
 #include "config/Locations.h"
 #include "config/WholeNumber.h"
 #include "data/DataModules.h"
+#include "data/LogSearchFeed.h"
 #include "app/search/LogSearchRun.h"
 #include "data/UserIdentity.h"
 #include "errors/AppException.h"
@@ -25,14 +26,19 @@
 #include "platform/DebuggerPresence.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -54,6 +60,9 @@ const QStringList kContentModes{QStringLiteral("Exato"),
                                 QStringLiteral("Contém com quebra de linha a esquerda"),
                                 QStringLiteral("Contém com quebra de linha")};
 constexpr int kModoContem = 3;
+// How often a report or an export, which runs on this thread, lets the wait window paint and
+// reads Esc: often enough for the wheel to turn smoothly, seldom enough to cost nothing.
+constexpr int kPaintIntervalMs = 40;
 
 // Whatever is typed is turned to upper case, as the table names and actions are stored.
 class UpperCaseValidator : public QValidator {
@@ -354,16 +363,22 @@ QWidget* TfrmPrincipal_Log::createStatusBar()
     return barra;
 }
 
-void TfrmPrincipal_Log::useModules(TdmLog& dmLog, Tdm& dm)
+void TfrmPrincipal_Log::useModules(TdmLog& dmLog, Tdm& dm, LogSearchFeed& feed)
 {
     m_dmLog = &dmLog;
     m_dm = &dm;
+    m_feed = &feed;
+    // A background fetch that fails (the server gone) is reported like any other error; the
+    // result keeps the rows it has.
+    connect(&feed, &LogSearchFeed::fetchFailed, this, [](const std::exception_ptr& erro) { reportException(erro); });
+    DBGrid1->installEventFilter(this);
     DBGrid1->SetDataSet(&dmLog.cdsPesq);
     pnlDetalhe->SetDataSet(&dmLog.cdsPesq);
     // The data source's data-change event: a new result, another current record, more rows fetched.
     connect(&dmLog.cdsPesq, &fb::Query::changed, this, &TfrmPrincipal_Log::dsLogDataChange);
     connect(&dmLog.cdsPesq, &fb::Query::currentChanged, this, &TfrmPrincipal_Log::dsLogDataChange);
     connect(&dmLog.cdsPesq, &fb::Query::rowsFetched, this, &TfrmPrincipal_Log::dsLogDataChange);
+    connect(&feed, &LogSearchFeed::fetchEnded, this, &TfrmPrincipal_Log::dsLogDataChange);
 }
 
 void TfrmPrincipal_Log::FormCreate()
@@ -545,20 +560,32 @@ QWidget* TfrmPrincipal_Log::searchFieldWidget(SearchField campo) const
     return nullptr;
 }
 
+std::unique_ptr<TFrmAguarde> TfrmPrincipal_Log::showWaitWindow()
+{
+    // Owned by this window, so that the focus comes back here when it goes.
+    auto aguarde = std::make_unique<TFrmAguarde>(this);
+    aguarde->ShowWaiting();
+    aguarde->BlockInput();
+    return aguarde;
+}
+
 void TfrmPrincipal_Log::BitBtn1Click()
 {
-    if (!m_started)
-        return; // start-up has not vouched for this session
+    if (!m_started || m_searching)
+        return; // start-up has not vouched for this session, or a search runs already
+    m_searching = true;
+    const auto fim = qScopeGuard([this] { m_searching = false; });
     std::unique_ptr<TFrmAguarde> aguarde;
-    const SearchText pesquisa = searchLog(*m_dmLog, currentFilter(),
-                                          {[this, &aguarde] {
-                                               // Owned by this window, so that the focus comes
-                                               // back here when it goes.
-                                               aguarde = std::make_unique<TFrmAguarde>(this);
-                                               aguarde->ShowWaiting();
-                                           },
-                                           [&aguarde] { aguarde.reset(); }});
+    const SearchText pesquisa = searchLogInBackground(*m_dmLog, *m_feed, currentFilter(),
+                                                      {[this, &aguarde] {
+                                                           aguarde = showWaitWindow();
+                                                           connect(aguarde.get(), &TFrmAguarde::cancelRequested, m_feed,
+                                                                   &LogSearchFeed::cancel);
+                                                       },
+                                                       [this, &aguarde] { closeWaitWindow(aguarde); }});
     if (const SearchFailure* falha = std::get_if<SearchFailure>(&pesquisa)) {
+        if (m_closing)
+            return; // the window closing cancelled it: nobody is there to be told
         showMessage(attentionBoxCaption(), falha->message, MessageIcon::Information);
         if (QWidget* campo = searchFieldWidget(falha->focus)) {
             campo->setFocus(Qt::OtherFocusReason);
@@ -573,6 +600,9 @@ void TfrmPrincipal_Log::BitBtn1Click()
 
 void TfrmPrincipal_Log::BitBtn2Click()
 {
+    // The filters are about to change: the rows still coming belong to the search before.
+    if (m_feed)
+        m_feed->stop();
     for (QLineEdit* campo : QList<QLineEdit*>{edData1, edData2, edHora1, edHora2, edCPF})
         campo->clear();
     cbUsers->setEditText({});
@@ -587,7 +617,7 @@ void TfrmPrincipal_Log::BitBtn2Click()
 
 void TfrmPrincipal_Log::BitBtn3Click()
 {
-    if (!m_started || !outputs.print)
+    if (!m_started || m_searching || !outputs.print)
         return;
     // The header repeats the panel as it reads: an empty date or time as its mask with blanks.
     LogFilter filtro = currentFilter();
@@ -595,7 +625,42 @@ void TfrmPrincipal_Log::BitBtn3Click()
     filtro.finalDate = dateWithBlanks(edData2);
     filtro.initialTime = timeWithBlanks(edHora1);
     filtro.finalTime = timeWithBlanks(edHora2);
-    outputs.print(filtro);
+    runWithProgress([&](const RecordProgress& progresso) { outputs.print(filtro, progresso); });
+}
+
+void TfrmPrincipal_Log::runWithProgress(const std::function<void(const RecordProgress&)>& work)
+{
+    m_searching = true;
+    const auto fim = qScopeGuard([this] { m_searching = false; });
+    bool parar = false;
+    std::unique_ptr<TFrmAguarde> aguarde = showWaitWindow();
+    connect(aguarde.get(), &TFrmAguarde::cancelRequested, this, [&parar] { parar = true; });
+    QElapsedTimer pintura;
+    pintura.start();
+    RecordProgress progresso;
+    progresso.step = [&](qint64 feitos) {
+        if (aguarde && pintura.elapsed() >= kPaintIntervalMs) {
+            pintura.restart();
+            // Of the records known now: the count may still be growing in the background.
+            aguarde->ShowProgress(feitos, qMax<qint64>(feitos, m_dmLog->cdsPesq.recordCount()));
+            QCoreApplication::processEvents();
+        }
+        return !parar && !m_closing;
+    };
+    progresso.done = [this, &aguarde] { closeWaitWindow(aguarde); };
+    work(progresso);
+    closeWaitWindow(aguarde);
+}
+
+void TfrmPrincipal_Log::closeWaitWindow(std::unique_ptr<TFrmAguarde>& aguarde)
+{
+    if (!aguarde)
+        return;
+    aguarde.reset();
+    // The window system may have made the wait window the active one; the user's control gets
+    // its focus back, as it had it before.
+    if (isVisible() && !m_closing)
+        activateWindow();
 }
 
 QString TfrmPrincipal_Log::dateWithBlanks(const TEvDateEdit* campo)
@@ -614,8 +679,8 @@ QString TfrmPrincipal_Log::timeWithBlanks(const QLineEdit* campo)
 
 void TfrmPrincipal_Log::BitBtn4Click()
 {
-    if (m_started && outputs.exportXml)
-        outputs.exportXml();
+    if (m_started && !m_searching && outputs.exportXml)
+        runWithProgress([this](const RecordProgress& progresso) { outputs.exportXml(progresso); });
 }
 
 void TfrmPrincipal_Log::cbConteudoFiltroChange()
@@ -635,6 +700,40 @@ void TfrmPrincipal_Log::SpeedButton1Click()
     close();
 }
 
+void TfrmPrincipal_Log::closeEvent(QCloseEvent* event)
+{
+    m_closing = true;
+    // A search under way ends as cancelled and a report or export stops at its next record; the
+    // background fetch ends before the data modules go.
+    if (m_feed)
+        m_feed->stop();
+    QWidget::closeEvent(event);
+}
+
+void TfrmPrincipal_Log::gridToEnd(bool last)
+{
+    if (!m_dmLog || !m_dmLog->cdsPesq.active() || !DBGrid1->model())
+        return;
+    if (last && m_feed && m_feed->fetching()) {
+        QEventLoop espera;
+        connect(m_feed, &LogSearchFeed::fetchEnded, &espera, &QEventLoop::quit);
+        std::unique_ptr<TFrmAguarde> aguarde = showWaitWindow();
+        connect(aguarde.get(), &TFrmAguarde::cancelRequested, &espera, &QEventLoop::quit);
+        if (m_feed->fetching()) // painting the wait window may have let the last rows in
+            espera.exec();
+        closeWaitWindow(aguarde);
+    }
+    const QAbstractItemModel* modelo = DBGrid1->model();
+    if (!modelo || modelo->rowCount() == 0)
+        return;
+    int coluna = DBGrid1->currentIndex().column();
+    if (coluna < 0)
+        coluna = DBGrid1->horizontalHeader()->logicalIndex(0);
+    const QModelIndex destino = modelo->index(last ? modelo->rowCount() - 1 : 0, qMax(coluna, 0));
+    DBGrid1->setCurrentIndex(destino);
+    DBGrid1->scrollTo(destino);
+}
+
 void TfrmPrincipal_Log::timerPesquisarTimer()
 {
     timerPesquisar->stop();
@@ -645,6 +744,15 @@ bool TfrmPrincipal_Log::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
+    if (watched == DBGrid1) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const bool ctrl = tecla->modifiers() & Qt::ControlModifier;
+        if (ctrl && (tecla->key() == Qt::Key_End || tecla->key() == Qt::Key_Home)) {
+            gridToEnd(tecla->key() == Qt::Key_End);
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     auto* controle = static_cast<QWidget*>(watched);
     const int tecla = static_cast<QKeyEvent*>(event)->key();
     if (auto* botao = qobject_cast<QPushButton*>(controle)) {

@@ -5,11 +5,13 @@
 // runs the start-up sequence (connections, launch token, handshake with the suite's main module,
 // the user's identity, the filter lists).
 #include "app/search/LogSearch.h"
+#include "data/OperationProgress.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -21,6 +23,8 @@ class QToolButton;
 namespace auditra {
 
 class LogDetailPane;
+class LogSearchFeed;
+class TFrmAguarde;
 class TEvCriptografa;
 class TEvDateEdit;
 class TVEXODBGridConsulta;
@@ -29,9 +33,10 @@ class Tdm;
 
 // Printing and exporting the search result, done elsewhere: "&Imprimir" calls `print` with the
 // filter as the panel shows it, "&Exportar XML" calls `exportXml`. Unset, the button does nothing.
+// Both are given the progress that moves the wait window's gauge and stops them on Esc.
 struct ResultOutput {
-    std::function<void(const LogFilter& filtro)> print;
-    std::function<void()> exportXml;
+    std::function<void(const LogFilter& filtro, const RecordProgress& progress)> print;
+    std::function<void(const RecordProgress& progress)> exportXml;
 };
 
 class TfrmPrincipal_Log : public QWidget {
@@ -49,8 +54,10 @@ public:
     explicit TfrmPrincipal_Log(Environment ambiente, QWidget* parent = nullptr);
     ~TfrmPrincipal_Log() override;
 
-    // The data modules, created after the window; set before it is shown.
-    void useModules(TdmLog& dmLog, Tdm& dm);
+    // The data modules, created after the window, and the feed that runs the searches on a
+    // worker thread into dmLog.cdsPesq; set before the window is shown. The feed must outlive
+    // nothing but the window's use of it: closing the window stops it.
+    void useModules(TdmLog& dmLog, Tdm& dm, LogSearchFeed& feed);
 
     // True once creating or first showing the window refused the start-up: the program ends
     // without running its message loop.
@@ -108,6 +115,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -128,6 +136,14 @@ private:
     static QString dateWithBlanks(const TEvDateEdit* campo);
     static QString timeWithBlanks(const QLineEdit* campo);
     QWidget* searchFieldWidget(SearchField campo) const;
+    // The wait window, shown and blocking the input to this window until it goes.
+    std::unique_ptr<TFrmAguarde> showWaitWindow();
+    void closeWaitWindow(std::unique_ptr<TFrmAguarde>& aguarde);
+    // Runs work with the wait window's gauge following its progress; Esc stops it.
+    void runWithProgress(const std::function<void(const RecordProgress&)>& work);
+    // Ctrl+End and Ctrl+Home in the grid: the last or first record, in the current column. The
+    // last one waits for the background fetch (the wait window up; Esc stops waiting).
+    void gridToEnd(bool last);
 
     QWidget* createBanner();
     QWidget* createFilterPanel();
@@ -137,6 +153,9 @@ private:
     Environment m_environment;
     TdmLog* m_dmLog = nullptr;
     Tdm* m_dm = nullptr;
+    LogSearchFeed* m_feed = nullptr;
+    bool m_searching = false; // a search or an output runs under the wait window
+    bool m_closing = false;
     QList<QWidget*> m_navigation; // filter inputs, then the buttons
     bool m_shown = false;
     bool m_ended = false;

@@ -9,14 +9,19 @@ namespace auditra {
 
 ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Environment ambiente) : frmPrincipal_Log(std::move(ambiente))
 {
-    frmPrincipal_Log.useModules(dmLog, dm);
-    frmPrincipal_Log.outputs.print = [this](const LogFilter& filtro) { printLog(dmLog, filtro, &frmPrincipal_Log); };
-    frmPrincipal_Log.outputs.exportXml = [this] {
-        exportXml(dmLog, [] {
-            const Locations& locations = Locations::instance();
-            // On a terminal server the user's own folder: the program's is every user's.
-            return XmlExportTarget{locations.userFilesFolder(), locations.terminalServices()};
-        });
+    frmPrincipal_Log.useModules(dmLog, dm, searchFeed);
+    frmPrincipal_Log.outputs.print = [this](const LogFilter& filtro, const RecordProgress& progresso) {
+        printLog(dmLog, filtro, &frmPrincipal_Log, progresso);
+    };
+    frmPrincipal_Log.outputs.exportXml = [this](const RecordProgress& progresso) {
+        exportXml(
+            dmLog,
+            [] {
+                const Locations& locations = Locations::instance();
+                // On a terminal server the user's own folder: the program's is every user's.
+                return XmlExportTarget{locations.userFilesFolder(), locations.terminalServices()};
+            },
+            progresso);
     };
     Frm.setWindowTitle(QStringLiteral("Frm"));
 }

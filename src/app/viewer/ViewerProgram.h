@@ -4,6 +4,7 @@
 // form. They go in the reverse order: the registry is freed, then the log connection closes.
 #include "app/viewer/TfrmPrincipal_Log.h"
 #include "data/DataModules.h"
+#include "data/LogSearchFeed.h"
 
 #include <QWidget>
 
@@ -20,6 +21,8 @@ public:
     TfrmPrincipal_Log frmPrincipal_Log;
     TdmLog dmLog;
     Tdm dm{dmLog};
+    // Runs the window's searches on a worker thread; it goes before the data modules.
+    LogSearchFeed searchFeed{dmLog.cdsPesq};
     // The empty form of the suite's base window class, never shown.
     QWidget Frm;
 };

@@ -14,6 +14,7 @@ namespace {
 // isc_connect_reject: the client's words for a server that took the connection and then said
 // nothing until the connect timeout, as well as for a refusal.
 constexpr qint64 kConnectRejected = 335544421;
+constexpr qint64 kCancelled = isc_cancelled;
 
 constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                   isc_tpb_wait};
@@ -21,6 +22,11 @@ constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_
 constexpr unsigned char kTpbSnapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
 
 } // namespace
+
+bool isCancellation(const EFDException& e)
+{
+    return e.statusCodes().contains(kCancelled);
+}
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
@@ -101,8 +107,10 @@ void Connection::attachDatabase(const QByteArray& database)
         dpb->insertInt(&st, isc_dpb_sql_dialect, m_params.dialect);
         dpb->insertInt(&st, isc_dpb_connect_timeout, static_cast<int>(m_params.connectTimeout.count()));
         Ref<IProvider> provider(master()->getDispatcher());
-        m_attachment.reset(
+        Ref<IAttachment> attachment(
             provider->attachDatabase(&st, database.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+        const std::lock_guard lock(m_attachmentMutex);
+        m_attachment = std::move(attachment);
     });
 }
 
@@ -110,6 +118,7 @@ void Connection::close() // statements prepared on the attachment go with it
 {
     for (Query* query : QList<Query*>(m_queries))
         query->dropPrepared();
+    const std::lock_guard lock(m_attachmentMutex);
     finishQuietly(m_attachment, [](IAttachment& a, ThrowStatusWrapper* st) { a.detach(st); });
 }
 
@@ -117,9 +126,38 @@ void Connection::markLost()
 {
     // Open cursors and transactions hold their own references; closing them now avoids any
     // further call to the server through this attachment.
-    Ref<IAttachment> attachment = std::move(m_attachment);
+    Ref<IAttachment> attachment;
+    {
+        const std::lock_guard lock(m_attachmentMutex);
+        attachment = std::move(m_attachment);
+    }
     for (Query* query : QList<Query*>(m_queries))
         query->dropPrepared();
+}
+
+void Connection::cancelOperation()
+{
+    const std::lock_guard lock(m_attachmentMutex);
+    if (!m_attachment)
+        return;
+    try {
+        Status st;
+        m_attachment->cancelOperation(&st, fb_cancel_raise);
+    } catch (const Firebird::FbException&) { // nothing running, or the server already gone
+    }
+}
+
+void Connection::clearCancel()
+{
+    if (!m_attachment)
+        return;
+    // Disabling cancels forgets a pending request; enabling them again readies the next one.
+    try {
+        Status st;
+        m_attachment->cancelOperation(&st, fb_cancel_disable);
+        m_attachment->cancelOperation(&st, fb_cancel_enable);
+    } catch (const Firebird::FbException&) {
+    }
 }
 
 void Connection::execute(const QString& sql, const Params& params)

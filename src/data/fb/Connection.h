@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace Firebird {
 class IAttachment;
@@ -37,6 +38,9 @@ class EServerNoAnswer : public EFDException {
 public:
     using EFDException::EFDException;
 };
+
+// True for the server's "operation was cancelled", raised by a call that cancelOperation stopped.
+bool isCancellation(const EFDException& e);
 
 // A transaction of the connection: read committed, reading the last committed version of a row
 // (readers never wait behind writers), waiting on lock conflicts. Rolled back unless committed.
@@ -112,6 +116,15 @@ public:
     // call to the server, and the connection reads as disconnected.
     void markLost();
 
+    // Asks the server to stop the statement running on the attachment: the call that runs it
+    // raises the server's "operation was cancelled" (see isCancellation) and the attachment stays
+    // usable. The one call that may come from another thread while the attachment is in use; it
+    // does nothing when the connection is closed.
+    void cancelOperation();
+    // Drops a cancel request that came after the statement it meant had already ended, which the
+    // server would otherwise apply to the next call. Only by the thread that uses the attachment.
+    void clearCancel();
+
 protected:
     Connection();
 
@@ -122,6 +135,9 @@ private:
     TxOptions m_txOptions;
     FetchOptions m_fetchOptions;
     Ref<Firebird::IAttachment> m_attachment;
+    // Held while m_attachment changes and while another thread cancels through it, so that a
+    // cancel never reaches an attachment being detached.
+    std::mutex m_attachmentMutex;
     QList<Query*> m_queries;
 };
 

@@ -117,6 +117,32 @@ void RowStore::appendFromMessage(const unsigned char* message)
     }
 }
 
+std::size_t RowStore::rowBytes(int row) const
+{
+    const unsigned char* start = m_rows[std::size_t(row)];
+    const unsigned char* p = start;
+    for (const FieldDef& f : m_fields) {
+        const bool present = *p++;
+        if (present)
+            p += packedSize(f, p);
+    }
+    return std::size_t(p - start);
+}
+
+void RowStore::append(const RowStore& other)
+{
+    if (other.m_rows.empty())
+        return;
+    Q_ASSERT(other.m_fields.size() == m_fields.size());
+    m_rows.reserve(m_rows.size() + other.m_rows.size());
+    for (int row = 0; row < other.size(); ++row) {
+        const std::size_t bytes = other.rowBytes(row);
+        unsigned char* out = reserve(bytes);
+        std::memcpy(out, other.m_rows[std::size_t(row)], bytes);
+        m_rows.push_back(out);
+    }
+}
+
 const unsigned char* RowStore::locate(int row, int column) const
 {
     const unsigned char* p = m_rows[std::size_t(row)];

@@ -35,6 +35,9 @@ public:
     const QList<FieldDef>& fields() const { return m_fields; }
 
     void appendFromMessage(const unsigned char* message);
+    // Copies the rows of another store of the same fields after ours, packed into our own pages,
+    // so a result that grows block by block keeps one set of pages however many blocks came.
+    void append(const RowStore& other);
     // The value of a column; a blob column yields its BlobId (see blobId) and is never read here.
     QVariant value(int row, int column) const;
     // A text column's value decoded into `out`, reusing its memory; false, `out` untouched, for a null.
@@ -50,6 +53,7 @@ public:
 
 private:
     const unsigned char* locate(int row, int column) const; // null when the value is null
+    std::size_t rowBytes(int row) const;
     unsigned char* reserve(std::size_t bytes);
 
     struct Chunk {

@@ -166,6 +166,7 @@ void Query::close()
     emit aboutToChange();
     // Marked closed first: a lost connection found while closing closes its datasets again.
     m_active = false;
+    m_receiving = false;
     const std::unique_ptr<Transaction> transaction = std::move(m_transaction);
     finishQuietly(m_cursor, [](IResultSet& cursor, ThrowStatusWrapper* st) { cursor.close(st); });
     if (transaction) {
@@ -178,6 +179,30 @@ void Query::close()
     placeAt(-1, true, true);
     emit changed();
     emit currentChanged(-1);
+}
+
+void Query::openWithRows(const RowStore& first, bool more)
+{
+    close();
+    emit aboutToChange();
+    m_rows = RowStore(first.fields());
+    m_rows.append(first);
+    m_active = true;
+    m_receiving = more;
+    placeAt(m_rows.size() > 0 ? 0 : -1, true, m_rows.size() == 0);
+    emit changed();
+    emit currentChanged(currentRow());
+}
+
+void Query::appendRows(const RowStore& block, bool more)
+{
+    if (!m_active)
+        return;
+    const int first = m_rows.size();
+    m_rows.append(block);
+    m_receiving = more;
+    if (m_rows.size() > first)
+        emit rowsFetched(first, m_rows.size() - 1);
 }
 
 void Query::execute(std::vector<unsigned char>* out)

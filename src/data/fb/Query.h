@@ -50,8 +50,16 @@ public:
     // Runs a statement that hands one row back (INSERT ... RETURNING) and gives that row's values.
     QVariantList execSqlReturning();
 
+    // Rows fetched by a query of another thread and handed over whole, block by block: the first
+    // block opens this dataset with its fields and rows, the next ones are added after them.
+    // While more are announced fetchedAll() stays false and fetchMore adds nothing: the rows come
+    // by themselves. Blob values are read through this query's own connection.
+    void openWithRows(const RowStore& first, bool more);
+    void appendRows(const RowStore& block, bool more);
+    bool receivingRows() const { return m_receiving; }
+
     int recordCount() const override;
-    bool fetchedAll() const override { return m_cursor == nullptr; }
+    bool fetchedAll() const override { return m_cursor == nullptr && !m_receiving; }
     int fetchMore(int rows = 0) override;
     // Hands the rows fetched so far over to `other`, keeping the cursor, for readers that stream a
     // large result block by block; the next block's rows are numbered from 0 again and are packed
@@ -92,6 +100,7 @@ private:
     std::vector<unsigned char> m_buffer;
     RowStore m_rows;
     bool m_active = false;
+    bool m_receiving = false; // rows still come from elsewhere (openWithRows)
 };
 
 } // namespace auditra::fb

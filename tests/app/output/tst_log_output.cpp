@@ -405,6 +405,67 @@ private slots:
         QCOMPARE(messages.messages, QList<Message>());
     }
 
+    // Stopped by the user, the export leaves the Log.xml of before as it was and says so; the
+    // report shows nothing. Both are told of their progress as they go.
+    void stoppedOutputKeepsWhatWasThere()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        Modules m;
+        searchLog(m.dmLog, {.action = "SQL"});
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Log.xml");
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("<antes/>");
+        earlier.close();
+        RecordingMessageService messages;
+        QList<qint64> steps;
+        int done = 0;
+        RecordProgress stopAtFirst{[&](qint64 records) {
+                                       steps << records;
+                                       return false;
+                                   },
+                                   [&] { ++done; }};
+        exportXml(
+            m.dmLog, [&] { return XmlExportTarget{folder.path()}; }, stopAtFirst);
+        QCOMPARE(steps.size(), 1);
+        QVERIFY(steps[0] > 0);
+        QCOMPARE(done, 1); // before the message
+        QCOMPARE(messages.messages,
+                 QList<Message>({{QString("Informação"), exportCancelledText(), MessageIcon::Information}}));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("<antes/>"));
+        earlier.close();
+
+        QTimer guard; // closes a preview that should not be there
+        bool opened = false;
+        connect(&guard, &QTimer::timeout, this, [&] {
+            if (auto* w = QApplication::activeModalWidget()) {
+                opened = true;
+                w->close();
+            }
+        });
+        guard.start(10);
+        steps.clear();
+        printLog(m.dmLog, {}, nullptr, stopAtFirst);
+        QCOMPARE(steps, QList<qint64>{1});
+        QCOMPARE(done, 2);
+        QVERIFY(!opened);
+
+        // Not stopped, progress counts every record.
+        qint64 last = 0;
+        exportXml(
+            m.dmLog, [&] { return XmlExportTarget{folder.path()}; },
+            RecordProgress{[&](qint64 records) {
+                               last = records;
+                               return true;
+                           },
+                           {}});
+        QCOMPARE(messages.messages.last(), savedIn(path));
+        QCOMPARE(last, readXml(path).rows.size());
+    }
+
     // Before any search both buttons say so in Portuguese, instead of the data layer's English
     // error for a closed dataset; nothing is written.
     void nothingSearchedYetIsTold()

@@ -6,6 +6,7 @@
 #include "app/output/LogReportHeader.h"
 #include "app/viewer/LogDetailPane.h"
 #include "components/EvDateEdit.h"
+#include "components/FrameAnimator.h"
 #include "components/FrmAguarde.h"
 #include "components/VEXODBGridConsulta.h"
 #include "errors/AppException.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -78,7 +80,35 @@ struct Session {
         window->edData2->SetDateText(to);
         window->BitBtn1Click();
     }
+    // The search and the whole of its result, counted in the background.
+    void searchAll(const QString& from, const QString& to)
+    {
+        search(from, to);
+        QTRY_VERIFY(result().fetchedAll());
+    }
 };
+
+TFrmAguarde* waitWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* aguarde = qobject_cast<TFrmAguarde*>(widget))
+            return aguarde;
+    return nullptr;
+}
+
+// PEGA_NUMERO, which the CPF condition calls for every row, made to keep the server busy for long.
+void slowDownCpfSearch(test::TestDatabase& db)
+{
+    db.runIsql("SET TERM ^ ;\n"
+               "ALTER PROCEDURE PEGA_NUMERO (TEXTO VARCHAR(255)) RETURNS (NUMERO VARCHAR(255)) AS\n"
+               "DECLARE I INTEGER = 0;\n"
+               "BEGIN\n"
+               "  WHILE (I < 5000000) DO I = I + 1;\n"
+               "  NUMERO = '1';\n"
+               "  SUSPEND;\n"
+               "END^\n"
+               "SET TERM ; ^\n");
+}
 
 bool waitWindowExists()
 {
@@ -214,7 +244,7 @@ private slots:
         Session session(recordTable);
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        session.search("01/03/2024", "31/03/2024");
+        session.searchAll("01/03/2024", "31/03/2024");
         QVERIFY(session.result().active());
         const int rows = session.result().recordCount();
         const QString count = w.lbRegistros->text();
@@ -251,7 +281,7 @@ private slots:
         QCOMPARE(w.lbRegistros->text(), count);
     }
 
-    void countGrowsAsTheUserMovesToTheLastRecord()
+    void countGrowsToTheWholeResult()
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
@@ -260,9 +290,8 @@ private slots:
         connect(&session.result(), &fb::Query::aboutToChange, &w, [&] {
             if (session.result().active())
                 return; // closing the previous result
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (qobject_cast<TFrmAguarde*>(widget) && widget->isVisible())
-                    waitWindowShownAtOpen = true;
+            if (TFrmAguarde* aguarde = waitWindow(); aguarde && aguarde->isVisible())
+                waitWindowShownAtOpen = true;
         });
 
         QTest::mouseClick(w.BitBtn1, Qt::LeftButton); // no filter: refused
@@ -274,19 +303,99 @@ private slots:
         QVERIFY(waitWindowShownAtOpen);
         QVERIFY(!waitWindowExists());
         QCOMPARE(w.focusWidget(), w.DBGrid1);
-        const int block = session.result().rowsetSize();
-        QVERIFY(block < 120);
-        QCOMPARE(session.result().recordCount(), block);
-        QCOMPARE(w.lbRegistros->text(), QStringLiteral("-> %1 registro(s) encontrado(s)").arg(block));
+        QVERIFY(session.result().recordCount() >= session.result().rowsetSize());
+        QCOMPARE(w.lbRegistros->text(),
+                 QStringLiteral("-> %1 registro(s) encontrado(s)").arg(session.result().recordCount()));
+        // The rest comes by itself, the count and the grid following.
+        QTRY_COMPARE(w.lbRegistros->text(), "-> 120 registro(s) encontrado(s)");
+        QCOMPARE(w.DBGrid1->model()->rowCount(), 120);
+        QCOMPARE(session.result().currentRow(), 0);
+    }
 
-        // The user goes down the grid to its end.
-        for (int i = 0; i < 40 && session.result().currentRow() < 119; ++i)
-            QTest::keyClick(w.DBGrid1, Qt::Key_PageDown);
+    // Ctrl+End goes to the last record, waiting for the rows still coming, and Ctrl+Home to the
+    // first; the column stays.
+    void ctrlEndAndHomeKeepTheColumn()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.search("01/03/2024", "31/03/2024");
+        const QModelIndex start = w.DBGrid1->currentIndex();
+        QTest::keyClick(w.DBGrid1, Qt::Key_Right);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Right);
+        const int column = w.DBGrid1->currentIndex().column();
+        QVERIFY(column != start.column());
         QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(session.result().recordCount(), 120);
+        QVERIFY(session.result().fetchedAll());
         QCOMPARE(session.result().currentRow(), 119);
+        QCOMPARE(w.DBGrid1->currentIndex().row(), 119);
+        QCOMPARE(w.DBGrid1->currentIndex().column(), column);
         QCOMPARE(w.lbRegistros->text(), "-> 120 registro(s) encontrado(s)");
         QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 120");
+        QVERIFY(!waitWindowExists());
+
+        QTest::keyClick(w.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(session.result().currentRow(), 0);
+        QCOMPARE(w.DBGrid1->currentIndex().column(), column);
+        QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 1");
+    }
+
+    // While the statement runs the wait window animates and the main window takes no input; Esc
+    // cancels the statement on the server, the previous result is gone, and the next search runs.
+    void escCancelsTheSearch()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.searchAll("01/03/2024", "31/03/2024");
+        slowDownCpfSearch(session.suite.database());
+        w.edCPF->setText("123.456.789-01");
+
+        int firstFrame = -1;
+        bool animated = false;
+        QString typedMeanwhile;
+        QTimer::singleShot(100, &w, [&] {
+            if (TFrmAguarde* aguarde = waitWindow())
+                firstFrame = aguarde->RzAnimator1->FrameIndex();
+        });
+        QTimer::singleShot(900, &w, [&] {
+            TFrmAguarde* aguarde = waitWindow();
+            animated = aguarde && aguarde->isVisible() && firstFrame >= 0
+                && aguarde->RzAnimator1->FrameIndex() != firstFrame;
+            QTest::keyClicks(w.edCPF, "99");
+            typedMeanwhile = w.edCPF->text();
+            QTest::keyClick(w.edCPF, Qt::Key_Escape);
+        });
+        w.BitBtn1Click();
+
+        QVERIFY(animated);
+        QCOMPARE(typedMeanwhile, "123.456.789-01");
+        QCOMPARE(session.messages.messages,
+                 QList<Message>({{"Atenção", "Pesquisa cancelada.", MessageIcon::Information}}));
+        QVERIFY(!waitWindowExists());
+        QVERIFY(!session.result().active());
+        QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
+
+        w.edCPF->clear();
+        session.searchAll("01/03/2024", "31/03/2024");
+        QCOMPARE(session.result().recordCount(), 120);
+        QCOMPARE(w.focusWidget(), w.DBGrid1);
+    }
+
+    // Closing the main window during a search cancels it without a word.
+    void closingCancelsTheSearch()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        slowDownCpfSearch(session.suite.database());
+        w.edCPF->setText("123.456.789-01");
+        QTimer::singleShot(300, &w, [&] { w.close(); });
+        w.BitBtn1Click();
+        QVERIFY(!w.isVisible());
+        QVERIFY(!waitWindowExists());
+        QVERIFY(!session.result().active());
+        QCOMPARE(session.messages.messages, QList<Message>());
     }
 
     void detailFollowsTheCurrentRecord()
@@ -373,7 +482,7 @@ private slots:
         Session session;
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        session.search("01/03/2024", "31/03/2024");
+        session.searchAll("01/03/2024", "31/03/2024");
         const int rows = session.result().recordCount();
         w.edHora1->setText(initialTime);
         w.edHora2->setText(finalTime);
@@ -397,7 +506,7 @@ private slots:
         Session session;
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        session.search("01/03/2024", "31/03/2024");
+        session.searchAll("01/03/2024", "31/03/2024");
         const QString count = w.lbRegistros->text();
         session.suite.database().runIsql("DROP PROCEDURE PEGA_NUMERO;");
         w.edCPF->setText("123.456.789-01");
@@ -431,8 +540,8 @@ private slots:
         TfrmPrincipal_Log& w = *session.window;
         QString printedFrom;
         int exports = 0;
-        w.outputs.print = [&](const LogFilter& filter) { printedFrom = filter.initialDate; };
-        w.outputs.exportXml = [&] { ++exports; };
+        w.outputs.print = [&](const LogFilter& filter, const RecordProgress&) { printedFrom = filter.initialDate; };
+        w.outputs.exportXml = [&](const RecordProgress&) { ++exports; };
         w.edData1->SetDateText("01/03/2024");
         QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
         QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
@@ -448,8 +557,10 @@ private slots:
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
         LogFilter printed;
-        w.outputs.print = [&](const LogFilter& filter) { printed = filter; };
+        w.outputs.print = [&](const LogFilter& filter, const RecordProgress&) { printed = filter; };
         QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+        // The wait window has come and gone; the main window is the active one again.
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         const LogReportHeader header = LogReportHeader::fromPanel(printed, {});
         QCOMPARE(header.data, "Data:   /  /     à   /  /    ");
         QCOMPARE(header.hora, "Hora:   :   à   :  ");

@@ -324,8 +324,8 @@ private slots:
         for (QPushButton* button : {window.BitBtn1, window.BitBtn3, window.BitBtn4})
             QVERIFY(!button->isEnabled());
         bool output = false;
-        window.outputs.print = [&output](const LogFilter&) { output = true; };
-        window.outputs.exportXml = [&output] { output = true; };
+        window.outputs.print = [&output](const LogFilter&, const RecordProgress&) { output = true; };
+        window.outputs.exportXml = [&output](const RecordProgress&) { output = true; };
         window.edConteudo->setText("a");
         window.BitBtn1Click();
         window.BitBtn3Click();

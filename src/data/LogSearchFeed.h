@@ -1,0 +1,99 @@
+#pragma once
+// A log search run on a worker thread, on a connection of its own, so that the window keeps
+// painting while the server works. The worker opens the search, hands its first block of rows to
+// the result, then fetches the rest of the result (without the event texts, which the result
+// reads on demand through its own connection) and hands it over block by block. Rows reach the
+// result as whole blocks through queued calls: the result, its model and the widgets are touched
+// only on the thread that owns the feed; the worker's connection is used by the worker alone,
+// except for the cancel request, which the server takes from any thread.
+//
+//     feed.start(search);          // the previous result closes at once
+//     ... openingEnded() ...       // then: opened(), cancelled() or error()
+//     ... fetchEnded() ...         // the whole result is on it (or the fetch was stopped)
+#include "data/LogQuery.h"
+#include "data/fb/Intercept.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace auditra {
+
+class LogResult;
+
+class LogSearchFeed : public QObject {
+    Q_OBJECT
+public:
+    explicit LogSearchFeed(LogResult& result, QObject* parent = nullptr);
+    ~LogSearchFeed() override; // stops the worker first
+
+    // Closes the result, gives it the search and runs the search on the worker. The result's
+    // connection is opened here when it is not, and its settings are those of the feed's own.
+    void start(const LogQuery& search);
+    // Cancels the statement running on the worker (Esc): an opening ends with cancelled(); a
+    // background fetch stops, the result keeping the rows it has. From the owning thread.
+    void cancel();
+    // Stops the background fetch and waits for the worker to end; the result keeps the rows it
+    // has and tells that nothing more comes. An opening still running ends as cancelled.
+    void stop();
+
+    bool opening() const { return m_state == State::Opening; }
+    bool fetching() const { return m_state != State::Idle; }
+    // How the last opening ended.
+    bool opened() const { return m_opened; }
+    bool cancelled() const { return m_cancelled; }
+    const std::exception_ptr& error() const { return m_error; }
+
+    // Rows per block handed over while the rest of the result is fetched, at most; a block is also
+    // handed over once it has waited kBlockInterval, so a slow scan still shows its progress.
+    static constexpr int kBlockRows = 4096;
+    static constexpr int kBlockIntervalMs = 100;
+
+    // The feed's own connection (for the tests, which cancel it and search on it again).
+    fb::Connection& connection() { return m_connection; }
+
+signals:
+    void openingEnded();
+    void fetchEnded();
+    // The background fetch failed (the server went away, say); the result keeps what it has.
+    void fetchFailed(const std::exception_ptr& error);
+
+private:
+    enum class State { Idle, Opening, Fetching };
+    enum class Event { Opened, Rows, Cancelled, Failed };
+    void run(quint64 generation, QString sql, QString name, int firstBlock);
+    struct Delivery {
+        quint64 generation = 0;
+        Event event = Event::Opened;
+        std::shared_ptr<fb::RowStore> rows;
+        bool more = false;
+        std::exception_ptr error;
+    };
+    void post(quint64 generation, Event event, std::shared_ptr<fb::RowStore> rows, bool more,
+              std::exception_ptr error = {});
+    void deliver();
+    void receive(Event event, const std::shared_ptr<fb::RowStore>& rows, bool more, const std::exception_ptr& error);
+    void join();
+
+    LogResult& m_result;
+    TFDConnection m_connection;
+    std::thread m_worker;
+    std::atomic<bool> m_stop{false};
+    // What the worker hands over, taken by the owning thread when the queued call wakes it: the
+    // lock, not the event queue, is what orders the worker's writes of a block before its reads.
+    std::mutex m_deliveriesMutex;
+    std::deque<Delivery> m_deliveries;
+    // Events of an earlier run still queued when a new one starts are dropped by their number.
+    quint64 m_generation = 0;
+    State m_state = State::Idle;
+    bool m_opened = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_error;
+};
+
+} // namespace auditra
