@@ -74,7 +74,10 @@ AnalyticsEnvironment AnalyticsEnvironment::ofThisProcess()
 {
     AnalyticsEnvironment environment;
     environment.endpoint = DeploySettings::instance().analyticsEndpoint().trimmed();
-    environment.configFilePath = [] { return camIniSistema(QStringLiteral("VEXO.INI")) + QStringLiteral("Vexo.ini"); };
+    // The configuration folder by camIniSistema's rule; start-up has installed the exception handler.
+    environment.configFilePath = [] {
+        return Locations::instance().configFolder(QStringLiteral("VEXO.INI")) + QStringLiteral("Vexo.ini");
+    };
     environment.unixNow = &localClockUnixNow;
     environment.isOnline = [] { return auditra::isOnline(); };
     environment.machine = &thisMachine;

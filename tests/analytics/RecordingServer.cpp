@@ -140,7 +140,7 @@ QList<RecordedRequest> RecordingServer::requests() const
 
 bool RecordingServer::waitForRequests(int count, std::chrono::milliseconds timeout) const
 {
-    QDeadlineTimer deadline(timeout);
+    const QDeadlineTimer deadline(qint64(timeout.count()));
     QMutexLocker lock(&m_mutex);
     while (m_requests.size() < count) {
         if (!m_arrived.wait(&m_mutex, deadline))
