@@ -142,11 +142,10 @@ bool RecordingServer::waitForRequests(int count, std::chrono::milliseconds timeo
 {
     const QDeadlineTimer deadline(qint64(timeout.count()));
     QMutexLocker lock(&m_mutex);
-    while (m_requests.size() < count) {
-        if (!m_arrived.wait(&m_mutex, deadline))
-            return m_requests.size() >= count;
-    }
-    return true;
+    // A wait may end early (a signal such as a child's end); only the deadline ends it.
+    while (m_requests.size() < count && !deadline.hasExpired())
+        m_arrived.wait(&m_mutex, deadline);
+    return m_requests.size() >= count;
 }
 
 void RecordingServer::record(RecordedRequest request)

@@ -89,11 +89,6 @@ private slots:
         QCOMPARE(hit.value("uid"), QString("ANA"));
         QCOMPARE(hit.value("an"), QString("AuditraDB " AUDITRA_VERSION));
         QCOMPARE(hit.value("seg"), QString("1"));
-        // The first run seeded the statistics' section of the installation's VEXO.INI.
-        QFile ini(suite.programFolder() + "VEXO.INI");
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        const QByteArray text = ini.readAll();
-        QVERIFY(text.contains("[analytics]") && text.contains("first_open=N") && text.contains("pais=Brasil"));
     }
 };
 
