@@ -31,6 +31,11 @@ QString VexoIni::readString(const QString& section, const QString& key, const QS
     return m_text.value(section, key).value_or(defaultValue);
 }
 
+std::optional<QString> VexoIni::value(const QString& section, const QString& key) const
+{
+    return m_text.value(section, key);
+}
+
 bool VexoIni::writeString(const QString& section, const QString& key, const QString& value) const
 {
     // Another program may have changed the file since we read it; only our key is ours to change.

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace auditra {
 
 class VexoIni {
@@ -19,6 +21,8 @@ public:
     const QString& filePath() const { return m_filePath; }
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    // The value of key in section; nothing when the file, the section or the key is missing.
+    std::optional<QString> value(const QString& section, const QString& key) const;
 
     // Creates the file or the section when missing. False when the file cannot be written.
     bool writeString(const QString& section, const QString& key, const QString& value) const;

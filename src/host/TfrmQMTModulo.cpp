@@ -59,7 +59,7 @@ TfrmQMTModulo::Settings TfrmQMTModulo::Settings::forThisProgram(
 }
 
 TfrmQMTModulo::TfrmQMTModulo(Settings settings, UserSession& sessao, QWidget* owner)
-    : QWidget(owner),
+    : TForm(owner),
       Label1(new QLabel(QStringLiteral("Verificando Usuário"), this)),
       CripAutentica(new TEvCriptografa(settings.handshakeKey, this)),
       m_settings(std::move(settings)),

@@ -2,6 +2,7 @@
 // The handshake window: proves that the suite's main module launched this program and takes over
 // the logged-in user's session. It is never shown; its window handle is where the main module
 // sends its reply, which arrives while this window still waits for its own request's send.
+#include "analytics/TForm.h"
 #include "host/LerDebugDB.h"
 #include "host/UserSession.h"
 #include "host/TEvCriptografa.h"
@@ -23,7 +24,8 @@ namespace handshake {
 struct Reply;
 }
 
-class TfrmQMTModulo : public QWidget {
+// A window of the suite's base class (analytics/TForm.h), though never shown.
+class TfrmQMTModulo : public TForm {
     Q_OBJECT
 
 public:

@@ -147,7 +147,7 @@ TfrmPrincipal_Log::Environment TfrmPrincipal_Log::Environment::ofThisProcess()
 }
 
 TfrmPrincipal_Log::TfrmPrincipal_Log(Environment ambiente, QWidget* parent)
-    : QWidget(parent), m_environment(std::move(ambiente))
+    : TForm(parent), m_environment(std::move(ambiente))
 {
     setObjectName(QStringLiteral("frmPrincipal_Log"));
     setWindowTitle(initialCaption());

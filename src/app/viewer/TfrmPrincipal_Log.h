@@ -4,6 +4,7 @@
 // record count. Creating it checks that the station is configured; showing it the first time
 // runs the start-up sequence (connections, launch token, handshake with the suite's main module,
 // the user's identity, the filter lists).
+#include "analytics/TForm.h"
 #include "app/search/LogSearch.h"
 #include "data/OperationProgress.h"
 
@@ -39,7 +40,8 @@ struct ResultOutput {
     std::function<void(const RecordProgress& progress)> exportXml;
 };
 
-class TfrmPrincipal_Log : public QWidget {
+// A window of the suite's base class: each show reports a page view (analytics/TForm.h).
+class TfrmPrincipal_Log : public TForm {
     Q_OBJECT
 public:
     // What the start-up sequence takes from the process.

@@ -1,7 +1,14 @@
 #include "app/viewer/ViewerProgram.h"
 
+#include "analytics/AnalyticsSettings.h"
+#include "analytics/ObterAnalytics.h"
 #include "app/output/LogOutput.h"
+#include "app/viewer/ViewerTexts.h"
+#include "config/DeploySettings.h"
+#include "core/MessageService.h"
 #include "config/Locations.h"
+
+#include "platform/NetworkState.h"
 
 #include <QApplication>
 
@@ -26,8 +33,21 @@ ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Environment ambiente) : frmPrinc
     Frm.setWindowTitle(QStringLiteral("Frm"));
 }
 
+ViewerProgram::~ViewerProgram()
+{
+    releaseAnalytics();
+}
+
 int ViewerProgram::run()
 {
+    // Usage statistics sent in clear or to a stranger are refused before anything else happens.
+    try {
+        checkAnalyticsSettings(DeploySettings::instance());
+    } catch (const EAnalyticsSettings& recusa) {
+        showMessage(attentionBoxCaption(), recusa.message(), MessageIcon::Error);
+        return 1;
+    }
+    watchNetworkState();
     // A refused start-up ends with a failure status, so that whoever launched us can tell.
     if (frmPrincipal_Log.ended())
         return 1;

@@ -1,0 +1,28 @@
+#pragma once
+// The background threads that run analytics hits, counted for the whole process so that the end
+// of the program can let them finish: every hit gets a thread of its own, which ends when its hit
+// has run. An error inside a hit ends its thread without any report.
+#include <chrono>
+#include <functional>
+
+namespace auditra {
+
+// Runs work on a new thread; false when no thread could be started (the work is dropped).
+bool startHitThread(std::function<void()> work);
+
+// True on a thread started by startHitThread.
+bool onHitThread();
+
+// Waits up to grace for the hit threads to end; then asks the requests still under way to stop
+// and waits for their threads. Called when the analytics client goes (with the client's 500 ms),
+// so that no hit is still on the network while the program ends. A hit thread never waits for
+// the others.
+void finishHitThreads(std::chrono::milliseconds grace);
+
+// True while finishHitThreads asks the requests under way to stop.
+bool hitsMustStop();
+
+// The number of hit threads running (tests).
+int hitThreadsRunning();
+
+} // namespace auditra

@@ -1,0 +1,54 @@
+#include "analytics/ObterAnalytics.h"
+
+#include "analytics/TGoogleAnalytics.h"
+#include "config/DeploySettings.h"
+#include "data/UserIdentity.h"
+
+namespace auditra {
+
+namespace {
+
+// Used from the user-interface thread only, as the windows that show.
+GoogleAnalyticsRef& processReference()
+{
+    static GoogleAnalyticsRef reference;
+    return reference;
+}
+
+} // namespace
+
+GoogleAnalyticsRef ObterAnalytics()
+{
+    GoogleAnalyticsRef& client = processReference();
+    if (!client)
+        client = TGoogleAnalytics::New(DeploySettings::instance().analyticsPropertyId(), QString());
+    client->AppInfo()->AppName(QString::fromUtf16(kAnalyticsAppName))->AppVersion(VersaoArquivo(QString()));
+    try {
+        client->UserID(userIdentity().UsuarioLogin);
+    } catch (...) {
+        client->UserID(QString());
+    }
+    return client;
+}
+
+void releaseAnalytics()
+{
+    GoogleAnalyticsRef released = std::move(processReference());
+    processReference().reset();
+    released.reset(); // the last reference: the client's destructor lets its hits finish
+}
+
+QString versaoArquivoText(const std::optional<FileVersion>& version, const QString& prefix)
+{
+    const QString numbers = version ? versionText(*version) : QStringLiteral("0.0.0.0");
+    if (prefix.trimmed().isEmpty())
+        return numbers;
+    return prefix + QStringLiteral(" (") + numbers + u')';
+}
+
+QString VersaoArquivo(const QString& prefix)
+{
+    return versaoArquivoText(runningFileVersion(), prefix);
+}
+
+} // namespace auditra

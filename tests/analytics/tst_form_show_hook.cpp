@@ -1,0 +1,168 @@
+// The suite's base window reports each show as a page view named after its class, unless the
+// class is excluded or the statistics are off, and applies the length rule to the first of the
+// vinculation-code edits.
+#include "AnalyticsFixture.h"
+#include "analytics/FormShowRules.h"
+#include "analytics/HitThreads.h"
+#include "analytics/ObterAnalytics.h"
+#include "analytics/TForm.h"
+#include "analytics/TGoogleAnalytics.h"
+#include "config/DeploySettings.h"
+#include "data/UserIdentity.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace auditra;
+using namespace auditra::test;
+
+namespace auditra {
+// Windows of the suite's base class, named as the suite's windows are.
+class TfrmPrincipal_Log : public TForm {
+    Q_OBJECT
+};
+class TFrmSenha : public TForm {
+    Q_OBJECT
+};
+class TFRMSENHA : public TForm {
+    Q_OBJECT
+};
+class TFrmPrincipalPX : public TForm {
+    Q_OBJECT
+};
+} // namespace auditra
+
+class TestFormShowHook : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AnalyticsFixture> f;
+    QTemporaryDir deployFolder;
+
+    void useDeploy(const QString& propertyId)
+    {
+        const QString path = deployFolder.filePath("deploy.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(("[deploy]\nanalytics_property_id = " + propertyId + "\nanalytics_endpoint = " + f->server.endpoint()
+                    + "\nother_module_windows = TFrmPrincipalPX, TFrmOutro2\n")
+                       .toUtf8());
+        file.close();
+        DeploySettings::useFile(path);
+    }
+    static void showAndHide(QWidget& window)
+    {
+        window.show();
+        window.hide();
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<AnalyticsFixture>();
+        setAnalyticsEnvironment(f->environment());
+        useDeploy("G-TEST000000");
+        userIdentity().UsuarioLogin = "ANA";
+    }
+    void cleanup()
+    {
+        releaseAnalytics();
+        finishHitThreads(std::chrono::seconds(30));
+        DeploySettings::resetInstance();
+        userIdentity() = {};
+        f.reset();
+    }
+
+    void everyShowOfTheMainWindowSendsAPageView()
+    {
+        TfrmPrincipal_Log window;
+        showAndHide(window);
+        userIdentity().UsuarioLogin = "BETO"; // the user id follows the login from show to show
+        showAndHide(window);
+        QVERIFY(f->server.waitForRequests(2));
+        const QList<RecordedRequest> hits = bySeg(f->server.requests());
+        QStringList seen;
+        for (const RecordedRequest& hit : hits)
+            seen.append(hit.value("seg") + ":" + hit.value("en") + ":" + hit.value("dl") + ":" + hit.value("dt") + ":"
+                        + hit.value("uid") + ":" + hit.value("an"));
+        const QString app = "AuditraDB " + VersaoArquivo("");
+        QCOMPARE(seen,
+                 QStringList({"1:page_view:TfrmPrincipal_Log:TfrmPrincipal_Log:ANA:" + app,
+                              "2:page_view:TfrmPrincipal_Log:TfrmPrincipal_Log:BETO:" + app}));
+    }
+
+    void excludedClassesSendNothing()
+    {
+        TFrmSenha senha;
+        TFrmPrincipalPX otherModule;
+        TFRMSENHA otherCase;
+        showAndHide(senha);
+        showAndHide(otherModule);
+        showAndHide(otherCase);
+        releaseAnalytics();
+        finishHitThreads(std::chrono::seconds(30));
+        QCOMPARE(f->server.requests().size(), 1);
+        QCOMPARE(f->server.requests().at(0).value("dl"), QString("TFRMSENHA"));
+    }
+
+    void emptyPropertyIdTurnsTheStatisticsOff()
+    {
+        useDeploy("");
+        TfrmPrincipal_Log window;
+        showAndHide(window); // no "Google Property ID" error either
+        finishHitThreads(std::chrono::seconds(30));
+        QCOMPARE(f->server.requests().size(), 0);
+        QVERIFY(!f->readConfig().contains("[analytics]")); // no client was made
+    }
+
+    void lengthRuleTakesTheFirstEditByPreference()
+    {
+        TFrmSenha window; // excluded windows get the rule too
+        auto* later = new QLineEdit(&window);
+        later->setObjectName("EDVINCODIGO");
+        auto* preferred = new QLineEdit(&window);
+        preferred->setObjectName("EDTVC");
+        showAndHide(window);
+        QCOMPARE(preferred->maxLength(), 4);
+        QCOMPARE(later->maxLength(), 32767);
+
+        TfrmPrincipal_Log lowerCase;
+        auto* edit = new QLineEdit(&lowerCase);
+        edit->setObjectName("edvincod");
+        showAndHide(lowerCase);
+        QCOMPARE(edit->maxLength(), 4);
+    }
+
+    void exclusionListHasTheSuitesOrder()
+    {
+        const QStringList list = windowsWithoutPageView("A1, A2;A3 A4 A5");
+        QCOMPARE(list.size(), 23);
+        QCOMPARE(list.at(0), QString("A1"));
+        QCOMPARE(list.at(9), QString("A2"));
+        QCOMPARE(list.at(12), QString("A3"));
+        QCOMPARE(list.mid(19), QStringList({"TFrmSenha", "A4", "A5", "TForm1"}));
+        QCOMPARE(windowsWithoutPageView("").size(), 18);
+    }
+
+    void versaoArquivo_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no prefix") << ""
+                                   << "8.50.29.27";
+        QTest::newRow("blank prefix") << "  "
+                                      << "8.50.29.27";
+        QTest::newRow("prefix") << "AuditraDB"
+                                << "AuditraDB (8.50.29.27)";
+    }
+
+    void versaoArquivo()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, text);
+        QCOMPARE(versaoArquivoText(FileVersion{8, 50, 29, 27}, prefix), text);
+        QCOMPARE(versaoArquivoText(std::nullopt, ""), QString("0.0.0.0"));
+    }
+};
+
+QTEST_MAIN(TestFormShowHook)
+#include "tst_form_show_hook.moc"
