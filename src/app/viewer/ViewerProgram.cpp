@@ -2,9 +2,11 @@
 
 #include "analytics/AnalyticsSettings.h"
 #include "analytics/ObterAnalytics.h"
+#include "analytics/TGoogleAnalytics.h"
 #include "app/output/LogOutput.h"
 #include "app/viewer/ViewerTexts.h"
 #include "config/DeploySettings.h"
+#include "core/Exceptions.h"
 #include "core/MessageService.h"
 #include "config/Locations.h"
 
@@ -31,11 +33,29 @@ ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Environment ambiente) : frmPrinc
             progresso);
     };
     Frm.setWindowTitle(QStringLiteral("Frm"));
+    useRegistryForAnalytics();
+}
+
+// The analytics client seeds its town and state from the client registry; before the registry
+// holds the entity's row it cannot tell, and the client leaves both empty.
+void ViewerProgram::useRegistryForAnalytics()
+{
+    const auto loadedRegistry = [this]() -> const TCadCli& {
+        if (!dm.cadcli || !dm.cadcli->atualizado())
+            throw Exception(QStringLiteral("Cadastro do cliente não carregado."));
+        return *dm.cadcli;
+    };
+    AnalyticsEnvironment environment = AnalyticsEnvironment::ofThisProcess();
+    environment.registryCity = [loadedRegistry] { return loadedRegistry().CIDADE(); };
+    environment.registryState = [loadedRegistry] { return loadedRegistry().Estado(); };
+    setAnalyticsEnvironment(std::move(environment));
 }
 
 ViewerProgram::~ViewerProgram()
 {
     releaseAnalytics();
+    // The registry goes with this program: a later client must not reach it.
+    setAnalyticsEnvironment(AnalyticsEnvironment::ofThisProcess());
 }
 
 int ViewerProgram::run()

@@ -30,6 +30,9 @@ public:
     LogSearchFeed searchFeed{dmLog.cdsPesq};
     // The empty form of the suite's base window class, never shown.
     TForm Frm;
+
+private:
+    void useRegistryForAnalytics();
 };
 
 } // namespace auditra
