@@ -75,7 +75,9 @@ AnalyticsEnvironment AnalyticsEnvironment::ofThisProcess()
     AnalyticsEnvironment environment;
     environment.endpoint = DeploySettings::instance().analyticsEndpoint().trimmed();
     // The configuration folder by camIniSistema's rule; start-up has installed the exception handler.
-    environment.configFilePath = [] {
+    // The return type is spelt out: deduced, it would be the string builder, which refers to the
+    // folder's temporary string that is gone by the time std::function turns it into a QString.
+    environment.configFilePath = []() -> QString {
         return Locations::instance().configFolder(QStringLiteral("VEXO.INI")) + QStringLiteral("Vexo.ini");
     };
     environment.unixNow = &localClockUnixNow;
