@@ -43,20 +43,26 @@ void reapEnded(Threads& all)
     }
 }
 
-// Waits for every started thread until the deadline; true when all have ended.
+// Waits for every started thread until the deadline; true when all have ended. The thread waited
+// for is out of the list meanwhile, so a hit started elsewhere cannot reap and free it under us.
 bool waitAll(Threads& all, QDeadlineTimer deadline)
 {
     for (;;) {
-        QList<QThread*> running;
+        QThread* next = nullptr;
         {
             const QMutexLocker lock(&all.mutex);
             reapEnded(all);
-            running = all.started;
+            if (all.started.isEmpty())
+                return true;
+            next = all.started.takeFirst();
         }
-        if (running.isEmpty())
-            return true;
-        if (!running.first()->wait(deadline))
+        const bool ended = next->wait(deadline);
+        const QMutexLocker lock(&all.mutex);
+        if (!ended) {
+            all.started.prepend(next);
             return false;
+        }
+        delete next;
     }
 }
 
