@@ -8,7 +8,12 @@
 
 namespace auditra {
 
-SearchText searchLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHooks& wait)
+namespace {
+
+// Validates the filter first; only a valid search shows the wait window, which goes again however
+// the opening ends.
+template <typename Open>
+SearchText runSearch(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHooks& wait, Open&& open)
 {
     const SearchQuery query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
                                          dmLog.FiltraDB({}, QStringLiteral("WHERE")));
@@ -21,10 +26,19 @@ SearchText searchLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHoo
         if (wait.hide)
             wait.hide();
     });
-    dmLog.cdsPesq.close();
-    dmLog.cdsPesq.setSearch(search);
-    dmLog.cdsPesq.open();
-    return search.sql();
+    return open(search);
+}
+
+} // namespace
+
+SearchText searchLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHooks& wait)
+{
+    return runSearch(dmLog, filter, wait, [&dmLog](const LogQuery& search) -> SearchText {
+        dmLog.cdsPesq.close();
+        dmLog.cdsPesq.setSearch(search);
+        dmLog.cdsPesq.open();
+        return search.sql();
+    });
 }
 
 QString searchCancelledText()
@@ -35,28 +49,19 @@ QString searchCancelledText()
 SearchText searchLogInBackground(TdmLog& dmLog, LogSearchFeed& feed, const LogFilter& filter,
                                  const SearchWaitHooks& wait)
 {
-    const SearchQuery query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
-                                         dmLog.FiltraDB({}, QStringLiteral("WHERE")));
-    if (const auto* failure = std::get_if<SearchFailure>(&query))
-        return *failure;
-    const LogQuery& search = std::get<LogQuery>(query);
-    if (wait.show)
-        wait.show();
-    const auto hide = qScopeGuard([&wait] {
-        if (wait.hide)
-            wait.hide();
+    return runSearch(dmLog, filter, wait, [&feed](const LogQuery& search) -> SearchText {
+        feed.start(search);
+        if (feed.opening()) { // the end of the opening arrives as a queued event, never before this
+            QEventLoop loop;
+            QObject::connect(&feed, &LogSearchFeed::openingEnded, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (feed.error())
+            std::rethrow_exception(feed.error());
+        if (feed.cancelled())
+            return SearchFailure{searchCancelledText()};
+        return search.sql();
     });
-    feed.start(search);
-    if (feed.opening()) { // the end of the opening arrives as a queued event, never before this
-        QEventLoop loop;
-        QObject::connect(&feed, &LogSearchFeed::openingEnded, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (feed.error())
-        std::rethrow_exception(feed.error());
-    if (feed.cancelled())
-        return SearchFailure{searchCancelledText()};
-    return search.sql();
 }
 
 } // namespace auditra
