@@ -57,6 +57,9 @@ int main(int argc, char* argv[])
 
     try {
         connection.open();
+        // As in the window, the feed logs in while the user still types the search.
+        feed.connectAhead();
+        feed.stop();
         QEventLoop loop;
         double first = 0, whole = 0, cancelToEnd = 0;
         QElapsedTimer sinceCancel;

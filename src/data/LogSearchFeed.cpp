@@ -21,6 +21,27 @@ void LogSearchFeed::join()
         m_worker.join();
 }
 
+void LogSearchFeed::useSettingsOf(const fb::Connection& source)
+{
+    if (m_connection.connected() && m_connection.params().database != source.params().database)
+        m_connection.close();
+    m_connection.params() = source.params();
+}
+
+void LogSearchFeed::connectAhead()
+{
+    const fb::Connection* source = m_result.connection();
+    if (m_worker.joinable() || !source || !source->connected())
+        return;
+    useSettingsOf(*source);
+    m_worker = std::thread([this] {
+        try {
+            m_connection.open();
+        } catch (...) { // the search logs in again and reports what stopped it
+        }
+    });
+}
+
 void LogSearchFeed::start(const LogQuery& search)
 {
     stop();
@@ -30,9 +51,7 @@ void LogSearchFeed::start(const LogQuery& search)
     if (!source)
         throw EFDException(QStringLiteral("%1: Connection not defined").arg(m_result.objectName()));
     source->open(); // finds the database as the result's own connection does
-    if (m_connection.connected() && m_connection.params().database != source->params().database)
-        m_connection.close();
-    m_connection.params() = source->params();
+    useSettingsOf(*source);
 
     m_stop = false;
     m_opened = false;
@@ -159,11 +178,11 @@ void LogSearchFeed::receive(Event event, const std::shared_ptr<fb::RowStore>& ro
         m_opened = true;
         if (!last)
             m_state = State::Fetching;
-        m_result.openWithRows(*rows, more);
+        m_result.openWithRows(std::move(*rows), more);
         emit openingEnded();
         break;
     case Event::Rows:
-        m_result.appendRows(*rows, more);
+        m_result.appendRows(std::move(*rows), more);
         break;
     case Event::Cancelled:
     case Event::Failed:

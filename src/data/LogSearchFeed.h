@@ -32,6 +32,10 @@ public:
     explicit LogSearchFeed(LogResult& result, QObject* parent = nullptr);
     ~LogSearchFeed() override; // stops the worker first
 
+    // Logs the feed's own connection in on the worker, with the settings of the result's connection
+    // (when that is open), so that the first search does not wait for the login. A failure here
+    // is left for the search, which meets it again and reports it; start() waits for the login.
+    void connectAhead();
     // Closes the result, gives it the search and runs the search on the worker. The result's
     // connection is opened here when it is not, and its settings are those of the feed's own.
     void start(const LogQuery& search);
@@ -51,8 +55,8 @@ public:
 
     // Rows per block handed over while the rest of the result is fetched, at most; a block is also
     // handed over once it has waited kBlockInterval, so a slow scan still shows its progress.
-    static constexpr int kBlockRows = 4096;
-    static constexpr int kBlockIntervalMs = 100;
+    static constexpr int kBlockRows = 65536;
+    static constexpr int kBlockIntervalMs = 500;
 
     // The feed's own connection (for the tests, which cancel it and search on it again).
     fb::Connection& connection() { return m_connection; }
@@ -79,6 +83,7 @@ private:
     void deliver();
     void receive(Event event, const std::shared_ptr<fb::RowStore>& rows, bool more, const std::exception_ptr& error);
     void join();
+    void useSettingsOf(const fb::Connection& source);
 
     LogResult& m_result;
     TFDConnection m_connection;

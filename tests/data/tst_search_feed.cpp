@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kRows = 10000;
 
-// kRows audit records of entity 1, the 7th with a log too long to come inline.
-void addRecords(test::TestDatabase& db)
+// Audit records of entity 1.
+void addRecords(test::TestDatabase& db, int rows = kRows)
 {
     db.runIsql(QStringLiteral("SET TERM ^ ;\n"
                               "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
@@ -34,7 +34,7 @@ void addRecords(test::TestDatabase& db)
                               "  END\n"
                               "END^\n"
                               "SET TERM ; ^\n")
-                   .arg(kRows));
+                   .arg(rows));
 }
 
 // Runs the event loop until the feed's opening ends.
@@ -69,7 +69,8 @@ private slots:
     void wholeResultArrivesInBlocks()
     {
         SuiteInstallation suite;
-        addRecords(suite.database());
+        const int rows = 2 * LogSearchFeed::kBlockRows + 1000; // more than two blocks of the fetch
+        addRecords(suite.database(), rows);
         TdmLog dmLog;
         LogResult& result = dmLog.cdsPesq;
         DataSetModel model(&result);
@@ -91,14 +92,14 @@ private slots:
 
         waitForFetch(feed);
         QVERIFY(result.fetchedAll());
-        QCOMPARE(result.recordCount(), kRows);
-        QCOMPARE(model.rowCount(), kRows);
+        QCOMPARE(result.recordCount(), rows);
+        QCOMPARE(model.rowCount(), rows);
         QVERIFY(blocks.size() > 1); // handed over in several blocks
-        QCOMPARE(result.value(kRows - 1, result.fieldIndex("USUARIO")).toString(), QString("USUARIO %1").arg(kRows));
-        QCOMPARE(result.value(kRows - 1, result.fieldIndex("LOG")).toString(), QString("Registro %1").arg(kRows));
+        QCOMPARE(result.value(rows - 1, result.fieldIndex("USUARIO")).toString(), QString("USUARIO %1").arg(rows));
+        QCOMPARE(result.value(rows - 1, result.fieldIndex("LOG")).toString(), QString("Registro %1").arg(rows));
         // Rows are in key order, block after block.
         const int pk = result.fieldIndex("PK_LOG_DB");
-        for (int row = 1; row < kRows; ++row)
+        for (int row = 1; row < rows; ++row)
             QVERIFY(result.value(row, pk).toLongLong() > result.value(row - 1, pk).toLongLong());
     }
 
@@ -179,6 +180,29 @@ private slots:
         QVERIFY(feed.opened());
         QVERIFY(dmLog.cdsPesq.recordCount() > 0);
         feed.stop();
+    }
+
+    // The feed logs in ahead only after the result's connection has found the database, and the
+    // search then runs on that login.
+    void connectAheadUsesTheResultsSettings()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        TdmLog dmLog;
+        LogSearchFeed feed(dmLog.cdsPesq);
+        feed.connectAhead();
+        feed.stop();
+        QVERIFY(!feed.connection().connected());
+
+        dmLog.BDLog.open();
+        feed.connectAhead();
+        feed.stop(); // waits for the login
+        QVERIFY(feed.connection().connected());
+        QCOMPARE(feed.connection().params().database, dmLog.BDLog.params().database);
+        feed.start(LogQuery{QStringLiteral(" WHERE (USUARIO LIKE 'USUARIO 2') ")});
+        waitForOpening(feed);
+        QVERIFY(feed.opened());
+        QCOMPARE(dmLog.cdsPesq.recordCount(), 1);
     }
 
     // A cancel that comes when the statement has already ended does not cancel the next one.

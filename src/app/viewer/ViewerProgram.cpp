@@ -74,6 +74,7 @@ int ViewerProgram::run()
     frmPrincipal_Log.show();
     if (frmPrincipal_Log.ended())
         return 1;
+    searchFeed.connectAhead();
     return QApplication::exec();
 }
 

@@ -129,18 +129,32 @@ std::size_t RowStore::rowBytes(int row) const
     return std::size_t(p - start);
 }
 
-void RowStore::append(const RowStore& other)
+void RowStore::append(RowStore&& other)
 {
     if (other.m_rows.empty())
         return;
     Q_ASSERT(other.m_fields.size() == m_fields.size());
-    m_rows.reserve(m_rows.size() + other.m_rows.size());
-    for (int row = 0; row < other.size(); ++row) {
-        const std::size_t bytes = other.rowBytes(row);
+    const unsigned char* lastPage = other.m_chunks.back().bytes.get();
+    const unsigned char* lastPageEnd = lastPage + other.m_chunkUsed;
+    std::size_t row = 0;
+    // Rows are packed in page order, so the rows of the adopted pages come first.
+    while (row < other.m_rows.size() && !(other.m_rows[row] >= lastPage && other.m_rows[row] < lastPageEnd))
+        m_rows.push_back(other.m_rows[row++]);
+    // Adopted pages go before the one we are filling, which stays last; with none being filled
+    // the last adopted page counts as full, so that the next row opens a page of ours.
+    const bool filling = !m_chunks.empty();
+    m_chunks.insert(filling ? std::prev(m_chunks.end()) : m_chunks.end(),
+                    std::make_move_iterator(other.m_chunks.begin()),
+                    std::make_move_iterator(std::prev(other.m_chunks.end())));
+    if (!filling && !m_chunks.empty())
+        m_chunkUsed = m_chunks.back().size;
+    for (; row < other.m_rows.size(); ++row) {
+        const std::size_t bytes = other.rowBytes(int(row));
         unsigned char* out = reserve(bytes);
-        std::memcpy(out, other.m_rows[std::size_t(row)], bytes);
+        std::memcpy(out, other.m_rows[row], bytes);
         m_rows.push_back(out);
     }
+    other.clear();
 }
 
 const unsigned char* RowStore::locate(int row, int column) const

@@ -35,9 +35,10 @@ public:
     const QList<FieldDef>& fields() const { return m_fields; }
 
     void appendFromMessage(const unsigned char* message);
-    // Copies the rows of another store of the same fields after ours, packed into our own pages,
-    // so a result that grows block by block keeps one set of pages however many blocks came.
-    void append(const RowStore& other);
+    // Takes the rows of another store of the same fields after ours. Its full pages become ours
+    // as they are, without a copy; only the rows of its last, partly filled page are copied into
+    // our own, so a result that grows block by block wastes no more than one page's tail.
+    void append(RowStore&& other);
     // The value of a column; a blob column yields its BlobId (see blobId) and is never read here.
     QVariant value(int row, int column) const;
     // A text column's value decoded into `out`, reusing its memory; false, `out` untouched, for a null.

@@ -181,12 +181,12 @@ void Query::close()
     emit currentChanged(-1);
 }
 
-void Query::openWithRows(const RowStore& first, bool more)
+void Query::openWithRows(RowStore&& first, bool more)
 {
     close();
     emit aboutToChange();
     m_rows = RowStore(first.fields());
-    m_rows.append(first);
+    m_rows.append(std::move(first));
     m_active = true;
     m_receiving = more;
     placeAt(m_rows.size() > 0 ? 0 : -1, true, m_rows.size() == 0);
@@ -194,12 +194,12 @@ void Query::openWithRows(const RowStore& first, bool more)
     emit currentChanged(currentRow());
 }
 
-void Query::appendRows(const RowStore& block, bool more)
+void Query::appendRows(RowStore&& block, bool more)
 {
     if (!m_active)
         return;
     const int first = m_rows.size();
-    m_rows.append(block);
+    m_rows.append(std::move(block));
     m_receiving = more;
     if (m_rows.size() > first)
         emit rowsFetched(first, m_rows.size() - 1);

@@ -54,8 +54,8 @@ public:
     // block opens this dataset with its fields and rows, the next ones are added after them.
     // While more are announced fetchedAll() stays false and fetchMore adds nothing: the rows come
     // by themselves. Blob values are read through this query's own connection.
-    void openWithRows(const RowStore& first, bool more);
-    void appendRows(const RowStore& block, bool more);
+    void openWithRows(RowStore&& first, bool more);
+    void appendRows(RowStore&& block, bool more);
     bool receivingRows() const { return m_receiving; }
 
     int recordCount() const override;
