@@ -180,10 +180,9 @@ int search(const QStringList& arguments)
         // The first attachment gave SIGTERM and SIGINT to the Firebird client, whose handler shuts
         // the attachments down and lets the search go on to fail; they end the search at once again.
         endOnTerminationSignals();
-        dm.Conexao.open();
-        dm.cadcli->refreshConnection(-1);
-        if (entidade >= 0)
-            dm.cadcli->refreshConnection(entidade);
+        // A search only reads, so the registry reads the entity's row through the log connection:
+        // the system connection's login, refresh and logout cost a short search a tenth of its time.
+        dm.cadcli = std::make_unique<TCadCli>(&dmLog.BDLog, entidade);
         const SearchQuery query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
                                              dmLog.FiltraDB({}, QStringLiteral("WHERE")));
         if (const auto* failure = std::get_if<SearchFailure>(&query)) {
