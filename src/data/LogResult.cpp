@@ -1,6 +1,8 @@
 #include "data/LogResult.h"
+#include "data/OperationProgress.h"
 #include "data/fb/Intercept.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -32,30 +34,27 @@ bool LogRowBlock::logInto(int row, QString& out) const
     return true;
 }
 
-// Runs the bulk statement and hands its blocks from the reader thread to the consumer. Blocks go
+// Runs the bulk statement on the reader thread and hands its blocks to the consumer. Blocks go
 // round between a free list and a ready queue, so at most kInFlight blocks (plus the one the
 // cursor is filling) exist at any time, however many rows the search has.
 class LogBlockReader {
 public:
-    LogBlockReader(fb::Connection& connection, const LogQuery& search)
+    LogBlockReader(fb::Connection& connection, const LogQuery& search) : m_connection(connection)
     {
         m_rows.setObjectName(QStringLiteral("LogRows"));
         m_rows.setConnection(&connection);
         m_rows.setRowsetSize(kBlockRows);
         m_rows.setSql(search.sqlWithInlineLogs());
-        m_rows.open(); // the statement's errors reach the caller before any thread starts
-        m_logColumn = m_rows.checkedFieldIndex(QStringLiteral("LOG"));
-        m_inlineColumn = m_rows.checkedFieldIndex(kLogTextColumn);
         for (int i = 0; i < kInFlight; ++i)
             m_free.push_back(std::make_unique<LogRowBlock>());
     }
 
-    void run(const std::function<void(const LogRowBlock&)>& consume)
+    void run(const std::function<void(const LogRowBlock&)>& consume, const std::function<bool()>& wanted)
     {
         std::thread reader([this] { read(); });
         try {
             for (;;) {
-                std::unique_ptr<LogRowBlock> block = nextReady();
+                std::unique_ptr<LogRowBlock> block = nextReady(wanted);
                 if (!block)
                     break;
                 const bool last = block->m_last;
@@ -65,10 +64,10 @@ public:
                     break;
             }
         } catch (...) {
-            stopAndJoin(reader);
+            stopAndJoin(reader, true);
             throw;
         }
-        stopAndJoin(reader);
+        stopAndJoin(reader, false);
         if (m_error)
             std::rethrow_exception(m_error);
     }
@@ -76,21 +75,25 @@ public:
 private:
     static constexpr int kBlockRows = 1024;
     static constexpr int kInFlight = 2;
+    static constexpr std::chrono::milliseconds kWaitTick{50};
 
     void read()
     {
         try {
+            m_rows.open(); // fetches the first block
+            const int logColumn = m_rows.checkedFieldIndex(QStringLiteral("LOG"));
+            const int inlineColumn = m_rows.checkedFieldIndex(kLogTextColumn);
             for (bool first = true;; first = false) {
                 if (!first)
-                    m_rows.fetchMore(); // open() fetched the first block
+                    m_rows.fetchMore();
                 std::unique_ptr<LogRowBlock> block = nextFree();
                 if (!block)
                     return;
-                block->m_inlineColumn = m_inlineColumn;
+                block->m_inlineColumn = inlineColumn;
                 block->m_longLogs.clear();
                 for (int row = 0; row < m_rows.recordCount(); ++row)
-                    if (m_rows.isNull(row, m_inlineColumn) && !m_rows.isNull(row, m_logColumn))
-                        block->m_longLogs.insert(row, m_rows.value(row, m_logColumn).toString());
+                    if (m_rows.isNull(row, inlineColumn) && !m_rows.isNull(row, logColumn))
+                        block->m_longLogs.insert(row, m_rows.value(row, logColumn).toString());
                 m_rows.exchangeRows(block->m_rows);
                 const bool last = m_rows.fetchedAll();
                 block->m_last = last;
@@ -98,8 +101,9 @@ private:
                 m_ready.push_back(std::move(block));
                 m_changed.notify_all();
                 if (last)
-                    return;
+                    break;
             }
+            m_rows.close();
         } catch (...) {
             const std::lock_guard lock(m_mutex);
             m_error = std::current_exception();
@@ -118,11 +122,24 @@ private:
         return block;
     }
 
-    // Null when the reader failed and every block it finished has been consumed.
-    std::unique_ptr<LogRowBlock> nextReady()
+    // Null when the reader failed and every block it finished has been consumed. While the block
+    // is not there, `wanted` is asked now and then; a no raises EOperationCancelled.
+    std::unique_ptr<LogRowBlock> nextReady(const std::function<bool()>& wanted)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_error || !m_ready.empty(); });
+        const auto arrived = [this] { return m_error || !m_ready.empty(); };
+        while (!arrived()) {
+            if (!wanted) {
+                m_changed.wait(lock, arrived);
+                break;
+            }
+            if (m_changed.wait_for(lock, kWaitTick, arrived))
+                break;
+            lock.unlock();
+            if (!wanted())
+                throw EOperationCancelled();
+            lock.lock();
+        }
         if (m_ready.empty())
             return nullptr;
         std::unique_ptr<LogRowBlock> block = std::move(m_ready.front());
@@ -137,20 +154,25 @@ private:
         m_changed.notify_all();
     }
 
-    // The reader ends after the block it is fetching; the cursor is closed on this thread.
-    void stopAndJoin(std::thread& reader)
+    // The reader ends after the block it is fetching; when the consumer gave up, the statement
+    // still running is cancelled on the server instead, and the request forgotten afterwards so
+    // that it cannot reach the connection's next statement.
+    void stopAndJoin(std::thread& reader, bool abandon)
     {
         {
             const std::lock_guard lock(m_mutex);
             m_stop = true;
             m_changed.notify_all();
         }
+        if (abandon)
+            m_connection.cancelOperation();
         reader.join();
+        if (abandon)
+            m_connection.clearCancel();
     }
 
+    fb::Connection& m_connection;
     TFDQuery m_rows;
-    int m_logColumn = -1;
-    int m_inlineColumn = -1;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -161,25 +183,30 @@ private:
 };
 
 void forEachLogBlock(fb::Connection& connection, const LogQuery& search,
-                     const std::function<void(const LogRowBlock&)>& consume)
+                     const std::function<void(const LogRowBlock&)>& consume, const std::function<bool()>& wanted)
 {
+    connection.open(); // on this thread, which may have to find the database first
     LogBlockReader reader(connection, search);
-    reader.run(consume);
+    reader.run(consume, wanted);
 }
 
-void forEachLogBlock(const LogResult& result, const std::function<void(const LogRowBlock&)>& consume)
+void forEachLogBlock(const LogResult& result, const std::function<void(const LogRowBlock&)>& consume,
+                     const std::function<bool()>& wanted)
 {
     if (!result.connection())
         throw EFDException(QStringLiteral("%1: Connection not defined").arg(result.objectName()));
-    forEachLogBlock(*result.connection(), result.search(), consume);
+    forEachLogBlock(*result.connection(), result.search(), consume, wanted);
 }
 
-void forEachLogRow(const LogResult& result, const LogRowVisitor& visit)
+void forEachLogRow(const LogResult& result, const LogRowVisitor& visit, const std::function<bool()>& wanted)
 {
-    forEachLogBlock(result, [&visit](const LogRowBlock& block) {
-        for (int row = 0; row < block.size(); ++row)
-            visit(block.rows(), row, block.log(row));
-    });
+    forEachLogBlock(
+        result,
+        [&visit](const LogRowBlock& block) {
+            for (int row = 0; row < block.size(); ++row)
+                visit(block.rows(), row, block.log(row));
+        },
+        wanted);
 }
 
 } // namespace auditra

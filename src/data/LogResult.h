@@ -55,18 +55,22 @@ private:
 // log (export, report, tab-separated output) read the result this way. The audit trail only grows,
 // so the records are those shown plus any appended since the search.
 //
-// A reader thread fetches the next blocks while `consume` works on the current one, so the server
-// never waits for the formatting; a fixed number of blocks is in flight, each packed into the
-// memory of one before. `consume` runs on the calling thread, at least once (an empty result gives
-// one empty block, which still carries the columns); when it throws, the reader stops and the
-// exception propagates. The statement is prepared, opened and closed on the calling thread; the
-// connection must not be used elsewhere until the call returns.
-void forEachLogBlock(const LogResult& result, const std::function<void(const LogRowBlock&)>& consume);
+// A reader thread opens the statement and fetches the next blocks while `consume` works on the
+// current one, so neither the server nor the caller waits for the other; a fixed number of blocks
+// is in flight, each packed into the memory of one before. `consume` runs on the calling thread,
+// at least once (an empty result gives one empty block, which still carries the columns); when it
+// throws, the reader stops and the exception propagates, as do the statement's errors. While the
+// calling thread waits for the server (the opening, a block not fetched yet), `wanted`, when
+// given, is asked every few tens of milliseconds, so a window can paint meanwhile; when it says
+// no, the statement is cancelled on the server and EOperationCancelled is raised. The connection
+// must not be used elsewhere until the call returns.
+void forEachLogBlock(const LogResult& result, const std::function<void(const LogRowBlock&)>& consume,
+                     const std::function<bool()>& wanted = {});
 void forEachLogBlock(fb::Connection& connection, const LogQuery& search,
-                     const std::function<void(const LogRowBlock&)>& consume);
+                     const std::function<void(const LogRowBlock&)>& consume, const std::function<bool()>& wanted = {});
 
 // The same one record at a time.
 using LogRowVisitor = std::function<void(const fb::RowStore& rows, int row, const QString& log)>;
-void forEachLogRow(const LogResult& result, const LogRowVisitor& visit);
+void forEachLogRow(const LogResult& result, const LogRowVisitor& visit, const std::function<bool()>& wanted = {});
 
 } // namespace auditra

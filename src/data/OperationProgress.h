@@ -24,10 +24,16 @@ public:
     EOperationCancelled() : Exception(QStringLiteral("Operação cancelada.")) {}
 };
 
-// Calls progress.step (when given) and raises EOperationCancelled when it says stop.
+// Calls progress.step (when given): false when it says stop.
+inline bool stillWanted(const RecordProgress& progress, qint64 records)
+{
+    return !progress.step || progress.step(records);
+}
+
+// The same, raising EOperationCancelled when it says stop.
 inline void reportProgress(const RecordProgress& progress, qint64 records)
 {
-    if (progress.step && !progress.step(records))
+    if (!stillWanted(progress, records))
         throw EOperationCancelled();
 }
 

@@ -6,6 +6,7 @@
 #include "data/DataModules.h"
 #include "data/DataSetModel.h"
 #include "data/LogSearchFeed.h"
+#include "data/OperationProgress.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemModelTester>
@@ -53,11 +54,6 @@ void waitForFetch(LogSearchFeed& feed)
         QVERIFY(ended.wait(120000));
     }
 }
-
-// A statement that keeps the server busy for long on any database: the search's rows wait for a
-// count over a cross join of the catalogue.
-const LogQuery kSlowSearch{
-    QStringLiteral(" WHERE (SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D) < 0 ")};
 
 const QString kBenchDatabase = QStringLiteral("/tmp/auditra-bench/ARQ2025/VEXO2025.FDB");
 
@@ -145,7 +141,7 @@ private slots:
     {
         QTest::addColumn<QString>("database"); // empty: the test's own
         QTest::addColumn<QString>("slowWhere");
-        QTest::newRow("own database, slow statement") << QString() << kSlowSearch.where;
+        QTest::newRow("own database, slow statement") << QString() << test::kSlowSearchWhere;
         // A CPF that no row holds: the search scans every row of the million-row benchmark
         // database before it could give a first block.
         const SearchQuery cpf = buildQuery({.cpf = "99.999.999/9999-99"}, {}, {});
@@ -203,6 +199,29 @@ private slots:
         waitForOpening(feed);
         QVERIFY(feed.opened());
         QCOMPARE(dmLog.cdsPesq.recordCount(), 1);
+    }
+
+    // The streaming read of every log (export, report) waits for the server on its own thread and
+    // keeps asking whether it is still wanted, so a window paints meanwhile; told no, it cancels
+    // the statement on the server, and the connection serves the next statement.
+    void bulkReadStoppedWhileTheServerWorks()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database(), 10);
+        TdmLog dmLog;
+        int asked = 0;
+        bool consumed = false;
+        QVERIFY_THROWS_EXCEPTION(EOperationCancelled,
+                                 forEachLogBlock(
+                                     dmLog.BDLog, LogQuery{test::kSlowSearchWhere},
+                                     [&](const LogRowBlock&) { consumed = true; }, [&] { return ++asked < 3; }));
+        QCOMPARE(asked, 3);
+        QVERIFY(!consumed);
+
+        int rows = 0;
+        forEachLogBlock(dmLog.BDLog, LogQuery{QStringLiteral(" WHERE (ACAO LIKE 'ALTEROU') ")},
+                        [&](const LogRowBlock& block) { rows += block.size(); });
+        QCOMPARE(rows, 10);
     }
 
     // A cancel that comes when the statement has already ended does not cancel the next one.

@@ -9,6 +9,11 @@
 
 namespace auditra::test {
 
+// Search conditions that keep the server busy for long on any database: the rows wait for a count
+// over a cross join of the catalogue.
+inline const QString kSlowSearchWhere = QStringLiteral(
+    " WHERE (SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D) < 0 ");
+
 class TestDatabase {
 public:
     explicit TestDatabase(EntityStructure structure = EntityStructure::With,

@@ -56,10 +56,13 @@ void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent, const Reco
     try {
         const WaitCursor busy;
         qint64 records = 0;
-        forEachLogReportRecord(result, [&](const LogReportRecord& r) {
-            report.addRecord(r);
-            reportProgress(progress, ++records);
-        });
+        forEachLogReportRecord(
+            result,
+            [&](const LogReportRecord& r) {
+                report.addRecord(r);
+                reportProgress(progress, ++records);
+            },
+            [&] { return stillWanted(progress, records); });
         report.finish();
     } catch (const EOperationCancelled&) {
         reportDone(progress);

@@ -40,7 +40,7 @@ void writeXml(fb::Connection& connection, const LogQuery& search, QIODevice& dev
     qint64 written = 0;
     // Values go from the packed rows straight into the document: no copy of a row, no allocation
     // for a value. The next block is fetched while this one is written.
-    forEachLogBlock(connection, search, [&](const LogRowBlock& block) {
+    const auto consume = [&](const LogRowBlock& block) {
         if (!begun) { // the search's own columns, without the one that carries the logs inline
             writer.begin(block.rows().fields().first(columns));
             begun = true;
@@ -65,7 +65,8 @@ void writeXml(fb::Connection& connection, const LogQuery& search, QIODevice& dev
             throw deviceFailure(device);
         written += block.size();
         reportProgress(progress, written);
-    });
+    };
+    forEachLogBlock(connection, search, consume, [&] { return stillWanted(progress, written); });
     writer.finish();
     if (writer.hasError())
         throw deviceFailure(device);

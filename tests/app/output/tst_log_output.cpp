@@ -430,7 +430,6 @@ private slots:
         exportXml(
             m.dmLog, [&] { return XmlExportTarget{folder.path()}; }, stopAtFirst);
         QCOMPARE(steps.size(), 1);
-        QVERIFY(steps[0] > 0);
         QCOMPARE(done, 1); // before the message
         QCOMPARE(messages.messages,
                  QList<Message>({{QString("Informação"), exportCancelledText(), MessageIcon::Information}}));
@@ -449,7 +448,7 @@ private slots:
         guard.start(10);
         steps.clear();
         printLog(m.dmLog, {}, nullptr, stopAtFirst);
-        QCOMPARE(steps, QList<qint64>{1});
+        QCOMPARE(steps.size(), 1);
         QCOMPARE(done, 2);
         QVERIFY(!opened);
 
