@@ -36,9 +36,9 @@ public:
     QString log(int row) const; // null for a null log
     // The log into `out`, reusing its memory; false, `out` untouched, for a null log.
     bool logInto(int row, QString& out) const;
-    // The log as packed (RowStore::packed) when it came inline; null for a null log and for one too
-    // long to come inline, which logInto gives.
-    const unsigned char* packedInlineLog(int row) const { return m_rows.packed(row, m_inlineColumn); }
+    // The column of rows() that carries the log as packed (RowStore::packed) when it came inline;
+    // null there for a null log and for one too long to come inline, which logInto gives.
+    int inlineLogColumn() const { return m_inlineColumn; }
 
 private:
     friend class LogBlockReader;

@@ -161,7 +161,7 @@ void TsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColumn)
                 m_buffer.data()[m_used++] = '\t';
             }
             if (c == logColumn) {
-                if (const unsigned char* inlineLog = block.packedInlineLog(row))
+                if (const unsigned char* inlineLog = values[std::size_t(block.inlineLogColumn())])
                     appendWin1252(inlineLog + sizeof(quint32), read<quint32>(inlineLog));
                 else if (block.logInto(row, log)) // too long to come inline
                     appendEscaped(log);

@@ -216,12 +216,11 @@ void DatasetXmlWriter::writeValue(qsizetype column, const QVariant& value)
     m_xml.writeEndElement();
 }
 
-void DatasetXmlWriter::writeValue(qsizetype column, const fb::RowStore& rows, int row)
+void DatasetXmlWriter::writeValue(qsizetype column, const fb::RowStore& rows, const unsigned char* packed)
 {
     const FieldType type = m_fields[column].type;
     if (type != FieldType::String && type != FieldType::FixedChar)
-        return writeValue(column, rows.value(row, int(column)));
-    const unsigned char* packed = rows.packed(row, int(column));
+        return writeValue(column, rows.valueOf(int(column), packed));
     if (!packed)
         return writeNull();
     quint32 size = 0;

@@ -20,8 +20,9 @@ public:
     void beginRow();
     void writeNull();
     void writeValue(qsizetype column, const QVariant& value); // a null QVariant is a null
-    // A column other than a blob straight from packed rows, without a QVariant in between.
-    void writeValue(qsizetype column, const fb::RowStore& rows, int row);
+    // A column other than a blob from its packed value (RowStore::packedRow), a text without a
+    // QVariant in between.
+    void writeValue(qsizetype column, const fb::RowStore& rows, const unsigned char* packed);
     // A text value; every character comes back from a parser as it is.
     void writeText(QStringView text);
     // The same from the text's Windows-1252 bytes, encoded once on their way into the document.

@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <cstring>
+#include <vector>
 
 namespace auditra {
 namespace {
@@ -36,7 +37,8 @@ void writeXml(fb::Connection& connection, const LogQuery& search, QIODevice& dev
     const qsizetype logColumn = LogQuery::columns().indexOf(QStringLiteral("LOG"));
     DatasetXmlWriter writer(&device);
     bool begun = false;
-    QString log; // its memory reused from row to row
+    QString log;                              // its memory reused from row to row
+    std::vector<const unsigned char*> values; // a row's packed values
     qint64 written = 0;
     // Values go from the packed rows straight into the document: no copy of a row, no allocation
     // for a value. The next block is fetched while this one is written.
@@ -45,12 +47,14 @@ void writeXml(fb::Connection& connection, const LogQuery& search, QIODevice& dev
             writer.begin(block.rows().fields().first(columns));
             begun = true;
         }
+        values.resize(block.rows().fields().size());
         for (int row = 0; row < block.size(); ++row) {
+            block.rows().packedRow(row, values.data());
             writer.beginRow();
             for (qsizetype c = 0; c < columns; ++c) {
                 if (c != logColumn) {
-                    writer.writeValue(c, block.rows(), row);
-                } else if (const unsigned char* inlineLog = block.packedInlineLog(row)) {
+                    writer.writeValue(c, block.rows(), values[std::size_t(c)]);
+                } else if (const unsigned char* inlineLog = values[std::size_t(block.inlineLogColumn())]) {
                     quint32 size = 0;
                     std::memcpy(&size, inlineLog, sizeof size);
                     writer.writeWin1252(QByteArrayView(inlineLog + sizeof size, size));

@@ -186,11 +186,7 @@ bool RowStore::isNull(int row, int column) const
 
 BlobId RowStore::blobId(int row, int column) const
 {
-    const unsigned char* p = locate(row, column);
-    if (!p)
-        return {};
-    const auto quad = read<ISC_QUAD>(p);
-    return {quint32(quad.gds_quad_high), quad.gds_quad_low};
+    return valueOf(column, locate(row, column)).value<BlobId>();
 }
 
 bool RowStore::textInto(int row, int column, QString& out) const
@@ -205,7 +201,11 @@ bool RowStore::textInto(int row, int column, QString& out) const
 
 QVariant RowStore::value(int row, int column) const
 {
-    const unsigned char* p = locate(row, column);
+    return valueOf(column, locate(row, column));
+}
+
+QVariant RowStore::valueOf(int column, const unsigned char* p) const
+{
     const FieldDef& f = m_fields[column];
     if (!p)
         return {};
@@ -234,8 +234,10 @@ QVariant RowStore::value(int row, int column) const
     }
     case SQL_BOOLEAN:
         return bool(*p);
-    case SQL_BLOB:
-        return QVariant::fromValue(blobId(row, column));
+    case SQL_BLOB: {
+        const auto quad = read<ISC_QUAD>(p);
+        return QVariant::fromValue(BlobId{quint32(quad.gds_quad_high), quad.gds_quad_low});
+    }
     default:
         return {};
     }

@@ -41,6 +41,8 @@ public:
     void append(RowStore&& other);
     // The value of a column; a blob column yields its BlobId (see blobId) and is never read here.
     QVariant value(int row, int column) const;
+    // The same from the column's packed value (as packed or packedRow give it; null for a null).
+    QVariant valueOf(int column, const unsigned char* packed) const;
     // A text column's value decoded into `out`, reusing its memory; false, `out` untouched, for a null.
     bool textInto(int row, int column, QString& out) const;
     bool isNull(int row, int column) const;
