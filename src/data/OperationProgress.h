@@ -9,13 +9,18 @@
 
 namespace auditra {
 
-// Both called on the thread that runs the operation; either may be left empty.
+// step is called on the thread that reads (see background), done on the operation's own; any may
+// be left empty.
 struct RecordProgress {
     // Told the number of records done so far; false asks the operation to stop, which it does by
     // raising EOperationCancelled.
     std::function<bool(qint64 records)> step;
     // Every record has been read; what follows (a preview, a message) is the operation's result.
     std::function<void()> done;
+    // Runs the reading part of the operation (`work`, which calls step) on another thread and
+    // returns when it has ended, raising what it raised; meanwhile the calling thread paints and
+    // takes the user's Esc. Left empty, the work runs on the calling thread.
+    std::function<void(const std::function<void()>& work)> background;
 };
 
 // The user stopped the operation; nothing of it is kept.
@@ -35,6 +40,15 @@ inline void reportProgress(const RecordProgress& progress, qint64 records)
 {
     if (!stillWanted(progress, records))
         throw EOperationCancelled();
+}
+
+// The reading part of an operation, where progress.background puts it.
+inline void runReading(const RecordProgress& progress, const std::function<void()>& work)
+{
+    if (progress.background)
+        progress.background(work);
+    else
+        work();
 }
 
 inline void reportDone(const RecordProgress& progress)

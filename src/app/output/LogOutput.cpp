@@ -56,14 +56,16 @@ void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent, const Reco
     try {
         const WaitCursor busy;
         qint64 records = 0;
-        forEachLogReportRecord(
-            result,
-            [&](const LogReportRecord& r) {
-                report.addRecord(r);
-                reportProgress(progress, ++records);
-            },
-            [&] { return stillWanted(progress, records); });
-        report.finish();
+        runReading(progress, [&] {
+            forEachLogReportRecord(
+                result,
+                [&](const LogReportRecord& r) {
+                    report.addRecord(r);
+                    reportProgress(progress, ++records);
+                },
+                [&] { return stillWanted(progress, records); });
+            report.finish();
+        });
     } catch (const EOperationCancelled&) {
         reportDone(progress);
         return;
@@ -91,7 +93,7 @@ void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target, co
         const QString path = QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("Log.xml")));
         {
             const WaitCursor busy;
-            saveLogXml(dmLog.cdsPesq, path, where.ownerOnly, progress);
+            runReading(progress, [&] { saveLogXml(dmLog.cdsPesq, path, where.ownerOnly, progress); });
         }
         reportDone(progress);
         tell(QStringLiteral("Salvo em:\r\r") + path);

@@ -46,7 +46,10 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <thread>
 
 namespace auditra {
 namespace {
@@ -628,24 +631,55 @@ void TfrmPrincipal_Log::BitBtn3Click()
     runWithProgress([&](const RecordProgress& progresso) { outputs.print(filtro, progresso); });
 }
 
+namespace {
+
+// Runs work on a thread of its own while this thread's event loop goes on, calling tick every
+// paint interval; returns when work has ended, raising what it raised.
+void runOffThread(const std::function<void()>& work, const std::function<void()>& tick)
+{
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setInterval(kPaintIntervalMs);
+    QObject::connect(&ticker, &QTimer::timeout, &loop, tick);
+    ticker.start();
+    std::exception_ptr error;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // Queued, so the loop ends even when work was quicker than its start.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+} // namespace
+
 void TfrmPrincipal_Log::runWithProgress(const std::function<void(const RecordProgress&)>& work)
 {
     m_searching = true;
     const auto fim = qScopeGuard([this] { m_searching = false; });
-    bool parar = false;
+    m_stopOutput = false;
+    std::atomic<qint64> feitos{0};
     std::unique_ptr<TFrmAguarde> aguarde = showWaitWindow();
-    connect(aguarde.get(), &TFrmAguarde::cancelRequested, this, [&parar] { parar = true; });
-    QElapsedTimer pintura;
-    pintura.start();
+    connect(aguarde.get(), &TFrmAguarde::cancelRequested, this, [this] { m_stopOutput = true; });
     RecordProgress progresso;
-    progresso.step = [&](qint64 feitos) {
-        if (aguarde && pintura.elapsed() >= kPaintIntervalMs) {
-            pintura.restart();
+    // On the thread that reads: only the count and the stop request cross between the threads.
+    progresso.step = [&](qint64 n) {
+        feitos = n;
+        return !m_stopOutput;
+    };
+    progresso.background = [&](const std::function<void()>& leitura) {
+        runOffThread(leitura, [&] {
             // Of the records known now: the count may still be growing in the background.
-            aguarde->ShowProgress(feitos, qMax<qint64>(feitos, m_dmLog->cdsPesq.recordCount()));
-            QCoreApplication::processEvents();
-        }
-        return !parar && !m_closing;
+            if (aguarde)
+                aguarde->ShowProgress(feitos, qMax<qint64>(feitos, m_dmLog->cdsPesq.recordCount()));
+        });
     };
     progresso.done = [this, &aguarde] { closeWaitWindow(aguarde); };
     work(progresso);
@@ -703,6 +737,7 @@ void TfrmPrincipal_Log::SpeedButton1Click()
 void TfrmPrincipal_Log::closeEvent(QCloseEvent* event)
 {
     m_closing = true;
+    m_stopOutput = true;
     // A search under way ends as cancelled and a report or export stops at its next record; the
     // background fetch ends before the data modules go.
     if (m_feed)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -158,6 +159,8 @@ private:
     LogSearchFeed* m_feed = nullptr;
     bool m_searching = false; // a search or an output runs under the wait window
     bool m_closing = false;
+    // Esc or closing asks a report or an export, whose records are read on another thread, to stop.
+    std::atomic<bool> m_stopOutput{false};
     QList<QWidget*> m_navigation; // filter inputs, then the buttons
     bool m_shown = false;
     bool m_ended = false;

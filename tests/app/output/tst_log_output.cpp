@@ -25,6 +25,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <exception>
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -422,11 +425,25 @@ private slots:
         RecordingMessageService messages;
         QList<qint64> steps;
         int done = 0;
+        // The records are read on another thread, as the window has it done.
+        const auto onAnotherThread = [](const std::function<void()>& work) {
+            std::exception_ptr error;
+            std::thread reader([&] {
+                try {
+                    work();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            });
+            reader.join();
+            if (error)
+                std::rethrow_exception(error);
+        };
         RecordProgress stopAtFirst{[&](qint64 records) {
                                        steps << records;
                                        return false;
                                    },
-                                   [&] { ++done; }};
+                                   [&] { ++done; }, onAnotherThread};
         exportXml(
             m.dmLog, [&] { return XmlExportTarget{folder.path()}; }, stopAtFirst);
         QCOMPARE(steps.size(), 1);
@@ -460,7 +477,8 @@ private slots:
                                last = records;
                                return true;
                            },
-                           {}});
+                           {},
+                           onAnotherThread});
         QCOMPARE(messages.messages.last(), savedIn(path));
         QCOMPARE(last, readXml(path).rows.size());
     }

@@ -382,6 +382,41 @@ private slots:
         QCOMPARE(w.focusWidget(), w.DBGrid1);
     }
 
+    // An export reads its records on another thread: while the server works on them the wait
+    // window animates, and Esc cancels the statement; no file is written, the user is told, and
+    // the connection serves the next search.
+    void escStopsAnExportWhileTheServerWorks()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.edCPF->setText("123.456.789-01");
+        session.searchAll("01/03/2024", "31/03/2024");
+        slowDownCpfSearch(session.suite.database()); // the export runs the search again
+
+        int firstFrame = -1;
+        bool animated = false;
+        QTimer::singleShot(100, &w, [&] {
+            if (TFrmAguarde* aguarde = waitWindow())
+                firstFrame = aguarde->RzAnimator1->FrameIndex();
+        });
+        QTimer::singleShot(900, &w, [&] {
+            TFrmAguarde* aguarde = waitWindow();
+            animated = aguarde && aguarde->isVisible() && firstFrame >= 0
+                && aguarde->RzAnimator1->FrameIndex() != firstFrame;
+            QTest::keyClick(w.edCPF, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
+
+        QVERIFY(animated);
+        QVERIFY(!waitWindowExists());
+        QVERIFY(!QFile::exists(session.suite.programFolder() + "Log.xml"));
+        QCOMPARE(session.messages.messages.last().text, "Exportação cancelada. O arquivo não foi gravado.");
+        w.edCPF->clear();
+        session.searchAll("01/03/2024", "31/03/2024");
+        QCOMPARE(session.result().recordCount(), 120);
+    }
+
     // Closing the main window during a search cancels it without a word.
     void closingCancelsTheSearch()
     {
