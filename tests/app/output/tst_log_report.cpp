@@ -306,7 +306,7 @@ private slots:
         test::runTool("pdftoppm",
                       {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, outDir + "/report-page1"});
         const QImage image(outDir + "/report-page1.png");
-        QCOMPARE(image.size(), QSize(496, 702)); // A4 at 60 dpi
+        QCOMPARE(image.size(), QSize(497, 702)); // A4, 595.276 × 841.89 points, at 60 dpi rounded up
         int dark = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
