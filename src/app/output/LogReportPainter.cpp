@@ -92,8 +92,8 @@ ReportPage LogReportPainter::wholePage(const ReportPage& body, int pageNumber, i
     const QPointF footer(mm(kMargin), mm(kFooterTop));
     page.texts.append(boxText(m_fonts, footer, {13.494, 1.323, 31.750, 3.175}, ReportFont::Regular8,
                               QStringLiteral("Quintara S/C Ltda. Software"), TextFit::Grow));
-    page.texts.append(boxText(m_fonts, footer, {157.957, 1.323, 24.871, 3.175}, ReportFont::Regular8, m_printedAt,
-                              TextFit::Grow));
+    page.texts.append(
+        boxText(m_fonts, footer, {157.957, 1.323, 24.871, 3.175}, ReportFont::Regular8, m_printedAt, TextFit::Grow));
     // The header's two rules lie along the bottom of their 1.852 mm boxes.
     page.lines.reserve(body.lines.size() + 3);
     page.lines.append(rule(kMargin, 16.404 + 1.852));

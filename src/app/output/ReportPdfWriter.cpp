@@ -109,7 +109,8 @@ void appendPoint(QByteArray& out, QPointF p)
 ReportPdfWriter::ReportPdfWriter(const QString& path, const QString& title) : m_path(path), m_file(path)
 {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QDir::toNativeSeparators(path)));
+        throw Exception(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QDir::toNativeSeparators(path)));
     m_offsets.resize(kFirstPageObject - 1);
     // The binary comment marks the file as binary for programs that would guess otherwise.
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
