@@ -104,38 +104,8 @@ void appendPoint(QByteArray& out, QPointF p)
     appendNumber(out, kPageHeightPoints - p.y() / kUnitsPerPoint);
 }
 
-} // namespace
-
-ReportPdfWriter::ReportPdfWriter(const QString& path, const QString& title) : m_path(path), m_file(path)
-{
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Exception(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QDir::toNativeSeparators(path)));
-    m_offsets.resize(kFirstPageObject - 1);
-    // The binary comment marks the file as binary for programs that would guess otherwise.
-    write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-    beginObject(kCatalog);
-    write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-    beginObject(kRegular);
-    write("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\nendobj\n");
-    beginObject(kBold);
-    write("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>\nendobj\n");
-    beginObject(kInfo);
-    QByteArray info("<< /Title ");
-    appendTextString(info, title);
-    info.append(" /Creator (Auditra) >>\nendobj\n");
-    write(info);
-}
-
-ReportPdfWriter::~ReportPdfWriter()
-{
-    if (m_finished)
-        return;
-    m_file.close();
-    QFile::remove(m_path);
-}
-
-QByteArray ReportPdfWriter::pageContent(const ReportPage& page)
+// A page's content: its texts in one text object, one positioned string each, then its lines.
+QByteArray pageContent(const ReportPage& page)
 {
     QByteArray out;
     out.reserve(64 * (page.texts.size() + page.lines.size()) + 64);
@@ -171,6 +141,29 @@ QByteArray ReportPdfWriter::pageContent(const ReportPage& page)
         out.append("S\n");
     }
     return out;
+}
+
+} // namespace
+
+ReportPdfWriter::ReportPdfWriter(const QString& path, const QString& title) : m_path(path), m_file(path)
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail();
+    try {
+        writeHead(title);
+    } catch (...) { // no destructor runs for a writer not made
+        m_file.close();
+        QFile::remove(m_path);
+        throw;
+    }
+}
+
+ReportPdfWriter::~ReportPdfWriter()
+{
+    if (m_finished)
+        return;
+    m_file.close();
+    QFile::remove(m_path);
 }
 
 void ReportPdfWriter::addPage(const ReportPage& page)
@@ -237,6 +230,24 @@ void ReportPdfWriter::finish()
     if (m_file.error() != QFileDevice::NoError)
         fail();
     m_finished = true;
+}
+
+void ReportPdfWriter::writeHead(const QString& title)
+{
+    m_offsets.resize(kFirstPageObject - 1);
+    // The binary comment marks the file as binary for programs that would guess otherwise.
+    write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    beginObject(kCatalog);
+    write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    beginObject(kRegular);
+    write("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\nendobj\n");
+    beginObject(kBold);
+    write("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>\nendobj\n");
+    beginObject(kInfo);
+    QByteArray info("<< /Title ");
+    appendTextString(info, title);
+    info.append(" /Creator (Auditra) >>\nendobj\n");
+    write(info);
 }
 
 void ReportPdfWriter::beginObject(int number)

@@ -28,17 +28,15 @@ public:
     // when that fails.
     void finish();
 
-    // The content stream of a page, before compression.
-    static QByteArray pageContent(const ReportPage& page);
-
 private:
+    void writeHead(const QString& title);
     void beginObject(int number);
     void write(QByteArrayView bytes);
     [[noreturn]] void fail();
 
     QString m_path;
     QFile m_file;
-    std::vector<qint64> m_offsets; // of objects 1, 2, ...; the page objects' grow by two a page
+    std::vector<qint64> m_offsets; // where each object begins, by number from 1; two more a page
     int m_pageCount = 0;
     bool m_finished = false;
 };
