@@ -79,4 +79,22 @@ QByteArray encode(QStringView text)
     return out;
 }
 
+QByteArray encodeReplacing(QStringView text, char replacement)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch.unicode() < 0x80) {
+            out.append(char(ch.unicode()));
+            continue;
+        }
+        char32_t c = ch.unicode();
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(ch, text[++i]); // one replacement for the whole character
+        out.append(toByte(c).value_or(replacement));
+    }
+    return out;
+}
+
 } // namespace auditra::win1252

@@ -20,4 +20,8 @@ std::optional<char32_t> firstUnencodable(QStringView text);
 // silently altered query or value would search for, or store, something the user did not type.
 QByteArray encode(QStringView text);
 
+// Encodes the text with `replacement` for each character Windows-1252 cannot hold: for documents
+// meant to be read, where a marked character does better than no document.
+QByteArray encodeReplacing(QStringView text, char replacement = '?');
+
 } // namespace auditra::win1252

@@ -36,6 +36,12 @@ private slots:
         QCOMPARE(win1252::firstUnencodable(QStringLiteral("ok 😀")), std::optional<char32_t>(0x1F600));
         QVERIFY(!win1252::firstUnencodable(QStringLiteral("Ação €")).has_value());
     }
+
+    // A character outside the table, even one of two UTF-16 units, becomes one replacement.
+    void unencodableCharacterCanBeReplaced()
+    {
+        QCOMPARE(win1252::encodeReplacing(QStringLiteral("ş€ 😀ç")), QByteArray("?\x80 ?\xE7"));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestWin1252)

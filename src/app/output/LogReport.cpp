@@ -1,11 +1,10 @@
 #include "app/output/LogReport.h"
 
+#include "app/output/ReportPdfWriter.h"
 #include "core/Exceptions.h"
 
-#include <QDir>
-#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -26,7 +25,7 @@ void LogReport::paintPage(QPainter& painter, int index)
 namespace {
 const QString kPrintFailure = QStringLiteral("Não foi possível iniciar a impressão do relatório.");
 
-// The PDF and print engines build each page's content (a few MiB for a page of logs: every glyph is
+// The print engines build each page's content (a few MiB for a page of logs: every glyph is
 // placed on its own) in buffers that grow, are compressed and freed, page after page. With the C
 // library's default thresholds each such buffer is mapped and unmapped, or the heap trimmed, every
 // time, and faulting the pages in again cost as much as the painting itself. While the pages are
@@ -61,20 +60,15 @@ private:
 
 void LogReport::render(QPagedPaintDevice& device)
 {
-    render(device, kPrintFailure, 0, pageCount() - 1);
+    render(device, 0, pageCount() - 1);
 }
 
 void LogReport::render(QPagedPaintDevice& device, int first, int last)
 {
-    render(device, kPrintFailure, first, last);
-}
-
-void LogReport::render(QPagedPaintDevice& device, const QString& failure, int first, int last)
-{
     const PagesKeepTheHeap heap;
     QPainter painter;
     if (!painter.begin(&device))
-        throw Exception(failure);
+        throw Exception(kPrintFailure);
     LogReportPainter::usePageUnits(painter, device);
     for (int i = first; i <= last; ++i) {
         if (i > first)
@@ -85,13 +79,11 @@ void LogReport::render(QPagedPaintDevice& device, const QString& failure, int fi
 
 void LogReport::savePdf(const QString& path)
 {
-    QPdfWriter writer(path);
-    writer.setTitle(documentName());
-    writer.setCreator(QStringLiteral("Auditra"));
-    writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    render(writer, QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QDir::toNativeSeparators(path)), 0,
-           pageCount() - 1);
+    ReportPdfWriter writer(path, documentName());
+    const int count = pageCount();
+    for (int i = 0; i < count; ++i)
+        writer.addPage(m_painter.wholePage(m_pages.page(i), i + 1, count));
+    writer.finish();
 }
 
 } // namespace auditra

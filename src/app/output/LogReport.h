@@ -1,7 +1,7 @@
 #pragma once
 // The log report: its records laid out on A4 pages as they come (the first pass, which only
 // measures and keeps the pages aside), then painted page by page with "Página N de M" once the
-// page count is known (the second pass), to the preview, a printer or a PDF file.
+// page count is known (the second pass), to the preview or a printer, or written to a PDF file.
 #include "app/output/LogReportLayout.h"
 #include "app/output/LogReportPainter.h"
 #include "app/output/ReportPageStore.h"
@@ -25,14 +25,13 @@ public:
     void render(QPagedPaintDevice& device);
     // Paints pages first to last (from 0) only.
     void render(QPagedPaintDevice& device, int first, int last);
-    // Raises Exception when the file cannot be written.
+    // Writes every page to a PDF file, page by page (ReportPdfWriter); raises Exception when the
+    // file cannot be written, and leaves none then.
     void savePdf(const QString& path);
 
     static QString documentName() { return QStringLiteral("Report"); }
 
 private:
-    void render(QPagedPaintDevice& device, const QString& failure, int first, int last);
-
     ReportPageStore m_pages;
     LogReportPainter m_painter; // before the layout, which starts its bands under the header
     LogReportLayout m_layout;

@@ -63,6 +63,7 @@ QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double fi
 
 LogReportPainter::LogReportPainter(LogReportHeader header) : m_header(std::move(header))
 {
+    m_printedAt = m_header.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     m_conteudo = wrapped(m_header.conteudo, m_fonts.metrics(ReportFont::Regular10), kConteudo.width,
                          kConteudoWiderLines, kConteudoMaxLines);
 }
@@ -82,23 +83,40 @@ void LogReportPainter::usePageUnits(QPainter& painter, const QPaintDevice& devic
     painter.scale(device.logicalDpiX() / kUnitsPerInch, device.logicalDpiY() / kUnitsPerInch);
 }
 
-void LogReportPainter::paint(QPainter& painter, const ReportPage& page, int pageNumber, int pageCount) const
+ReportPage LogReportPainter::wholePage(const ReportPage& body, int pageNumber, int pageCount) const
 {
+    ReportPage page;
+    page.texts = headerTexts(pageNumber, pageCount);
+    page.texts.reserve(page.texts.size() + body.texts.size() + 2);
+    page.texts.append(body.texts);
+    const QPointF footer(mm(kMargin), mm(kFooterTop));
+    page.texts.append(boxText(m_fonts, footer, {13.494, 1.323, 31.750, 3.175}, ReportFont::Regular8,
+                              QStringLiteral("Quintara S/C Ltda. Software"), TextFit::Grow));
+    page.texts.append(
+        boxText(m_fonts, footer, {157.957, 1.323, 24.871, 3.175}, ReportFont::Regular8, m_printedAt, TextFit::Grow));
+    // The header's two rules lie along the bottom of their 1.852 mm boxes.
+    page.lines.reserve(body.lines.size() + 3);
+    page.lines.append(rule(kMargin, 16.404 + 1.852));
+    page.lines.append(rule(kMargin, 30.692 + 1.852 + headerGrowth()));
+    page.lines.append(body.lines);
+    page.lines.append(rule(kFooterTop, 0.529));
+    return page;
+}
+
+void LogReportPainter::paint(QPainter& painter, const ReportPage& body, int pageNumber, int pageCount) const
+{
+    const ReportPage page = wholePage(body, pageNumber, pageCount);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintHeader(painter, pageNumber, pageCount);
-    paintTexts(painter, page.texts);
-    paintLines(painter, page.lines);
-    paintFooter(painter);
+    painter.setPen(Qt::black);
+    for (const ReportText& t : page.texts) {
+        painter.setFont(m_fonts.font(t.font));
+        painter.drawText(t.baseline, t.text);
+    }
+    painter.setPen(QPen(Qt::black, kRulePoints * kUnitsPerPoint));
+    painter.drawLines(page.lines);
     painter.restore();
-}
-
-void LogReportPainter::paintHeader(QPainter& painter, int pageNumber, int pageCount) const
-{
-    paintTexts(painter, headerTexts(pageNumber, pageCount));
-    // The two rules lie along the bottom of their 1.852 mm boxes.
-    paintLines(painter, {rule(kMargin, 16.404 + 1.852), rule(kMargin, 30.692 + 1.852 + headerGrowth())});
 }
 
 QList<ReportText> LogReportPainter::headerTexts(int pageNumber, int pageCount) const
@@ -145,32 +163,6 @@ QList<ReportText> LogReportPainter::headerTexts(int pageNumber, int pageCount) c
         texts.append(boxText(m_fonts, origin, line, ReportFont::Regular10, m_conteudo[i], TextFit::Grow));
     }
     return texts;
-}
-
-void LogReportPainter::paintFooter(QPainter& painter) const
-{
-    const QPointF origin(mm(kMargin), mm(kFooterTop));
-    paintTexts(painter,
-               {boxText(m_fonts, origin, {13.494, 1.323, 31.750, 3.175}, ReportFont::Regular8,
-                        QStringLiteral("Quintara S/C Ltda. Software"), TextFit::Grow),
-                boxText(m_fonts, origin, {157.957, 1.323, 24.871, 3.175}, ReportFont::Regular8,
-                        m_header.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), TextFit::Grow)});
-    paintLines(painter, {rule(kFooterTop, 0.529)});
-}
-
-void LogReportPainter::paintTexts(QPainter& painter, const QList<ReportText>& texts) const
-{
-    painter.setPen(Qt::black);
-    for (const ReportText& t : texts) {
-        painter.setFont(m_fonts.font(t.font));
-        painter.drawText(t.baseline, t.text);
-    }
-}
-
-void LogReportPainter::paintLines(QPainter& painter, const QList<QLineF>& lines) const
-{
-    painter.setPen(QPen(Qt::black, kRulePoints * kUnitsPerPoint));
-    painter.drawLines(lines);
 }
 
 } // namespace auditra

@@ -13,8 +13,13 @@ class LogReportPainter {
 public:
     explicit LogReportPainter(LogReportHeader header);
 
-    // Paints on a painter whose coordinates are page units from the paper's top-left corner.
-    void paint(QPainter& painter, const ReportPage& page, int pageNumber, int pageCount) const;
+    // The whole page: its header, the body's detail bands and its footer, in page units. The
+    // preview and the printer paint it with QPainter, the PDF writer writes it out.
+    ReportPage wholePage(const ReportPage& body, int pageNumber, int pageCount) const;
+
+    // Paints the whole page on a painter whose coordinates are page units from the paper's
+    // top-left corner.
+    void paint(QPainter& painter, const ReportPage& body, int pageNumber, int pageCount) const;
 
     // Scales a painter on that device to page units, the paper's top-left corner at the origin.
     static void usePageUnits(QPainter& painter, const QPaintDevice& device);
@@ -25,14 +30,11 @@ public:
     double detailTop() const;
 
 private:
-    void paintHeader(QPainter& painter, int pageNumber, int pageCount) const;
     double headerGrowth() const; // millimetres
-    void paintFooter(QPainter& painter) const;
-    void paintTexts(QPainter& painter, const QList<ReportText>& texts) const;
-    void paintLines(QPainter& painter, const QList<QLineF>& lines) const;
 
     LogReportHeader m_header;
     ReportFonts m_fonts;
+    QString m_printedAt;
     QStringList m_conteudo; // the content filter's lines
 };
 

@@ -5,8 +5,9 @@
 namespace auditra {
 namespace {
 
-QFont makeFont(double points, bool bold)
+QFont makeFont(ReportFontFace face)
 {
+    const auto [points, bold] = face;
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(int(points * kUnitsPerPoint));
@@ -37,7 +38,9 @@ QString cutToWidth(const QString& text, const QFontMetricsF& metrics, qreal widt
 
 } // namespace
 
-ReportFonts::ReportFonts() : m_fonts{makeFont(12, true), makeFont(10, true), makeFont(10, false), makeFont(8, false)}
+ReportFonts::ReportFonts()
+    : m_fonts{makeFont(fontFace(ReportFont::Bold12)), makeFont(fontFace(ReportFont::Bold10)),
+              makeFont(fontFace(ReportFont::Regular10)), makeFont(fontFace(ReportFont::Regular8))}
 {
     for (const QFont& f : m_fonts)
         m_metrics.append(QFontMetricsF(f));

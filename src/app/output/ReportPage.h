@@ -26,6 +26,24 @@ constexpr double mm(double millimetres)
 
 // All texts are black Arial.
 enum class ReportFont : quint8 { Bold12, Bold10, Regular10, Regular8 };
+struct ReportFontFace {
+    double points;
+    bool bold;
+};
+constexpr ReportFontFace fontFace(ReportFont f)
+{
+    switch (f) {
+    case ReportFont::Bold12:
+        return {12, true};
+    case ReportFont::Bold10:
+        return {10, true};
+    case ReportFont::Regular10:
+        return {10, false};
+    case ReportFont::Regular8:
+        break;
+    }
+    return {8, false};
+}
 
 // The report's fonts with their metrics, made once per layout or painting.
 class ReportFonts {

@@ -1,16 +1,26 @@
 // The log report laid out and saved as PDF, read back with pdftotext: page counts in every header,
-// logs flowing over pages with every line once, wrapping inside words, the filter labels as typed.
+// logs flowing over pages with every line once, wrapping inside words, the filter labels as typed;
+// the PDF writer's file read back with poppler's tools and rendered beside the painter's page.
 #include "app/output/LogReport.h"
 #include "app/output/LogReportBands.h"
 #include "app/output/MemoLines.h"
+#include "app/output/ReportPdfWriter.h"
+#include "core/Exceptions.h"
 #include "PdfText.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace auditra;
 
@@ -55,6 +65,56 @@ QStringList savedPages(LogReport& report, const QTemporaryDir& dir)
     report.savePdf(path);
     return test::pdfPages(path);
 }
+
+// A page rendered at a low resolution, in grey, smoothed so that glyphs drawn by two font engines
+// compare by where their ink lies rather than by their pixels.
+QImage smoothed(const QImage& page)
+{
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    return grey.scaled(grey.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The mean difference of two such images, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum / (a.width() * a.height());
+}
+
+QImage painted(LogReport& report, int index, int dpi, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(dpi / kUnitsPerInch, dpi / kUnitsPerInch);
+    report.paintPage(painter, index);
+    return image;
+}
+
+// Keeps files from growing past a size for as long as it lives: the writer then fails halfway.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a refused write, not a killed process
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit limit{bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+};
 
 } // namespace
 
@@ -306,12 +366,139 @@ private slots:
         test::runTool("pdftoppm",
                       {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, outDir + "/report-page1"});
         const QImage image(outDir + "/report-page1.png");
-        QCOMPARE(image.size(), QSize(496, 702)); // A4 at 60 dpi
+        QCOMPARE(image.size(), QSize(497, 702)); // A4, 595.276 × 841.89 points, at 60 dpi rounded up
         int dark = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 dark += qGray(image.pixel(x, y)) < 128;
         QVERIFY(dark > 1000);
+    }
+
+    // Texts go out as Windows-1252 strings: the string's own delimiters and backslash escaped,
+    // a character the fonts' encoding lacks printed as "?".
+    void textsReadBackAsWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.pdf");
+        ReportPage page;
+        page.texts = {{QPointF(500, 1000), ReportFont::Bold12, QString::fromUtf8("fecha ) abre ( barra \\ ç Ã € fim")},
+                      {QPointF(500, 2000), ReportFont::Regular8, QString::fromUtf8("x😀y şz")},
+                      {QPointF(500, 3000), ReportFont::Regular10, QString::fromUtf8("(dentro) \\(")}};
+        {
+            ReportPdfWriter writer(path, "Report");
+            writer.addPage(page);
+            writer.finish();
+        }
+        const QStringList lines = test::pdfPages(path).value(0).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines,
+                 (QStringList{QString::fromUtf8("fecha ) abre ( barra \\ ç Ã € fim"), "x?y ?z", "(dentro) \\("}));
+    }
+
+    void pdfinfoReportsPagesSizeAndTitle_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::newRow("no records: one blank page") << 0;
+        QTest::newRow("several pages") << 12;
+    }
+    void pdfinfoReportsPagesSizeAndTitle()
+    {
+        QFETCH(int, records);
+        QTemporaryDir dir;
+        LogReport report(header());
+        for (int r = 1; r <= records; ++r)
+            report.addRecord(record(numberedLog(r, 90)));
+        report.finish();
+        QCOMPARE(report.pageCount() > 1, records > 0);
+        const int pages = std::max(report.pageCount(), 1);
+        const QString path = dir.filePath("report.pdf");
+        report.savePdf(path);
+        const QString info = QString::fromUtf8(test::runTool("pdfinfo", {path}));
+        for (const QString& line :
+             {QString("Pages: +%1\n").arg(pages), QString("Page size: +595.276 x 841.89 pts \\(A4\\)"),
+              QString("Title: +Report\n"), QString("Creator: +Auditra\n")})
+            QVERIFY2(info.contains(QRegularExpression(line)), qPrintable(line + " in\n" + info));
+
+        // Every object is where the cross-reference table says, so that no reader has to rebuild it.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        const auto startxref = QRegularExpression("startxref\n(\\d+)\n%%EOF\n$").match(QString::fromLatin1(pdf));
+        QVERIFY(startxref.hasMatch());
+        const qsizetype xref = startxref.captured(1).toLongLong();
+        QVERIFY(pdf.mid(xref).startsWith("xref\n0 "));
+        const QList<QByteArray> rows = pdf.mid(xref).split('\n');
+        const int size = rows[1].split(' ')[1].toInt();
+        QVERIFY(size > 2 * pages + 2);
+        QCOMPARE(rows[2], QByteArray("0000000000 65535 f "));
+        for (int object = 1; object < size; ++object) {
+            const QByteArray row = rows[2 + object];
+            QVERIFY2(row.size() == 19 && row.endsWith(" 00000 n "), row.constData());
+            const QByteArray expected = QByteArray::number(object) + " 0 obj\n";
+            QVERIFY2(pdf.mid(row.left(10).toLongLong(), expected.size()) == expected, expected.constData());
+        }
+        QVERIFY(rows[2 + size].startsWith("trailer"));
+    }
+
+    // The PDF writer's page and the painter's (the preview's and printer's) agree: rendered at a
+    // low resolution and smoothed, they differ far less than two different pages do, or the same
+    // page a line's height lower.
+    void writtenPageLooksLikeThePaintedOne()
+    {
+        QTemporaryDir dir;
+        LogReport report(header());
+        for (int r = 1; r <= 8; ++r)
+            report.addRecord(record(numberedLog(r, r * 3), r % 2 ? "maria" : "josé"));
+        report.finish();
+        QVERIFY(report.pageCount() >= 2);
+        const QString pdf = dir.filePath("report.pdf");
+        report.savePdf(pdf);
+        const int dpi = 72;
+        test::runTool("pdftoppm",
+                      {"-png", "-gray", "-r", QString::number(dpi), "-f", "1", "-l", "2", pdf, dir.filePath("page")});
+        const QImage written[] = {QImage(dir.filePath("page-1.png")), QImage(dir.filePath("page-2.png"))};
+        const QImage paintedFirst = painted(report, 0, dpi, written[0].size());
+        const double same = meanDifference(smoothed(written[0]), smoothed(paintedFirst));
+        const double other = meanDifference(smoothed(written[1]), smoothed(paintedFirst));
+        const double shifted = meanDifference(
+            smoothed(written[0]), smoothed(paintedFirst.copy(0, 6, written[0].width(), written[0].height())));
+        qInfo("same page %.2f, page 6 px lower %.2f, other page %.2f", same, shifted, other);
+        QVERIFY2(same * 2 < other, qPrintable(QString("%1 against %2").arg(same).arg(other)));
+        QVERIFY2(same * 4 < shifted, qPrintable(QString("%1 against %2").arg(same).arg(shifted)));
+    }
+
+    void writeFailureLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("limit"); // bytes a file may grow to, 0 for no limit
+        QTest::newRow("folder is a file") << "arquivo.txt/report.pdf" << 0;
+        QTest::newRow("file stops growing halfway") << "report.pdf" << 16 * 1024;
+        QTest::newRow("read-only folder") << "somente-leitura/report.pdf" << 0;
+    }
+    void writeFailureLeavesNoFile()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        QFile(dir.filePath("arquivo.txt")).open(QIODevice::WriteOnly);
+        QDir(dir.path()).mkdir("somente-leitura");
+        QFile::setPermissions(dir.filePath("somente-leitura"), QFile::ReadOwner | QFile::ExeOwner);
+        if (where.startsWith("somente-leitura") && geteuid() == 0)
+            QSKIP("the superuser writes into read-only folders");
+        LogReport report(header());
+        for (int r = 1; r <= 30; ++r)
+            report.addRecord(record(numberedLog(r, 90)));
+        report.finish();
+        const QString path = dir.filePath(where);
+        try {
+            const std::optional<FileSizeLimit> capped = limit ? std::make_optional<FileSizeLimit>(rlim_t(limit))
+                                                              : std::nullopt;
+            report.savePdf(path);
+            QFAIL("no error");
+        } catch (const Exception& e) {
+            QCOMPARE(e.message(),
+                     QString("Não foi possível gravar o arquivo \"%1\".").arg(QDir::toNativeSeparators(path)));
+        }
+        QVERIFY(!QFile::exists(path));
     }
 };
 
