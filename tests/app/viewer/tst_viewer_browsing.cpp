@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace auditra;
@@ -108,6 +109,23 @@ void slowDownCpfSearch(test::TestDatabase& db)
                "  SUSPEND;\n"
                "END^\n"
                "SET TERM ; ^\n");
+}
+
+// Looks at the wait window 100 ms and 900 ms from now, while an operation runs: `animated` tells
+// whether it was up and turning in between; then `keys` plays the user's keys.
+void watchWaitWindow(QWidget& context, bool& animated, const std::function<void()>& keys)
+{
+    auto firstFrame = std::make_shared<int>(-1);
+    QTimer::singleShot(100, &context, [firstFrame] {
+        if (TFrmAguarde* aguarde = waitWindow())
+            *firstFrame = aguarde->RzAnimator1->FrameIndex();
+    });
+    QTimer::singleShot(900, &context, [firstFrame, &animated, keys] {
+        TFrmAguarde* aguarde = waitWindow();
+        animated = aguarde && aguarde->isVisible() && *firstFrame >= 0
+            && aguarde->RzAnimator1->FrameIndex() != *firstFrame;
+        keys();
+    });
 }
 
 bool waitWindowExists()
@@ -351,17 +369,9 @@ private slots:
         slowDownCpfSearch(session.suite.database());
         w.edCPF->setText("123.456.789-01");
 
-        int firstFrame = -1;
         bool animated = false;
         QString typedMeanwhile;
-        QTimer::singleShot(100, &w, [&] {
-            if (TFrmAguarde* aguarde = waitWindow())
-                firstFrame = aguarde->RzAnimator1->FrameIndex();
-        });
-        QTimer::singleShot(900, &w, [&] {
-            TFrmAguarde* aguarde = waitWindow();
-            animated = aguarde && aguarde->isVisible() && firstFrame >= 0
-                && aguarde->RzAnimator1->FrameIndex() != firstFrame;
+        watchWaitWindow(w, animated, [&] {
             QTest::keyClicks(w.edCPF, "99");
             typedMeanwhile = w.edCPF->text();
             QTest::keyClick(w.edCPF, Qt::Key_Escape);
@@ -394,18 +404,8 @@ private slots:
         session.searchAll("01/03/2024", "31/03/2024");
         slowDownCpfSearch(session.suite.database()); // the export runs the search again
 
-        int firstFrame = -1;
         bool animated = false;
-        QTimer::singleShot(100, &w, [&] {
-            if (TFrmAguarde* aguarde = waitWindow())
-                firstFrame = aguarde->RzAnimator1->FrameIndex();
-        });
-        QTimer::singleShot(900, &w, [&] {
-            TFrmAguarde* aguarde = waitWindow();
-            animated = aguarde && aguarde->isVisible() && firstFrame >= 0
-                && aguarde->RzAnimator1->FrameIndex() != firstFrame;
-            QTest::keyClick(w.edCPF, Qt::Key_Escape);
-        });
+        watchWaitWindow(w, animated, [&] { QTest::keyClick(w.edCPF, Qt::Key_Escape); });
         QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
 
         QVERIFY(animated);
