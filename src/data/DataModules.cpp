@@ -98,18 +98,20 @@ void configureSuiteConnection(fb::ConnectionParams& params)
     params.charset = QStringLiteral("WIN1252");
 }
 
-bool testaConexao(const QString& fileName, const QString& kind, QString* noAnswer)
+bool testaConexao(const QString& fileName, const QString& kind, QString* noAnswer, fb::Connection* kept)
 {
     QString bKind = kind;
     const qsizetype d = bKind.indexOf(u'D');
     if (d >= 0)
         bKind[d] = u'B';
-    TFDConnection trial;
+    TFDConnection own;
+    fb::Connection& trial = kept ? *kept : own;
     configureSuiteConnection(trial.params());
     trial.params().database = caminhoBase(bKind) + fileName;
     try {
         trial.open();
-        trial.close();
+        if (!kept)
+            trial.close();
         return true;
     } catch (const fb::EServerNoAnswer& e) {
         if (noAnswer)
@@ -191,9 +193,11 @@ void TdmLog::BDLogBeforeConnect()
     const QString ano = ini.readString(QStringLiteral("VEXO"), QStringLiteral("ano"), QStringLiteral("2015"));
     const QString fileName = QStringLiteral("VEXO") + ano + QStringLiteral(".FDB");
     QString noAnswer;
-    if (testaConexao(fileName, QStringLiteral("D"), &noAnswer)) {
+    TFDConnection trial; // its login serves BDLog when made with BDLog's own settings
+    if (testaConexao(fileName, QStringLiteral("D"), &noAnswer, &trial)) {
         BDLog.params().database = caminhoBase(QStringLiteral("B")) + fileName;
         BDLog.params().charset = QStringLiteral("WIN1252");
+        BDLog.adopt(trial);
         return;
     }
     if (!isBackupProgram()) {

@@ -250,6 +250,34 @@ private slots:
         QVERIFY(!wrong.connected());
     }
 
+    // A connection takes over a trial login only when it was made with its very settings; the
+    // attachment is the same one (its id), and its before-connect hook may hand it over.
+    void adoptionTakesOnlyAnIdenticalLogin()
+    {
+        const auto attachmentId = [](fb::Connection& c) {
+            PlainQuery q;
+            q.setConnection(&c);
+            q.setSql("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+            q.open();
+            return q.value(0, 0).toLongLong();
+        };
+        const qint64 trialId = attachmentId(m_connection);
+
+        PlainConnection other;
+        other.params() = m_connection.params();
+        other.params().charset = QStringLiteral("UTF8");
+        other.adopt(m_connection);
+        QVERIFY(!other.connected());
+        QVERIFY(m_connection.connected());
+
+        PlainConnection same;
+        same.params() = m_connection.params();
+        same.beforeConnect = [&](fb::Connection& c) { c.adopt(m_connection); };
+        same.open();
+        QVERIFY(!m_connection.connected());
+        QCOMPARE(attachmentId(same), trialId);
+    }
+
     void killedAttachmentRaisesAndDisconnects()
     {
         insertRows(200);

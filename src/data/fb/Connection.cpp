@@ -77,6 +77,14 @@ void Connection::open()
         return;
     if (beforeConnect)
         beforeConnect(*this);
+    if (!connected())
+        attachWithTimeout();
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void Connection::attachWithTimeout()
+{
     const QByteArray database = win1252::encode(m_params.database);
     const auto started = std::chrono::steady_clock::now();
     try {
@@ -90,8 +98,14 @@ void Connection::open()
                                   e.statusCodes());
         throw;
     }
-    if (afterConnect)
-        afterConnect(*this);
+}
+
+void Connection::adopt(Connection& other)
+{
+    if (&other == this || connected() || !other.connected() || other.params() != m_params)
+        return;
+    const std::scoped_lock lock(m_attachmentMutex, other.m_attachmentMutex);
+    m_attachment = std::move(other.m_attachment);
 }
 
 void Connection::attachDatabase(const QByteArray& database)

@@ -31,6 +31,7 @@ struct ConnectionParams {
     // How long an attempt to connect waits for the server to answer. The client's own default is
     // the server's ConnectionTimeout (180 s), during which a silent server would hold the caller.
     std::chrono::seconds connectTimeout{15};
+    bool operator==(const ConnectionParams&) const = default;
 };
 
 // The server took the connection but did not answer within the connect timeout.
@@ -101,8 +102,13 @@ public:
 
     // Raises EServerNoAnswer when the server takes the connection and then says nothing for the
     // connect timeout.
+    // beforeConnect may give the connection an attachment (see adopt); then none is made.
     void open();
     void close(); // closes the datasets open on it first
+    // Takes over the attachment of another connection made with exactly this connection's
+    // parameters (a trial login), which is left closed, so that the same login is not made twice.
+    // Does nothing when this connection is open, the other is not, or their parameters differ.
+    void adopt(Connection& other);
     bool connected() const { return m_attachment != nullptr; }
 
     // Runs one statement in a transaction of its own, committed when it ends.
@@ -129,6 +135,7 @@ protected:
     Connection();
 
 private:
+    void attachWithTimeout();
     void attachDatabase(const QByteArray& database);
 
     ConnectionParams m_params;
