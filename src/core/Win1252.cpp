@@ -54,7 +54,12 @@ std::optional<char32_t> firstUnencodable(QStringView text)
     return std::nullopt;
 }
 
-QByteArray encode(QStringView text)
+namespace {
+
+// Encodes the text, taking the byte of each character Windows-1252 cannot hold from `unencodable`
+// (which may raise instead).
+template <typename Unencodable>
+QByteArray encodeWith(QStringView text, Unencodable unencodable)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -66,35 +71,28 @@ QByteArray encode(QStringView text)
         }
         char32_t c = ch.unicode();
         if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(ch, text[++i]);
+            c = QChar::surrogateToUcs4(ch, text[++i]); // one character, however many units
         const auto byte = toByte(c);
-        if (!byte) {
-            throw EFDException(QStringLiteral("O caractere \"%1\" (U+%2) não pode ser gravado nem pesquisado: "
-                                              "o conjunto de caracteres WIN1252 da base de dados não o contém.")
-                                   .arg(QString::fromUcs4(&c, 1),
-                                        QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
-        }
-        out.append(*byte);
+        out.append(byte ? *byte : unencodable(c));
     }
     return out;
 }
 
+} // namespace
+
+QByteArray encode(QStringView text)
+{
+    return encodeWith(text, [](char32_t c) -> char {
+        throw EFDException(QStringLiteral("O caractere \"%1\" (U+%2) não pode ser gravado nem pesquisado: "
+                                          "o conjunto de caracteres WIN1252 da base de dados não o contém.")
+                               .arg(QString::fromUcs4(&c, 1),
+                                    QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+    });
+}
+
 QByteArray encodeReplacing(QStringView text, char replacement)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch.unicode() < 0x80) {
-            out.append(char(ch.unicode()));
-            continue;
-        }
-        char32_t c = ch.unicode();
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(ch, text[++i]); // one replacement for the whole character
-        out.append(toByte(c).value_or(replacement));
-    }
-    return out;
+    return encodeWith(text, [replacement](char32_t) { return replacement; });
 }
 
 } // namespace auditra::win1252
