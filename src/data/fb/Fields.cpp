@@ -33,6 +33,12 @@ std::size_t packedSize(const FieldDef& f, const unsigned char* packed)
     return isVariableText(f) ? sizeof(quint32) + read<quint32>(packed) : f.length;
 }
 
+BlobId readBlobId(const unsigned char* packed)
+{
+    const auto quad = read<ISC_QUAD>(packed);
+    return {quint32(quad.gds_quad_high), quad.gds_quad_low};
+}
+
 QVariant scaled(qint64 v, int scale)
 {
     if (scale == 0)
@@ -186,7 +192,8 @@ bool RowStore::isNull(int row, int column) const
 
 BlobId RowStore::blobId(int row, int column) const
 {
-    return valueOf(column, locate(row, column)).value<BlobId>();
+    const unsigned char* p = locate(row, column);
+    return p ? readBlobId(p) : BlobId{};
 }
 
 bool RowStore::textInto(int row, int column, QString& out) const
@@ -234,10 +241,8 @@ QVariant RowStore::valueOf(int column, const unsigned char* p) const
     }
     case SQL_BOOLEAN:
         return bool(*p);
-    case SQL_BLOB: {
-        const auto quad = read<ISC_QUAD>(p);
-        return QVariant::fromValue(BlobId{quint32(quad.gds_quad_high), quad.gds_quad_low});
-    }
+    case SQL_BLOB:
+        return QVariant::fromValue(readBlobId(p));
     default:
         return {};
     }

@@ -41,17 +41,16 @@ public:
     void append(RowStore&& other);
     // The value of a column; a blob column yields its BlobId (see blobId) and is never read here.
     QVariant value(int row, int column) const;
-    // The same from the column's packed value (as packed or packedRow give it; null for a null).
+    // The same from the column's packed value (as packedRow gives it; null for a null).
     QVariant valueOf(int column, const unsigned char* packed) const;
     // A text column's value decoded into `out`, reusing its memory; false, `out` untouched, for a null.
     bool textInto(int row, int column, QString& out) const;
     bool isNull(int row, int column) const;
     BlobId blobId(int row, int column) const;
-    // The value as packed, for writers that format it without decoding: null for a null; a text is
-    // its 32-bit length then its Windows-1252 bytes, any other type the bytes the server sent.
-    const unsigned char* packed(int row, int column) const { return locate(row, column); }
-    // Every column's packed value of a row at once, in one walk over it: `values` has room for
-    // fields().size() pointers.
+    // Every column's value of a row as packed, in one walk over the row, for writers that format
+    // values without decoding: null for a null; a text is its 32-bit length then its Windows-1252
+    // bytes, any other type the bytes the server sent. `values` has room for fields().size()
+    // pointers.
     void packedRow(int row, const unsigned char** values) const;
 
 private:

@@ -185,8 +185,7 @@ void Query::openWithRows(RowStore&& first, bool more)
 {
     close();
     emit aboutToChange();
-    m_rows = RowStore(first.fields());
-    m_rows.append(std::move(first));
+    m_rows = std::move(first);
     m_active = true;
     m_receiving = more;
     placeAt(m_rows.size() > 0 ? 0 : -1, true, m_rows.size() == 0);
