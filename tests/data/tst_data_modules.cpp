@@ -1,5 +1,6 @@
 // The data modules against the loopback server: finding the database through VEXO.INI, the entity
 // context, the search on cdsPesq and reading its logs in bulk.
+#include "StartedModules.h"
 #include "SuiteInstallation.h"
 #include "data/fb/Intercept.h"
 
@@ -16,32 +17,11 @@
 
 using namespace auditra;
 using test::EntityStructure;
+using test::Modules;
+using test::sessionValue;
 using test::SuiteInstallation;
 
 namespace {
-
-QString sessionEntity(fb::Connection& connection)
-{
-    TFDQuery q;
-    q.setConnection(&connection);
-    q.setSql("SELECT RDB$GET_CONTEXT('USER_SESSION', '_DB') FROM RDB$DATABASE");
-    q.open();
-    return q.value(0, 0).toString();
-}
-
-// Both modules connected as the start-up does it, with the given entity selected.
-struct Modules {
-    TdmLog dmLog;
-    Tdm dm{dmLog};
-    explicit Modules(int entity = -1)
-    {
-        dmLog.BDLog.open();
-        dm.Conexao.open();
-        dm.cadcli->refreshConnection(-1);
-        if (entity >= 0)
-            dm.cadcli->refreshConnection(entity);
-    }
-};
 
 QString sqlText(const QString& text)
 {
@@ -70,7 +50,7 @@ private slots:
         QCOMPARE(m.dm.Conexao.params().database, m.dmLog.BDLog.params().database);
         QCOMPARE(m.dmLog.BDLog.params().charset, QStringLiteral("WIN1252"));
         // The log connection learnt the entity once, on connecting.
-        QCOMPARE(sessionEntity(m.dmLog.BDLog), QStringLiteral("-1"));
+        QCOMPARE(sessionValue(m.dmLog.BDLog, "_DB"), QStringLiteral("-1"));
     }
 
     void entityContextFollowsTheSchemaScript_data()
@@ -98,7 +78,7 @@ private slots:
         QCOMPARE(m.dmLog.FiltraDB(" A ", "WHERE"), aliasWhereClause);
         QCOMPARE(m.dm.cadcli->GetDB(), andClause.isEmpty() ? -1 : 5);
         // The system connection is told the entity as stored, structure or not.
-        QCOMPARE(sessionEntity(m.dm.Conexao), QStringLiteral("5"));
+        QCOMPARE(sessionValue(m.dm.Conexao, "_DB"), QStringLiteral("5"));
         m.dm.cadcli->refreshConnection(-1);
         QCOMPARE(m.dmLog.FiltraDB({}, "AND"), QString());
     }

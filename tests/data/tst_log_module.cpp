@@ -1,6 +1,7 @@
 // The log data module's own operations against the loopback server: the prepared audit insert, the
 // active user's name and CPF from SENHA, the switch to auditing by triggers and the catalogue
 // queries, with the real audit session and cipher plugged in as the viewer plugs them.
+#include "StartedModules.h"
 #include "SuiteInstallation.h"
 
 #include "app/auditsession/AuditSession.h"
@@ -16,32 +17,11 @@
 
 using namespace auditra;
 using test::EntityStructure;
+using test::Modules;
+using test::sessionValue;
 using test::SuiteInstallation;
 
 namespace {
-
-// Both modules connected as the start-up does it, with the given entity selected.
-struct Modules {
-    TdmLog dmLog;
-    Tdm dm{dmLog};
-    explicit Modules(int entity = -1)
-    {
-        dmLog.BDLog.open();
-        dm.Conexao.open();
-        dm.cadcli->refreshConnection(-1);
-        if (entity >= 0)
-            dm.cadcli->refreshConnection(entity);
-    }
-};
-
-QString sessionValue(fb::Connection& connection, const QString& name)
-{
-    TFDQuery q;
-    q.setConnection(&connection);
-    q.setSql(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', '%1') FROM RDB$DATABASE").arg(name));
-    q.open();
-    return q.value(0, 0).toString();
-}
 
 // The program's own columns as the insert fixes them in its text.
 QString programLiterals()

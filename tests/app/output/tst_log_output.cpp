@@ -1,5 +1,6 @@
 // "&Imprimir" and "&Exportar XML" on a search result from the loopback server, and
 // auditra-search --xml writing the same document.
+#include "StartedModules.h"
 #include "SuiteInstallation.h"
 #include "PdfText.h"
 #include "XmlDataset.h"
@@ -32,21 +33,10 @@
 #include <unistd.h>
 
 using namespace auditra;
+using test::Modules;
 using test::SuiteInstallation;
 
 namespace {
-
-struct Modules {
-    TdmLog dmLog;
-    Tdm dm{dmLog};
-    Modules()
-    {
-        dmLog.BDLog.open();
-        dm.Conexao.open();
-        dm.cadcli->refreshConnection(-1);
-        dm.cadcli->refreshConnection(1);
-    }
-};
 
 const QString kSpecialLog = QString::fromUtf8("um\r\nit's <b> & ação €") + QChar(1) + "\tfim\r";
 
@@ -133,7 +123,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        Modules m;
+        Modules m(1);
         searchLog(m.dmLog, {.action = "SQL"});
         QVERIFY(!m.dmLog.cdsPesq.fetchedAll()); // the export does not stop at the rows fetched
         QTemporaryDir folder;
@@ -178,7 +168,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        Modules m;
+        Modules m(1);
         QTemporaryDir folder;
         RecordingMessageService messages;
         searchLog(m.dmLog, {.action = "SQL"});
@@ -196,7 +186,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        Modules m;
+        Modules m(1);
         searchLog(m.dmLog, {.user = "NULO"});
         QTemporaryDir folder;
         QFile old(folder.filePath("Log.xml"));
@@ -230,7 +220,7 @@ private slots:
         const QString path = folder.filePath("Log.xml");
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         {
-            Modules m;
+            Modules m(1);
             searchLog(m.dmLog, {.user = "NULO"});
             RecordingMessageService messages;
             exportXml(m.dmLog, folder.path());
@@ -258,7 +248,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        Modules m;
+        Modules m(1);
         searchLog(m.dmLog, {.action = "SQL"});
         FillingDevice device(100000);
         try {
@@ -276,7 +266,7 @@ private slots:
         addRecords(suite.database());
         QTemporaryDir folder;
         {
-            Modules m;
+            Modules m(1);
             RecordingMessageService messages;
             searchLog(m.dmLog, {.action = "SQL"});
             exportXml(m.dmLog, folder.path());
@@ -303,7 +293,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        Modules m;
+        Modules m(1);
         searchLog(m.dmLog, {.user = "D'ÁVILA <&>"});
         LogReport report(
             LogReportHeader::fromPanel({.user = "D'ÁVILA <&>"}, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))));
@@ -323,7 +313,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        Modules m;
+        Modules m(1);
         searchLog(m.dmLog, {.action = "SQL"});
         m.dmLog.cdsPesq.moveTo(10);
         bool seen = false;
@@ -388,7 +378,7 @@ private slots:
     void printingAnEmptyResultDoesNothing()
     {
         SuiteInstallation suite;
-        Modules m;
+        Modules m(1);
         QTimer guard; // closes a preview that should not be there
         bool opened = false;
         connect(&guard, &QTimer::timeout, this, [&] {
@@ -414,7 +404,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        Modules m;
+        Modules m(1);
         searchLog(m.dmLog, {.action = "SQL"});
         QTemporaryDir folder;
         const QString path = folder.filePath("Log.xml");
@@ -488,7 +478,7 @@ private slots:
     void nothingSearchedYetIsTold()
     {
         SuiteInstallation suite;
-        Modules m;
+        Modules m(1);
         QVERIFY(!m.dmLog.cdsPesq.active());
         QTemporaryDir folder;
         RecordingMessageService messages;
@@ -511,7 +501,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        Modules m;
+        Modules m(1);
         searchLog(m.dmLog, {.user = "NULO"});
         QTemporaryDir folder;
         const QString path = folder.filePath("Log.xml");
