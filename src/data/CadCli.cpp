@@ -188,16 +188,18 @@ bool TCadCli::GetEstruturaDB()
 {
     if (!FConexao->connected() || vNROSCRIPT >= 0)
         return FEstruturaDB;
-    FEstruturaDB = false;
-    FQuery->close();
-    FQuery->setSql(QStringLiteral("SELECT NROSCRIPT FROM VERSAO"));
-    FQuery->open();
-    if (!FQuery->isEmpty()) {
-        vNROSCRIPT = FQuery->fieldValue(QStringLiteral("NROSCRIPT")).toInt();
-        FEstruturaDB = vNROSCRIPT > kLastScriptWithoutEntities;
-    }
-    FQuery->close();
+    vNROSCRIPT = lastSchemaScript(FConexao);
+    FEstruturaDB = vNROSCRIPT > kLastScriptWithoutEntities;
     return FEstruturaDB;
+}
+
+int lastSchemaScript(fb::Connection* connection)
+{
+    TFDQuery query;
+    query.setConnection(connection);
+    query.setSql(QStringLiteral("SELECT NROSCRIPT FROM VERSAO"));
+    query.open();
+    return query.isEmpty() ? -1 : query.fieldValue(QStringLiteral("NROSCRIPT")).toInt();
 }
 
 int TCadCli::GetDB()

@@ -144,6 +144,9 @@ QString entityFilterClause(int n, const QString& ALIAS, const QString& TPFILTRO)
 
 // The schema script from which on a database carries the entity structure (strictly above it).
 constexpr int kLastScriptWithoutEntities = 15343;
+// The number of the last schema script run on the database (VERSAO's NROSCRIPT); -1 when VERSAO
+// has no row. Errors reach the caller.
+int lastSchemaScript(fb::Connection* connection);
 
 // A (table, column) pair the registry refresh makes sure of, with the statement that adds it.
 struct RegistryColumn {

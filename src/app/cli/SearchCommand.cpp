@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -95,6 +97,13 @@ void printTsv(TdmLog& dmLog, const LogQuery& search)
     tsv.flush();
 }
 
+// The search for entity n (none when negative), its database taken to have the entity structure.
+SearchQuery entitySearch(const LogFilter& filter, int n)
+{
+    return buildQuery(filter, entityFilterClause(n, {}, QStringLiteral("AND")),
+                      entityFilterClause(n, {}, QStringLiteral("WHERE")));
+}
+
 } // namespace
 
 QString escapeTsv(const QString& value)
@@ -161,8 +170,7 @@ int search(const QStringList& arguments)
 
     const bool where = parser.isSet(QStringLiteral("where"));
     if (where || parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
-        const SearchQuery query = buildQuery(filter, entityFilterClause(entidade, {}, QStringLiteral("AND")),
-                                             entityFilterClause(entidade, {}, QStringLiteral("WHERE")));
+        const SearchQuery query = entitySearch(filter, entidade);
         if (const auto* failure = std::get_if<SearchFailure>(&query)) {
             printError(failure->message);
             return InvalidFilter;
@@ -173,26 +181,39 @@ int search(const QStringList& arguments)
         return Done;
     }
 
+    const bool xml = parser.isSet(QStringLiteral("xml"));
+    const bool tsv = parser.isSet(QStringLiteral("tsv"));
     try {
         TdmLog dmLog;
-        Tdm dm(dmLog);
+        std::optional<Tdm> dm; // the count runs the viewer's search, which asks the registry
+        if (!xml && !tsv)
+            dm.emplace(dmLog);
         dmLog.BDLog.open();
         // The first attachment gave SIGTERM and SIGINT to the Firebird client, whose handler shuts
         // the attachments down and lets the search go on to fail; they end the search at once again.
         endOnTerminationSignals();
-        // A search only reads, so the registry reads the entity's row through the log connection:
-        // the system connection's login, refresh and logout cost a short search a tenth of its time.
-        dm.cadcli = std::make_unique<TCadCli>(&dmLog.BDLog, entidade);
-        const SearchQuery query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
-                                             dmLog.FiltraDB({}, QStringLiteral("WHERE")));
+        SearchQuery query;
+        if (xml || tsv) {
+            // The rows need of the registry only whether the database has the entity structure:
+            // its refresh (the session's entity, the schema check, the entity's row) would cost a
+            // month's output a tenth of its time.
+            const bool entities = entidade >= 0 && lastSchemaScript(&dmLog.BDLog) > kLastScriptWithoutEntities;
+            query = entitySearch(filter, entities ? entidade : -1);
+        } else {
+            // The registry reads the entity's row through the log connection: the system
+            // connection's login, refresh and logout would cost a short search a tenth of its time.
+            dm->cadcli = std::make_unique<TCadCli>(&dmLog.BDLog, entidade);
+            query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
+                               dmLog.FiltraDB({}, QStringLiteral("WHERE")));
+        }
         if (const auto* failure = std::get_if<SearchFailure>(&query)) {
             printError(failure->message);
             return InvalidFilter;
         }
         const LogQuery& search = std::get<LogQuery>(query);
-        if (parser.isSet(QStringLiteral("xml"))) {
+        if (xml) {
             saveLogXml(dmLog.BDLog, search, parser.value(QStringLiteral("xml")));
-        } else if (parser.isSet(QStringLiteral("tsv"))) {
+        } else if (tsv) {
             printTsv(dmLog, search);
         } else {
             searchLog(dmLog, filter);

@@ -137,6 +137,39 @@ private slots:
         QCOMPARE(count.status, 0);
     }
 
+    // The rows and the XML export read the schema script themselves instead of refreshing the
+    // registry: on a database without the entity structure they must list every entity's rows, as
+    // the count does.
+    void theEntityFilterFollowsTheSchemaScript_data()
+    {
+        QTest::addColumn<int>("nroScript");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("15343: no structure, every entity") << 15343 << 2;
+        QTest::newRow("15344: structure, entity 1 only") << 15344 << 1;
+    }
+    void theEntityFilterFollowsTheSchemaScript()
+    {
+        QFETCH(int, nroScript);
+        QFETCH(int, rows);
+        test::SuiteInstallation suite;
+        suite.database().runIsql(QStringLiteral("UPDATE VERSAO SET NROSCRIPT = %1;"
+                                                "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) "
+                                                "VALUES (-1, 1, '2024-03-05', '08:30:00', 'ANA', 'SQL', 'a');"
+                                                "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) "
+                                                "VALUES (-1, 2, '2024-03-05', '08:30:00', 'BIA', 'SQL', 'b');")
+                                     .arg(nroScript));
+        const QStringList common{"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1"};
+        QCOMPARE(search(common + QStringList{"--count"}).out, QStringLiteral("%1\n").arg(rows));
+        const Run tsv = search(common + QStringList{"--tsv"});
+        QCOMPARE(tsv.status, 0);
+        QCOMPARE(tsv.out.count('\n'), 1 + rows);
+        const QString xmlFile = suite.programFolder() + "/Log.xml";
+        QCOMPARE(search(common + QStringList{"--xml", xmlFile}).status, 0);
+        QFile xml(xmlFile);
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        QCOMPARE(xml.readAll().count("<row>"), rows);
+    }
+
     // The rows are written from the bytes the server sends: every byte of the database's character
     // set, a log too long to come inline and a null must come out as the grid decodes and the
     // escapes write them.
