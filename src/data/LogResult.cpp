@@ -73,7 +73,10 @@ public:
     }
 
 private:
-    static constexpr int kBlockRows = 1024;
+    // The blocks in flight and the one being fetched each keep their own memory, which the system
+    // must hand over page by page the first time: small blocks keep that cost low for a short
+    // output, and a hand-over costs the reader and the writer far less than a row's fetch.
+    static constexpr int kBlockRows = 256;
     static constexpr int kInFlight = 2;
     static constexpr std::chrono::milliseconds kWaitTick{50};
 

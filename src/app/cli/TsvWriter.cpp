@@ -17,7 +17,9 @@
 namespace auditra {
 namespace {
 
-constexpr qsizetype kFlushBytes = 1024 * 1024;
+// A pipe takes 64 KiB at a time: larger writes save no call worth having, and every page of a
+// larger buffer is one more the system must hand the process.
+constexpr qsizetype kFlushBytes = 64 * 1024;
 
 // Every byte of a Windows-1252 text as it goes out: its UTF-8 form, or its escape for the four
 // characters a tab-separated value cannot hold as they are. Made from the program's own decoder
