@@ -1,6 +1,7 @@
 #include "app/output/DatasetXmlWriter.h"
 
 #include "core/Win1252.h"
+#include "data/fb/Statement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,6 +14,14 @@ namespace auditra {
 namespace {
 
 constexpr QLatin1StringView kValue("v");
+
+template <typename T>
+T read(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // A value written as ASCII from a buffer on the stack: the dates, times and integers of every row
 // cost no allocation (Qt's ISO forms also go through a printf-style formatter).
@@ -44,7 +53,11 @@ public:
     }
     AsciiValue& isoDate(QDate date)
     {
-        return digits(date.year(), 4).put('-').digits(date.month(), 2).put('-').digits(date.day(), 2);
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        date.getDate(&year, &month, &day); // one calendar conversion for the three parts
+        return digits(year, 4).put('-').digits(month, 2).put('-').digits(day, 2);
     }
     AsciiValue& isoTime(QTime time)
     {
@@ -218,14 +231,34 @@ void DatasetXmlWriter::writeValue(qsizetype column, const QVariant& value)
 
 void DatasetXmlWriter::writeValue(qsizetype column, const fb::RowStore& rows, const unsigned char* packed)
 {
-    const FieldType type = m_fields[column].type;
-    if (type != FieldType::String && type != FieldType::FixedChar)
-        return writeValue(column, rows.valueOf(int(column), packed));
     if (!packed)
         return writeNull();
-    quint32 size = 0;
-    std::memcpy(&size, packed, sizeof size);
-    writeWin1252(QByteArrayView(packed + sizeof size, size));
+    AsciiValue ascii;
+    switch (m_fields[column].type) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+        return writeWin1252(QByteArrayView(packed + sizeof(quint32), read<quint32>(packed)));
+    case FieldType::SmallInt:
+        ascii.digits(read<ISC_SHORT>(packed));
+        break;
+    case FieldType::Integer:
+        ascii.digits(read<ISC_LONG>(packed));
+        break;
+    case FieldType::BigInt:
+        ascii.digits(read<ISC_INT64>(packed));
+        break;
+    case FieldType::Date:
+        ascii.isoDate(fb::toQDate(read<ISC_DATE>(packed)));
+        break;
+    case FieldType::Time:
+        ascii.isoTime(fb::toQTime(read<ISC_TIME>(packed)));
+        break;
+    default: // the rarer types through their decoded value
+        return writeValue(column, rows.valueOf(int(column), packed));
+    }
+    m_xml.writeStartElement(kValue);
+    m_xml.writeCharacters(ascii.view());
+    m_xml.writeEndElement();
 }
 
 void DatasetXmlWriter::writeUnencodable(char16_t unit)
@@ -234,38 +267,15 @@ void DatasetXmlWriter::writeUnencodable(char16_t unit)
     m_xml.writeAttribute(QLatin1StringView("u"), QString::number(unit, 16).rightJustified(4, u'0').toUpper());
 }
 
-// As writeText does with the decoded text: the bytes outside 0x80..0x9F are their own code points
-// (Latin-1) and go out in runs; the others are decoded one by one.
 void DatasetXmlWriter::writeWin1252(QByteArrayView bytes)
 {
-    static const QString kHigh = [] {
-        QByteArray high;
-        for (int b = 0x80; b <= 0x9F; ++b)
-            high.append(char(b));
-        return win1252::decode(high);
-    }();
     m_xml.writeStartElement(kValue);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    while (p < end) {
-        const unsigned char* run = p;
-        while (p < end && (*p < 0x80 || *p > 0x9F))
-            ++p;
-        while (run < p) {
-            const qsizetype size = p - run;
-            const qsizetype written = m_xml.writeCharacters(
-                QLatin1StringView(reinterpret_cast<const char*>(run), size));
-            if (written == size)
-                break;
-            writeUnencodable(run[written]);
-            run += written + 1;
-        }
-        if (p == end)
+    while (!bytes.isEmpty()) {
+        const qsizetype written = m_xml.writeWin1252Characters(bytes);
+        if (written == bytes.size())
             break;
-        const QChar unit = kHigh[*p - 0x80];
-        if (m_xml.writeCharacters(QStringView(&unit, 1)) == 0)
-            writeUnencodable(unit.unicode());
-        ++p;
+        writeUnencodable(win1252::decode(bytes.sliced(written, 1)).front().unicode());
+        bytes = bytes.sliced(written + 1);
     }
     m_xml.writeEndElement();
 }

@@ -1,5 +1,7 @@
 #include "app/output/XmlWriter.h"
 
+#include "core/Win1252.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -82,6 +84,33 @@ qsizetype escape(const Unit* begin, qsizetype size, bool inAttribute, char*& out
     return p - begin;
 }
 
+// Every Windows-1252 byte as text goes out: the UTF-8 bytes of its escaped form, made by `escape`
+// itself, or -1 for a character XML cannot carry.
+struct Win1252Forms {
+    static constexpr int kWidth = 8; // copied whole for every byte: no branch on the form's length
+    std::array<std::array<char, kWidth>, 256> bytes{};
+    std::array<signed char, 256> size{};
+
+    Win1252Forms()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString unit = win1252::decode(QByteArrayView(&byte, 1));
+            char* out = bytes[std::size_t(b)].data();
+            const bool carried = escape(unit.utf16(), unit.size(), false, out) == unit.size();
+            size[std::size_t(b)] = carried ? static_cast<signed char>(out - bytes[std::size_t(b)].data()) : -1;
+        }
+    }
+};
+
+static_assert(Win1252Forms::kWidth >= kLongestReference);
+
+const Win1252Forms& win1252Forms()
+{
+    static const Win1252Forms forms;
+    return forms;
+}
+
 } // namespace
 
 XmlWriter::XmlWriter(QIODevice* device) : m_device(device), m_block(64 * 1024, Qt::Uninitialized) {}
@@ -95,6 +124,18 @@ void XmlWriter::append(QLatin1StringView ascii)
 {
     std::memcpy(room(ascii.size()), ascii.data(), size_t(ascii.size()));
     m_used += ascii.size();
+}
+
+// A tag's pieces with one check for room: a row of the log is some thirty tags.
+void XmlWriter::appendTag(QLatin1StringView open, QLatin1StringView name, QLatin1StringView close)
+{
+    char* out = room(open.size() + name.size() + close.size());
+    std::memcpy(out, open.data(), std::size_t(open.size()));
+    out += open.size();
+    std::memcpy(out, name.data(), std::size_t(name.size()));
+    out += name.size();
+    std::memcpy(out, close.data(), std::size_t(close.size()));
+    m_used += open.size() + name.size() + close.size();
 }
 
 template <typename Unit>
@@ -124,8 +165,7 @@ void XmlWriter::writeStartDocument()
 void XmlWriter::writeStartElement(QLatin1StringView name)
 {
     closeStartTag();
-    append(QLatin1StringView("<"));
-    append(name);
+    appendTag(QLatin1StringView("<"), name);
     m_open.push_back(name);
     m_tag = Tag::Start;
 }
@@ -133,8 +173,7 @@ void XmlWriter::writeStartElement(QLatin1StringView name)
 void XmlWriter::writeEmptyElement(QLatin1StringView name)
 {
     closeStartTag();
-    append(QLatin1StringView("<"));
-    append(name);
+    appendTag(QLatin1StringView("<"), name);
     m_tag = Tag::Empty;
 }
 
@@ -166,6 +205,25 @@ qsizetype XmlWriter::writeCharacters(QLatin1StringView text)
     return appendEscaped(reinterpret_cast<const unsigned char*>(text.data()), text.size(), false);
 }
 
+qsizetype XmlWriter::writeWin1252Characters(QByteArrayView bytes)
+{
+    closeStartTag();
+    const Win1252Forms& forms = win1252Forms();
+    char* const start = room(bytes.size() * Win1252Forms::kWidth);
+    char* out = start;
+    qsizetype i = 0;
+    for (; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const int size = forms.size[b];
+        if (size < 0)
+            break;
+        std::memcpy(out, forms.bytes[b].data(), Win1252Forms::kWidth);
+        out += size;
+    }
+    m_used += out - start;
+    return i;
+}
+
 void XmlWriter::writeEndElement()
 {
     Q_ASSERT(!m_open.empty());
@@ -176,9 +234,7 @@ void XmlWriter::writeEndElement()
         return closeStartTag();
     }
     closeStartTag();
-    append(QLatin1StringView("</"));
-    append(name);
-    append(QLatin1StringView(">"));
+    appendTag(QLatin1StringView("</"), name, QLatin1StringView(">"));
 }
 
 void XmlWriter::writeEndDocument()

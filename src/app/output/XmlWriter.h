@@ -32,6 +32,9 @@ public:
     // text's size when all of it was written.
     qsizetype writeCharacters(QStringView text);
     qsizetype writeCharacters(QLatin1StringView text);
+    // The same from Windows-1252 bytes, the database's own text: each byte goes out as the bytes
+    // decoding and escaping it would give, through one table, so a long text costs a copy a byte.
+    qsizetype writeWin1252Characters(QByteArrayView bytes);
     void writeEndElement();
     // Closes every open element.
     void writeEndDocument();
@@ -44,6 +47,7 @@ public:
 private:
     void closeStartTag();
     void append(QLatin1StringView ascii);
+    void appendTag(QLatin1StringView open, QLatin1StringView name, QLatin1StringView close = QLatin1StringView(""));
     // UTF-16 units or Latin-1 bytes, escaped into the block up to the first character XML cannot
     // carry; gives the count written.
     template <typename Unit>
