@@ -46,14 +46,6 @@ const ByteForms& byteForms()
     return forms;
 }
 
-template <typename T>
-T read(const unsigned char* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 char* digits(char* out, quint64 value, int width)
 {
     char reversed[20];
@@ -164,7 +156,7 @@ void TsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColumn)
             }
             if (c == logColumn) {
                 if (const unsigned char* inlineLog = values[std::size_t(block.inlineLogColumn())])
-                    appendWin1252(inlineLog + sizeof(quint32), read<quint32>(inlineLog));
+                    appendWin1252(inlineLog + sizeof(quint32), fb::readUnaligned<quint32>(inlineLog));
                 else if (block.logInto(row, log)) // too long to come inline
                     appendEscaped(log);
                 continue;
@@ -178,19 +170,19 @@ void TsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColumn)
             switch (f.scale == 0 ? f.sqlType : 0) {
             case SQL_VARYING:
             case SQL_TEXT:
-                appendWin1252(p + sizeof(quint32), read<quint32>(p));
+                appendWin1252(p + sizeof(quint32), fb::readUnaligned<quint32>(p));
                 continue;
             case SQL_SHORT:
-                out = integer(out, read<ISC_SHORT>(p));
+                out = integer(out, fb::readUnaligned<ISC_SHORT>(p));
                 break;
             case SQL_LONG:
-                out = integer(out, read<ISC_LONG>(p));
+                out = integer(out, fb::readUnaligned<ISC_LONG>(p));
                 break;
             case SQL_INT64:
-                out = integer(out, read<ISC_INT64>(p));
+                out = integer(out, fb::readUnaligned<ISC_INT64>(p));
                 break;
             case SQL_TYPE_DATE: { // as the grid shows it: dd/MM/yyyy; rows in key order share dates
-                const auto day = read<ISC_DATE>(p);
+                const auto day = fb::readUnaligned<ISC_DATE>(p);
                 if (day != m_lastDay || m_lastDate.isEmpty()) {
                     const QDate date = fb::toQDate(day);
                     m_lastDay = day;
@@ -202,7 +194,7 @@ void TsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColumn)
                 break;
             }
             case SQL_TYPE_TIME: { // HH:mm:ss
-                const QTime time = fb::toQTime(read<ISC_TIME>(p));
+                const QTime time = fb::toQTime(fb::readUnaligned<ISC_TIME>(p));
                 out = digits(out, quint64(time.hour()), 2);
                 *out++ = ':';
                 out = digits(out, quint64(time.minute()), 2);

@@ -15,14 +15,6 @@ namespace {
 
 constexpr QLatin1StringView kValue("v");
 
-template <typename T>
-T read(const unsigned char* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // A value written as ASCII from a buffer on the stack: the dates, times and integers of every row
 // cost no allocation (Qt's ISO forms also go through a printf-style formatter).
 class AsciiValue {
@@ -237,21 +229,21 @@ void DatasetXmlWriter::writeValue(qsizetype column, const fb::RowStore& rows, co
     switch (m_fields[column].type) {
     case FieldType::String:
     case FieldType::FixedChar:
-        return writeWin1252(QByteArrayView(packed + sizeof(quint32), read<quint32>(packed)));
+        return writeWin1252(QByteArrayView(packed + sizeof(quint32), fb::readUnaligned<quint32>(packed)));
     case FieldType::SmallInt:
-        ascii.digits(read<ISC_SHORT>(packed));
+        ascii.digits(fb::readUnaligned<ISC_SHORT>(packed));
         break;
     case FieldType::Integer:
-        ascii.digits(read<ISC_LONG>(packed));
+        ascii.digits(fb::readUnaligned<ISC_LONG>(packed));
         break;
     case FieldType::BigInt:
-        ascii.digits(read<ISC_INT64>(packed));
+        ascii.digits(fb::readUnaligned<ISC_INT64>(packed));
         break;
     case FieldType::Date:
-        ascii.isoDate(fb::toQDate(read<ISC_DATE>(packed)));
+        ascii.isoDate(fb::toQDate(fb::readUnaligned<ISC_DATE>(packed)));
         break;
     case FieldType::Time:
-        ascii.isoTime(fb::toQTime(read<ISC_TIME>(packed)));
+        ascii.isoTime(fb::toQTime(fb::readUnaligned<ISC_TIME>(packed)));
         break;
     default: // the rarer types through their decoded value
         return writeValue(column, rows.valueOf(int(column), packed));

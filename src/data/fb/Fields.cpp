@@ -19,23 +19,15 @@ bool isVariableText(const FieldDef& f)
     return f.sqlType == SQL_VARYING || f.sqlType == SQL_TEXT;
 }
 
-template <typename T>
-T read(const unsigned char* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // Bytes a packed value occupies, after its presence flag.
 std::size_t packedSize(const FieldDef& f, const unsigned char* packed)
 {
-    return isVariableText(f) ? sizeof(quint32) + read<quint32>(packed) : f.length;
+    return isVariableText(f) ? sizeof(quint32) + readUnaligned<quint32>(packed) : f.length;
 }
 
 BlobId readBlobId(const unsigned char* packed)
 {
-    const auto quad = read<ISC_QUAD>(packed);
+    const auto quad = readUnaligned<ISC_QUAD>(packed);
     return {quint32(quad.gds_quad_high), quad.gds_quad_low};
 }
 
@@ -90,10 +82,10 @@ void RowStore::appendFromMessage(const unsigned char* message)
     std::size_t bytes = 0;
     for (const FieldDef& f : m_fields) {
         bytes += 1;
-        if (read<ISC_SHORT>(message + f.nullOffset) != 0)
+        if (readUnaligned<ISC_SHORT>(message + f.nullOffset) != 0)
             continue;
         if (f.sqlType == SQL_VARYING)
-            bytes += sizeof(quint32) + read<ISC_USHORT>(message + f.offset);
+            bytes += sizeof(quint32) + readUnaligned<ISC_USHORT>(message + f.offset);
         else if (f.sqlType == SQL_TEXT)
             bytes += sizeof(quint32) + f.length;
         else
@@ -102,7 +94,7 @@ void RowStore::appendFromMessage(const unsigned char* message)
     unsigned char* out = reserve(bytes);
     m_rows.push_back(out);
     for (const FieldDef& f : m_fields) {
-        const bool null = read<ISC_SHORT>(message + f.nullOffset) != 0;
+        const bool null = readUnaligned<ISC_SHORT>(message + f.nullOffset) != 0;
         *out++ = null ? 0 : 1;
         if (null)
             continue;
@@ -110,7 +102,7 @@ void RowStore::appendFromMessage(const unsigned char* message)
         if (isVariableText(f)) {
             quint32 n = f.length;
             if (f.sqlType == SQL_VARYING) {
-                n = read<ISC_USHORT>(src);
+                n = readUnaligned<ISC_USHORT>(src);
                 src += sizeof(ISC_USHORT);
             }
             std::memcpy(out, &n, sizeof n);
@@ -202,7 +194,7 @@ bool RowStore::textInto(int row, int column, QString& out) const
     const unsigned char* p = locate(row, column);
     if (!p)
         return false;
-    win1252::decodeInto(out, QByteArrayView(p + sizeof(quint32), read<quint32>(p)));
+    win1252::decodeInto(out, QByteArrayView(p + sizeof(quint32), readUnaligned<quint32>(p)));
     return true;
 }
 
@@ -219,24 +211,24 @@ QVariant RowStore::valueOf(int column, const unsigned char* p) const
     switch (f.sqlType) {
     case SQL_VARYING:
     case SQL_TEXT:
-        return win1252::decode(QByteArrayView(p + sizeof(quint32), read<quint32>(p)));
+        return win1252::decode(QByteArrayView(p + sizeof(quint32), readUnaligned<quint32>(p)));
     case SQL_SHORT:
-        return scaled(read<ISC_SHORT>(p), f.scale);
+        return scaled(readUnaligned<ISC_SHORT>(p), f.scale);
     case SQL_LONG:
-        return f.scale ? scaled(read<ISC_LONG>(p), f.scale) : QVariant(int(read<ISC_LONG>(p)));
+        return f.scale ? scaled(readUnaligned<ISC_LONG>(p), f.scale) : QVariant(int(readUnaligned<ISC_LONG>(p)));
     case SQL_INT64:
-        return scaled(read<ISC_INT64>(p), f.scale);
+        return scaled(readUnaligned<ISC_INT64>(p), f.scale);
     case SQL_FLOAT:
-        return double(read<float>(p));
+        return double(readUnaligned<float>(p));
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-        return read<double>(p);
+        return readUnaligned<double>(p);
     case SQL_TYPE_DATE:
-        return toQDate(read<ISC_DATE>(p));
+        return toQDate(readUnaligned<ISC_DATE>(p));
     case SQL_TYPE_TIME:
-        return toQTime(read<ISC_TIME>(p));
+        return toQTime(readUnaligned<ISC_TIME>(p));
     case SQL_TIMESTAMP: {
-        const auto ts = read<ISC_TIMESTAMP>(p);
+        const auto ts = readUnaligned<ISC_TIMESTAMP>(p);
         return QDateTime(toQDate(ts.timestamp_date), toQTime(ts.timestamp_time));
     }
     case SQL_BOOLEAN:

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,16 @@ struct BlobId {
     quint32 high = 0;
     quint32 low = 0;
 };
+
+// The value of type T whose bytes start at p, aligned or not: a field of a message buffer, or a
+// value packed in a row (RowStore::packedRow).
+template <typename T>
+T readUnaligned(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // Rows fetched so far, each packed as the bytes of its non-null values (texts without padding),
 // so that a result of many rows costs little more than its data. Values are decoded on request.
