@@ -219,6 +219,8 @@ void Query::execute(Transaction& transaction, std::vector<unsigned char>* out)
     close();
     if (!m_connection)
         throw EFDException(QStringLiteral("%1: Connection not defined").arg(objectName()));
+    if (beforeExecute)
+        beforeExecute(*this);
     if (!m_statement || m_statement->sql() != m_sql)
         m_statement = std::make_unique<Statement>(*m_connection, transaction.handle(), m_sql);
     m_statement->execute(transaction.handle(), m_params, out);

@@ -41,6 +41,8 @@ public:
     int rowsetSize() const { return m_rowsetSize; }
 
     std::function<void(Query&)> beforeOpen;
+    // Run by execSql and execSqlReturning before the parameters are bound.
+    std::function<void(Query&)> beforeExecute;
 
     void open();
     void close();
