@@ -8,6 +8,7 @@
 #include "errors/MessageBoxService.h"
 #include "errors/SystemConnection.h"
 #include "platform/CoreDumps.h"
+#include "platform/StandardDescriptors.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ using namespace auditra;
 
 int main(int argc, char* argv[])
 {
+    ensureStandardDescriptors();
     forbidCoreDumps();
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
