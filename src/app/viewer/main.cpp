@@ -23,6 +23,8 @@ int main(int argc, char* argv[])
     forbidCoreDumps();
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
+    // The desktop entry of the package, whose icon the desktop shows for the viewer's windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("auditra"));
     installQtTranslations(app);
     // The windows are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
     // face keeps a date beside the calendar button in the date fields' 82 pixels.
