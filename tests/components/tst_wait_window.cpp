@@ -115,8 +115,13 @@ void TestWaitWindow::blocksInputButToTheAllowedControl()
         wait.AllowInput(allowed);
         int cancels = 0;
         connect(&wait, &TFrmAguarde::cancelRequested, this, [&] { ++cancels; });
-        QTest::mouseClick(blocked, Qt::LeftButton);
-        QTest::mouseClick(allowed, Qt::LeftButton);
+        // Through the window system's window, as a real click comes.
+        const auto click = [&window](QWidget* button) {
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(&window, button->rect().center()));
+        };
+        click(blocked);
+        click(allowed);
         QTest::keyClick(blocked, Qt::Key_Space);
         QTest::keyClick(blocked, Qt::Key_Escape);
         QCOMPARE(blockedClicks, 0);
