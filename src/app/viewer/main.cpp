@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QTimer>
 
 using namespace auditra;
 
@@ -38,15 +37,14 @@ int main(int argc, char* argv[])
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
-    // Start-up, which runs before the message loop, made the first attachment, at which the
-    // Firebird client took the signals for itself.
-    QTimer::singleShot(0, [&sinais] { sinais.takeBack(); });
 
     // The log module's parts from the floors above it: the audit session it starts on a database
     // audited by triggers, and its cipher.
     app::installAuditSession();
     app::installLogModuleParts();
     ViewerProgram programa(TfrmPrincipal_Log::Environment::ofThisProcess());
+    // Start-up made the first attachment, at which the Firebird client took the signals for itself.
+    QObject::connect(&programa.frmPrincipal_Log, &TfrmPrincipal_Log::startUpEnded, [&sinais] { sinais.takeBack(); });
     setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });
     const int resultado = programa.run();
     setSystemConnectionProvider({});
