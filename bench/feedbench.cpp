@@ -10,6 +10,7 @@
 #include "data/DataSetModel.h"
 #include "data/LogResult.h"
 #include "data/LogSearchFeed.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@ using namespace auditra;
 
 int main(int argc, char* argv[])
 {
+    ensureStandardDescriptors();
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 6) {

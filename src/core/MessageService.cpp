@@ -12,12 +12,18 @@ public:
 
 StandardErrorMessages defaultService;
 MessageService* current = &defaultService;
+thread_local MessageService* diverted = nullptr;
 
 } // namespace
 
 MessageService& MessageService::instance()
 {
-    return *current;
+    return diverted ? *diverted : *current;
+}
+
+void MessageService::divertThisThread(MessageService* service)
+{
+    diverted = service;
 }
 
 void MessageService::setInstance(MessageService* service)

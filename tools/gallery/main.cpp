@@ -4,6 +4,7 @@
 #include "GalleryWindow.h"
 
 #include "components/EvDateEdit.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -14,6 +15,7 @@
 
 int main(int argc, char* argv[])
 {
+    auditra::ensureStandardDescriptors();
     QApplication app(argc, argv);
     // The forms are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
     // face keeps a date beside the calendar button in the field's 82 pixels.

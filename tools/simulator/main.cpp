@@ -6,6 +6,7 @@
 #include "config/DeploySettings.h"
 #include "core/Exceptions.h"
 #include "platform/CoreDumps.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ int fail(const QString& message)
 
 int main(int argc, char* argv[])
 {
+    ensureStandardDescriptors();
     forbidCoreDumps(); // it holds the handshake key
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;

@@ -4,11 +4,13 @@
 // could not be written, 2 invalid filter.
 #include "app/cli/SearchCommand.h"
 #include "platform/CoreDumps.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char* argv[])
 {
+    auditra::ensureStandardDescriptors();
     auditra::forbidCoreDumps();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("auditra-search"));

@@ -3,11 +3,13 @@
 #include "app/auditsession/AuditSession.h"
 #include "dbtools/DbToolCommand.h"
 #include "platform/CoreDumps.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char* argv[])
 {
+    auditra::ensureStandardDescriptors();
     auditra::forbidCoreDumps(); // a core file would hold the settings' passwords in clear
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("auditra-dbtool"));

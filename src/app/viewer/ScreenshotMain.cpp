@@ -10,6 +10,7 @@
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "errors/SystemConnection.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QFont>
 
@@ -19,6 +20,7 @@ using namespace auditra;
 
 int main(int argc, char* argv[])
 {
+    ensureStandardDescriptors();
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
     installQtTranslations(app);

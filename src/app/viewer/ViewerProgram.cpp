@@ -74,6 +74,8 @@ int ViewerProgram::run()
     frmPrincipal_Log.show();
     if (frmPrincipal_Log.ended())
         return 1;
+    if (!frmPrincipal_Log.isVisible())
+        return 0; // closed by the user while start-up waited for the server
     searchFeed.connectAhead();
     return QApplication::exec();
 }

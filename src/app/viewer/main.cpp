@@ -8,19 +8,22 @@
 #include "errors/MessageBoxService.h"
 #include "errors/SystemConnection.h"
 #include "platform/CoreDumps.h"
+#include "platform/StandardDescriptors.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QTimer>
 
 using namespace auditra;
 
 int main(int argc, char* argv[])
 {
+    ensureStandardDescriptors();
     forbidCoreDumps();
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
+    // The desktop entry of the package, whose icon the desktop shows for the viewer's windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("auditra"));
     installQtTranslations(app);
     // The windows are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
     // face keeps a date beside the calendar button in the date fields' 82 pixels.
@@ -34,15 +37,14 @@ int main(int argc, char* argv[])
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
-    // Start-up, which runs before the message loop, made the first attachment, at which the
-    // Firebird client took the signals for itself.
-    QTimer::singleShot(0, [&sinais] { sinais.takeBack(); });
 
     // The log module's parts from the floors above it: the audit session it starts on a database
     // audited by triggers, and its cipher.
     app::installAuditSession();
     app::installLogModuleParts();
     ViewerProgram programa(TfrmPrincipal_Log::Environment::ofThisProcess());
+    // Start-up made the first attachment, at which the Firebird client took the signals for itself.
+    QObject::connect(&programa.frmPrincipal_Log, &TfrmPrincipal_Log::startUpEnded, [&sinais] { sinais.takeBack(); });
     setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });
     const int resultado = programa.run();
     setSystemConnectionProvider({});

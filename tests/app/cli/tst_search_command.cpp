@@ -2,6 +2,7 @@
 #include "SuiteInstallation.h"
 #include "app/cli/SearchCommand.h"
 #include "core/Win1252.h"
+#include "support/SilentServer.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -11,13 +12,10 @@
 
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <csignal>
 #include <sys/stat.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace auditra;
@@ -45,32 +43,6 @@ Run search(const QStringList& args, const QString& outputFile = {})
         return {-1, {}, QStringLiteral("timed out")};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
-
-// A loopback port whose connections the kernel takes and nobody ever answers.
-class SilentServer {
-public:
-    SilentServer() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(m_fd, 8) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(m_fd); }
-    quint16 port() const { return m_port; }
-    bool waitForConnection() const
-    {
-        pollfd ready{m_fd, POLLIN, 0};
-        return ::poll(&ready, 1, 60000) == 1;
-    }
-
-private:
-    int m_fd;
-    quint16 m_port = 0;
-};
 
 } // namespace
 
@@ -227,7 +199,7 @@ private slots:
     // database. The program, as it waits, can leave no core file with the settings in it.
     void aServerThatNeverAnswersIsGivenUp()
     {
-        SilentServer silent;
+        test::SilentServer silent;
         QVERIFY(silent.port() != 0);
         test::SuiteInstallation suite;
         suite.writeVexoIni({{"Servidor", QStringLiteral("127.0.0.1/%1").arg(silent.port())}});
