@@ -92,10 +92,10 @@ private slots:
 
     void excludedClassesSendNothing()
     {
-        TFrmSenha senha;
+        TFrmSenha passwordWindow;
         TFrmPrincipalPX otherModule;
         TFRMSENHA otherCase;
-        showAndHide(senha);
+        showAndHide(passwordWindow);
         showAndHide(otherModule);
         showAndHide(otherCase);
         releaseAnalytics();
