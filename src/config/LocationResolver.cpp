@@ -20,13 +20,13 @@ QString shiftedYear(const SuiteSettings& settings, const QString& code, int sign
 {
     const QString number = code.mid(2);
     const int shift = number.isEmpty() ? withoutNumber : sign * toWholeNumber(number);
-    return QString::number(toWholeNumber(settings.ano) + shift);
+    return QString::number(toWholeNumber(settings.year) + shift);
 }
 
 // Kinds B2A to B5A: the year that many years back, the digit being the second letter.
 QString yearsBack(const SuiteSettings& settings, const QString& code)
 {
-    return QString::number(toWholeNumber(settings.ano) - code.at(1).digitValue());
+    return QString::number(toWholeNumber(settings.year) - code.at(1).digitValue());
 }
 
 // "B2A" up to "B" + lastDigit + "A" as the first three letters; further letters are ignored.
@@ -59,8 +59,8 @@ private:
         return base + QStringLiteral("ARQ") + year + separator;
     }
     // The year's folder as the workstation sees it, and as the server sees it.
-    QString workstationYear() const { return yearFolder(s.diretorioServidor, s.ano, L); }
-    QString serverYear() const { return yearFolder(s.caminhoBaseDados, s.ano, S); }
+    QString workstationYear() const { return yearFolder(s.serverFolder, s.year, L); }
+    QString serverYear() const { return yearFolder(s.databasePath, s.year, S); }
     QString onServer(const QString& host, const QString& path) const { return host + u':' + path; }
     QString photoDatabase() const;
     QString tabdefFolder(const QString& root, QChar separator) const
@@ -78,9 +78,9 @@ private:
 
 QString Resolver::photoDatabase() const
 {
-    if (fileExtension(s.caminhoBaseFotos).trimmed().toUpper() == QStringLiteral(".FDB"))
-        return s.caminhoBaseFotos;
-    return s.caminhoBaseFotos + QStringLiteral("FOTOS") + S + QStringLiteral("VEXOFOTOS.FDB");
+    if (fileExtension(s.photoPath).trimmed().toUpper() == QStringLiteral(".FDB"))
+        return s.photoPath;
+    return s.photoPath + QStringLiteral("FOTOS") + S + QStringLiteral("VEXOFOTOS.FDB");
 }
 
 ResolvedLocation Resolver::serverMode() const
@@ -88,33 +88,33 @@ ResolvedLocation Resolver::serverMode() const
     if (is(u"D"))
         return {workstationYear(), {}};
     if (is(u"DF"))
-        return {s.diretorioServidorFotos + QStringLiteral("FOTOS") + L, {}};
+        return {s.photoServerFolder + QStringLiteral("FOTOS") + L, {}};
     if (is(u"B"))
-        return {onServer(s.servidor, serverYear()), {}};
+        return {onServer(s.server, serverYear()), {}};
     if (is(u"BF"))
-        return {onServer(s.servidorFotos, photoDatabase()), {}};
+        return {onServer(s.photoServer, photoDatabase()), {}};
     if (hasPrefix(u"DA"))
-        return {yearFolder(s.diretorioServidor, shiftedYear(s, m_code, -1, -1), L), {}};
+        return {yearFolder(s.serverFolder, shiftedYear(s, m_code, -1, -1), L), {}};
     if (hasPrefix(u"DS"))
-        return {yearFolder(s.diretorioServidor, shiftedYear(s, m_code, -1, +1), L), {}};
+        return {yearFolder(s.serverFolder, shiftedYear(s, m_code, -1, +1), L), {}};
     if (hasPrefix(u"BA"))
-        return {onServer(s.servidor, yearFolder(s.caminhoBaseDados, shiftedYear(s, m_code, -1, -1), S)), {}};
+        return {onServer(s.server, yearFolder(s.databasePath, shiftedYear(s, m_code, -1, -1), S)), {}};
     if (hasPrefix(u"BP"))
-        return {onServer(s.servidor, yearFolder(s.caminhoBaseDados, shiftedYear(s, m_code, +1, +1), S)), {}};
+        return {onServer(s.server, yearFolder(s.databasePath, shiftedYear(s, m_code, +1, +1), S)), {}};
     if (hasPrefix(u"BS"))
-        return {onServer(s.servidor, yearFolder(s.caminhoBaseDados, shiftedYear(s, m_code, -1, +1), S)), {}};
+        return {onServer(s.server, yearFolder(s.databasePath, shiftedYear(s, m_code, -1, +1), S)), {}};
     if (isYearsBackCode(m_code, u'5'))
-        return {onServer(s.servidor, yearFolder(s.caminhoBaseDados, yearsBack(s, m_code), S)), {}};
+        return {onServer(s.server, yearFolder(s.databasePath, yearsBack(s, m_code), S)), {}};
     if (is(u"TD"))
-        return createdFolder(tabdefFolder(s.raizDirT, L));
+        return createdFolder(tabdefFolder(s.tabdefFolderRoot, L));
     if (is(u"TB"))
-        return {tabdefFolder(onServer(s.servidorTabdef, s.caminhoBaseDadosTabdef), S), {}};
+        return {tabdefFolder(onServer(s.tabdefServer, s.tabdefDatabasePath), S), {}};
     if (is(u"BK"))
         return {serverYear(), {}};
     if (is(u"BKF"))
         return {photoDatabase(), {}};
     if (is(u"BKA"))
-        return {yearFolder(s.caminhoBaseDados, QString::number(toWholeNumber(s.ano) - 1), S), {}};
+        return {yearFolder(s.databasePath, QString::number(toWholeNumber(s.year) - 1), S), {}};
     if (is(u"BKT"))
         return {serverYear() + QStringLiteral("TEMP") + S, {}};
     if (is(u"BKAD"))
@@ -122,7 +122,7 @@ ResolvedLocation Resolver::serverMode() const
     if (is(u"BKAB"))
         return {serverYear() + QStringLiteral("BCK") + S, workstationYear() + QStringLiteral("BCK") + L};
     if (is(u"AP"))
-        return {s.diretorioServidor, {}};
+        return {s.serverFolder, {}};
     if (is(u"TPD"))
         return createdFolder(workstationYear() + QStringLiteral("TEMP") + L);
     if (is(u"TPB"))
@@ -132,9 +132,9 @@ ResolvedLocation Resolver::serverMode() const
     if (is(u"DI"))
         return createdFolder(workstationYear() + QStringLiteral("IMPORTA") + L);
     if (is(u"RTM"))
-        return createdFolder(s.diretorioServidor + QStringLiteral("RTM") + L);
+        return createdFolder(s.serverFolder + QStringLiteral("RTM") + L);
     if (is(u"EXE"))
-        return {withTrailing(s.raizDir, L), {}};
+        return {withTrailing(s.folderRoot, L), {}};
     return {};
 }
 
@@ -144,11 +144,11 @@ ResolvedLocation Resolver::localMode() const
     if (is(u"B") || is(u"D") || is(u"BK"))
         return {serverYear(), {}};
     if (hasPrefix(u"BA") || hasPrefix(u"DA"))
-        return {yearFolder(s.caminhoBaseDados, shiftedYear(s, m_code, -1, -1), S), {}};
+        return {yearFolder(s.databasePath, shiftedYear(s, m_code, -1, -1), S), {}};
     if (isYearsBackCode(m_code, u'4'))
-        return {yearFolder(s.caminhoBaseDados, yearsBack(s, m_code), S), {}};
+        return {yearFolder(s.databasePath, yearsBack(s, m_code), S), {}};
     if (is(u"AP"))
-        return {s.caminhoBaseDados, {}};
+        return {s.databasePath, {}};
     if (is(u"BKAD") || is(u"BKAB"))
         return createdFolder(serverYear() + QStringLiteral("BCK") + S);
     if (is(u"TPB") || is(u"TPD"))
@@ -158,10 +158,10 @@ ResolvedLocation Resolver::localMode() const
     if (is(u"DI"))
         return createdFolder(serverYear() + QStringLiteral("IMPORTA") + S);
     if (is(u"RTM"))
-        return createdFolder(s.caminhoBaseDados + QStringLiteral("RTM") + S);
+        return createdFolder(s.databasePath + QStringLiteral("RTM") + S);
     if (is(u"EXE"))
-        return {withTrailing(s.raizDados, S), {}};
-    return {tabdefFolder(s.raizDados, S), {}};
+        return {withTrailing(s.databaseRoot, S), {}};
+    return {tabdefFolder(s.databaseRoot, S), {}};
 }
 
 } // namespace
@@ -169,7 +169,7 @@ ResolvedLocation Resolver::localMode() const
 ResolvedLocation resolveLocation(const SuiteSettings& settings, const QString& code)
 {
     const Resolver resolver(settings, code);
-    return settings.servidor.isEmpty() ? resolver.localMode() : resolver.serverMode();
+    return settings.server.isEmpty() ? resolver.localMode() : resolver.serverMode();
 }
 
 } // namespace auditra
