@@ -102,7 +102,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");  // the viewer's command line
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("result");
-        QTest::addColumn<bool>("logado");
+        QTest::addColumn<bool>("loggedIn");
         const QStringList token{QStringLiteral("Auditra_Quintara")};
         const QStringList running{QStringLiteral("--login"), QStringLiteral("ANA")};
         const auto with = [&](std::initializer_list<const char*> extra) {
@@ -151,146 +151,146 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, messages);
         QFETCH(bool, result);
-        QFETCH(bool, logado);
-        std::unique_ptr<MainModule> principal;
+        QFETCH(bool, loggedIn);
+        std::unique_ptr<MainModule> suite;
         if (!mainModule.isEmpty()) {
-            principal = std::make_unique<MainModule>(mainModule);
-            QVERIFY(principal->ready());
+            suite = std::make_unique<MainModule>(mainModule);
+            QVERIFY(suite->ready());
         }
         const RecordingMessageService shown;
-        UserSession sessao;
+        UserSession session;
         TfrmQMTModulo::Settings viewer = settings(arguments);
         viewer.sendTimeout = 1500ms;
-        TfrmQMTModulo janela(viewer, sessao);
+        TfrmQMTModulo window(viewer, session);
 
-        QCOMPARE(janela.MODULO_LIBERADO(), result);
+        QCOMPARE(window.MODULO_LIBERADO(), result);
         QCOMPARE(texts(shown.messages), messages);
         for (const Message& message : shown.messages) {
             CASE_COMPARE(message.text, message.caption, QStringLiteral("Atenção"));
             QVERIFY2(message.icon == MessageIcon::Warning, qPrintable(message.text));
         }
-        QCOMPARE(sessao.SessaoLogado, logado);
+        QCOMPARE(session.SessaoLogado, loggedIn);
     }
 
     void theSessionComesFromTheReply()
     {
-        const MainModule principal({QStringLiteral("--login"), QStringLiteral("JOSÉ"), QStringLiteral("--nome"),
-                                    QStringLiteral("José da Conceição"), QStringLiteral("--codigo"),
-                                    QStringLiteral("4711"), QStringLiteral("--campo2"), QStringLiteral("dois"),
-                                    QStringLiteral("--campo5"), QStringLiteral("ABCDE"), QStringLiteral("--campo6"),
-                                    QStringLiteral("seis"), QStringLiteral("--db"), QStringLiteral("12"),
-                                    QStringLiteral("--campo12"), QStringLiteral("doze")});
-        QVERIFY(principal.ready());
+        const MainModule suite({QStringLiteral("--login"), QStringLiteral("JOSÉ"), QStringLiteral("--nome"),
+                                QStringLiteral("José da Conceição"), QStringLiteral("--codigo"), QStringLiteral("4711"),
+                                QStringLiteral("--campo2"), QStringLiteral("dois"), QStringLiteral("--campo5"),
+                                QStringLiteral("ABCDE"), QStringLiteral("--campo6"), QStringLiteral("seis"),
+                                QStringLiteral("--db"), QStringLiteral("12"), QStringLiteral("--campo12"),
+                                QStringLiteral("doze")});
+        QVERIFY(suite.ready());
         const RecordingMessageService shown;
-        UserSession sessao;
-        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
-        QVERIFY(janela.MODULO_LIBERADO());
-        QVERIFY(janela.handle() != 0);
-        QCOMPARE(sessao.SessaoLogin, QStringLiteral("JOSÉ"));
-        QCOMPARE(sessao.SessaoNome, QStringLiteral("José da Conceição"));
-        QCOMPARE(sessao.SessaoCodigo, QStringLiteral("4711"));
-        QCOMPARE(sessao.SessaoCampo2, QStringLiteral("dois"));
-        QCOMPARE(sessao.SessaoCampo5, QStringLiteral("ABC"));
-        QCOMPARE(sessao.SessaoCampo6, QStringLiteral("seis"));
-        QCOMPARE(sessao.SessaoDB, QStringLiteral("12"));
-        QCOMPARE(sessao.SessaoCampo12, QStringLiteral("doze"));
-        QVERIFY(sessao.SessaoLogado && sessao.SessaoPermissao && sessao.SessaoLiberada && sessao.SessaoRespondida);
+        UserSession session;
+        TfrmQMTModulo window(settings({QStringLiteral("Auditra_Quintara")}), session);
+        QVERIFY(window.MODULO_LIBERADO());
+        QVERIFY(window.handle() != 0);
+        QCOMPARE(session.SessaoLogin, QStringLiteral("JOSÉ"));
+        QCOMPARE(session.SessaoNome, QStringLiteral("José da Conceição"));
+        QCOMPARE(session.SessaoCodigo, QStringLiteral("4711"));
+        QCOMPARE(session.SessaoCampo2, QStringLiteral("dois"));
+        QCOMPARE(session.SessaoCampo5, QStringLiteral("ABC"));
+        QCOMPARE(session.SessaoCampo6, QStringLiteral("seis"));
+        QCOMPARE(session.SessaoDB, QStringLiteral("12"));
+        QCOMPARE(session.SessaoCampo12, QStringLiteral("doze"));
+        QVERIFY(session.SessaoLogado && session.SessaoPermissao && session.SessaoLiberada && session.SessaoRespondida);
     }
 
     void theSessionIsStoredEvenWhenTheAuthenticatorFails()
     {
-        const MainModule principal({QStringLiteral("--authenticator-echo"), QStringLiteral("FORGED"),
-                                    QStringLiteral("--login"), QStringLiteral("EVA")});
-        QVERIFY(principal.ready());
+        const MainModule suite({QStringLiteral("--authenticator-echo"), QStringLiteral("FORGED"),
+                                QStringLiteral("--login"), QStringLiteral("EVA")});
+        QVERIFY(suite.ready());
         const RecordingMessageService shown;
-        UserSession sessao;
-        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
-        QVERIFY(!janela.MODULO_LIBERADO());
-        QCOMPARE(sessao.SessaoLogin, QStringLiteral("EVA"));
-        QVERIFY(!sessao.SessaoLiberada);
+        UserSession session;
+        TfrmQMTModulo window(settings({QStringLiteral("Auditra_Quintara")}), session);
+        QVERIFY(!window.MODULO_LIBERADO());
+        QCOMPARE(session.SessaoLogin, QStringLiteral("EVA"));
+        QVERIFY(!session.SessaoLiberada);
     }
 
     // The entity field holds five whole characters, the number's last five (the cipher reverses).
     void aLongEntityNumberArrivesCut()
     {
-        const MainModule principal({QStringLiteral("--db"), QStringLiteral("100000000000042")});
-        QVERIFY(principal.ready());
+        const MainModule suite({QStringLiteral("--db"), QStringLiteral("100000000000042")});
+        QVERIFY(suite.ready());
         const RecordingMessageService shown;
-        UserSession sessao;
-        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
-        QVERIFY(janela.MODULO_LIBERADO());
-        QCOMPARE(sessao.SessaoDB, QStringLiteral("00042"));
+        UserSession session;
+        TfrmQMTModulo window(settings({QStringLiteral("Auditra_Quintara")}), session);
+        QVERIFY(window.MODULO_LIBERADO());
+        QCOMPARE(session.SessaoDB, QStringLiteral("00042"));
     }
 
     void aSecondExchangeWithoutReplyAfterASuccessfulOne()
     {
         const RecordingMessageService shown;
-        UserSession sessao;
+        UserSession session;
         {
-            const MainModule principal(QStringList{});
-            QVERIFY(principal.ready());
-            TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
-            QVERIFY(janela.MODULO_LIBERADO());
+            const MainModule suite(QStringList{});
+            QVERIFY(suite.ready());
+            TfrmQMTModulo window(settings({QStringLiteral("Auditra_Quintara")}), session);
+            QVERIFY(window.MODULO_LIBERADO());
         }
         const MainModule mute({QStringLiteral("--no-reply")});
         QVERIFY(mute.ready());
-        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
-        QVERIFY(!janela.MODULO_LIBERADO());
+        TfrmQMTModulo window(settings({QStringLiteral("Auditra_Quintara")}), session);
+        QVERIFY(!window.MODULO_LIBERADO());
         QCOMPARE(texts(shown.messages), (QStringList{M3, M4}));
     }
 
     void designMode()
     {
         const RecordingMessageService shown;
-        UserSession sessao;
-        sessao.SessaoCampo6 = QStringLiteral("kept");
-        sessao.SessaoCodigo = QStringLiteral("old");
-        TfrmQMTModulo janela(settings({QStringLiteral("x"), QStringLiteral("design")}), sessao);
-        QVERIFY(janela.MODULO_LIBERADO());
-        QCOMPARE(janela.handle(), WindowHandle{0}); // nothing was sent
-        QCOMPARE(sessao.SessaoLogin, QStringLiteral("MASTER"));
-        QCOMPARE(sessao.SessaoNome, QStringLiteral("MASTER"));
-        QCOMPARE(sessao.SessaoCodigo, QString());
-        QCOMPARE(sessao.SessaoCampo2, QString());
-        QCOMPARE(sessao.SessaoCampo5, QStringLiteral("1"));
-        QCOMPARE(sessao.SessaoCampo6, QStringLiteral("kept"));
-        QCOMPARE(sessao.SessaoCampo12, QStringLiteral("-1"));
-        QCOMPARE(sessao.SessaoDB, QStringLiteral("7"));
-        QVERIFY(sessao.SessaoLogado && sessao.SessaoPermissao && sessao.SessaoLiberada && sessao.SessaoRespondida);
+        UserSession session;
+        session.SessaoCampo6 = QStringLiteral("kept");
+        session.SessaoCodigo = QStringLiteral("old");
+        TfrmQMTModulo window(settings({QStringLiteral("x"), QStringLiteral("design")}), session);
+        QVERIFY(window.MODULO_LIBERADO());
+        QCOMPARE(window.handle(), WindowHandle{0}); // nothing was sent
+        QCOMPARE(session.SessaoLogin, QStringLiteral("MASTER"));
+        QCOMPARE(session.SessaoNome, QStringLiteral("MASTER"));
+        QCOMPARE(session.SessaoCodigo, QString());
+        QCOMPARE(session.SessaoCampo2, QString());
+        QCOMPARE(session.SessaoCampo5, QStringLiteral("1"));
+        QCOMPARE(session.SessaoCampo6, QStringLiteral("kept"));
+        QCOMPARE(session.SessaoCampo12, QStringLiteral("-1"));
+        QCOMPARE(session.SessaoDB, QStringLiteral("7"));
+        QVERIFY(session.SessaoLogado && session.SessaoPermissao && session.SessaoLiberada && session.SessaoRespondida);
         QVERIFY(shown.messages.isEmpty());
     }
 
     void aReplyInDesignModeOnlyMarksTheAnswer()
     {
         const RecordingMessageService shown;
-        UserSession sessao;
-        sessao.SessaoLogin = QStringLiteral("before");
-        TfrmQMTModulo janela(settings({QStringLiteral("x"), QStringLiteral("design")}), sessao);
+        UserSession session;
+        session.SessaoLogin = QStringLiteral("before");
+        TfrmQMTModulo window(settings({QStringLiteral("x"), QStringLiteral("design")}), session);
         handshake::Reply reply;
         reply.login = QStringLiteral("after");
         reply.loggedIn = QStringLiteral("F");
-        janela.WMCopyData(handshake::encodeReply(reply, *janela.CripAutentica));
-        QVERIFY(sessao.SessaoRespondida);
-        QCOMPARE(sessao.SessaoLogin, QStringLiteral("before"));
-        QVERIFY(!sessao.SessaoLiberada);
+        window.WMCopyData(handshake::encodeReply(reply, *window.CripAutentica));
+        QVERIFY(session.SessaoRespondida);
+        QCOMPARE(session.SessaoLogin, QStringLiteral("before"));
+        QVERIFY(!session.SessaoLiberada);
         QVERIFY(shown.messages.isEmpty());
     }
 
     void anUnreadableReplyChangesNoSessionValue()
     {
         const RecordingMessageService shown;
-        UserSession sessao;
-        sessao.SessaoLogin = QStringLiteral("before");
-        sessao.SessaoLiberada = true;
-        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
+        UserSession session;
+        session.SessaoLogin = QStringLiteral("before");
+        session.SessaoLiberada = true;
+        TfrmQMTModulo window(settings({QStringLiteral("Auditra_Quintara")}), session);
         handshake::Reply reply;
         reply.login = QStringLiteral("after");
-        QByteArray record = handshake::encodeReply(reply, *janela.CripAutentica);
+        QByteArray record = handshake::encodeReply(reply, *window.CripAutentica);
         record[0] = char(121); // over the login field's capacity
-        janela.WMCopyData(record);
-        QVERIFY(sessao.SessaoRespondida);
-        QVERIFY(!sessao.SessaoLiberada);
-        QCOMPARE(sessao.SessaoLogin, QStringLiteral("before"));
+        window.WMCopyData(record);
+        QVERIFY(session.SessaoRespondida);
+        QVERIFY(!session.SessaoLiberada);
+        QCOMPARE(session.SessaoLogin, QStringLiteral("before"));
         QCOMPARE(texts(shown.messages), QStringList{M1});
     }
 
@@ -298,29 +298,29 @@ private slots:
     // take the reply for a request and answer that, until its stack ran out.
     void aRequestNamingTheMainModuleAsSenderIsNotAnswered()
     {
-        const MainModule principal({});
-        QVERIFY(principal.ready());
+        const MainModule suite({});
+        QVERIFY(suite.ready());
         const DeploySettings deploy = DeploySettings::fromFile(deployFile());
-        const QString own = QString::number(principal.handle());
+        const QString own = QString::number(suite.handle());
         const handshake::Request request{own, deploy.handshakeAuthenticator() + own, QStringLiteral("0")};
         const QByteArray record = handshake::encodeRequest(request, TEvCriptografa(deploy.handshakeKey()));
-        QCOMPARE(sendCopyData(principal.handle(), principal.handle(), 0, record, 5s).outcome, SendOutcome::Answered);
+        QCOMPARE(sendCopyData(suite.handle(), suite.handle(), 0, record, 5s).outcome, SendOutcome::Answered);
 
         const RecordingMessageService shown; // and it still answers the viewer
-        UserSession sessao;
-        TfrmQMTModulo janela(settings({QStringLiteral("Auditra_Quintara")}), sessao);
-        QVERIFY(janela.MODULO_LIBERADO());
+        UserSession session;
+        TfrmQMTModulo window(settings({QStringLiteral("Auditra_Quintara")}), session);
+        QVERIFY(window.MODULO_LIBERADO());
     }
 
     void theWindowLooksAsTheSuitesDoes()
     {
-        TfrmQMTModulo janela(settings({}));
-        QCOMPARE(janela.Label1->text(), QStringLiteral("Verificando Usuário"));
-        QCOMPARE(janela.Label1->font().family(), QStringLiteral("Tahoma"));
-        QCOMPARE(janela.Label1->font().pixelSize(), 24);
-        QVERIFY(janela.Label1->font().bold());
-        QCOMPARE(janela.CripAutentica->Key(), DeploySettings::fromFile(deployFile()).handshakeKey());
-        QVERIFY(!janela.isVisible());
+        TfrmQMTModulo window(settings({}));
+        QCOMPARE(window.Label1->text(), QStringLiteral("Verificando Usuário"));
+        QCOMPARE(window.Label1->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(window.Label1->font().pixelSize(), 24);
+        QVERIFY(window.Label1->font().bold());
+        QCOMPARE(window.CripAutentica->Key(), DeploySettings::fromFile(deployFile()).handshakeKey());
+        QVERIFY(!window.isVisible());
     }
 
 private:
@@ -328,4 +328,4 @@ private:
 };
 
 QTEST_MAIN(TestHandshake)
-#include "test_handshake.moc"
+#include "tst_handshake.moc"
