@@ -35,17 +35,17 @@ TEvDateEdit* DateEdit(double value)
     tahoma.setPointSize(8);
     edit->setFont(tahoma);
     edit->setFixedSize(82, 21);
-    edit->SetShowButton(true);
-    edit->SetDateValue(value);
+    edit->setShowButton(true);
+    edit->setDateValue(value);
     return edit;
 }
 
 TEvGauge* Gauge(TEvGaugeStyle style, int progress)
 {
     auto* gauge = new TEvGauge;
-    gauge->SetGaugeStyle(style);
-    gauge->SetProgress(progress);
-    gauge->SetShowPercent(true);
+    gauge->setGaugeStyle(style);
+    gauge->setProgress(progress);
+    gauge->setShowPercent(true);
     return gauge;
 }
 
@@ -92,9 +92,9 @@ QWidget* GalleryWindow::DateEdits()
 {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
-    const double filled = DayNumberFromDate(QDate(2025, 5, 20));
-    form->addRow(QStringLiteral("Vazio"), DateEdit(EmptyDate));
-    m_editingDate = DateEdit(EmptyDate);
+    const double filled = dayNumberFromDate(QDate(2025, 5, 20));
+    form->addRow(QStringLiteral("Vazio"), DateEdit(kEmptyDate));
+    m_editingDate = DateEdit(kEmptyDate);
     form->addRow(QStringLiteral("Em edição"), m_editingDate);
     form->addRow(QStringLiteral("Preenchido"), DateEdit(filled));
     TEvDateEdit* disabled = DateEdit(filled);
@@ -106,7 +106,7 @@ QWidget* GalleryWindow::DateEdits()
 QWidget* GalleryWindow::OpenCalendar()
 {
     auto* calendar = new TFrmDateEdCal;
-    calendar->SetActiveDate(QDate(2025, 5, 20));
+    calendar->setActiveDate(QDate(2025, 5, 20));
     calendar->FillMonth();
     return Embedded(calendar);
 }
@@ -126,13 +126,13 @@ QWidget* GalleryWindow::Gauges()
     addRow(QStringLiteral("Caixas"), Gauge(TEvGaugeStyle::gsBoxes, 45));
     addRow(QStringLiteral("Barra"), Gauge(TEvGaugeStyle::gsBar, 70));
     TEvGauge* picture = Gauge(TEvGaugeStyle::gsImage, 60);
-    picture->SetImage(GaugePicture());
+    picture->setImage(GaugePicture());
     addRow(QStringLiteral("Imagem"), picture);
     TEvGauge* framed = Gauge(TEvGaugeStyle::gsBoxes, 80);
-    framed->SetBorderStyle(TBorderStyle::bsSingle);
-    framed->SetBevelStyle(TEvGaugeBevel::bvRaised);
-    framed->SetBoxNumber(10);
-    framed->SetBoxSpace(3);
+    framed->setBorderStyle(TBorderStyle::bsSingle);
+    framed->setBevelStyle(TEvGaugeBevel::bvRaised);
+    framed->setBoxNumber(10);
+    framed->setBoxSpace(3);
     addRow(QStringLiteral("Moldura, relevo"), framed);
     page->setMinimumSize(115 + 230, top);
     return page;
