@@ -18,10 +18,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString M1 = QStringLiteral("Este Módulo só poderá ser aberto pelo Módulo Principal!!!\rOperação Cancelada!!!");
-const QString M2 = QStringLiteral("Entre com o Usuário e Senha no Módulo Principal!!!\rOperação Cancelada!!!");
-const QString M3 = QStringLiteral("Usuário não tem permissão para abrir o Módulo!!!");
-const QString M4 = QStringLiteral("Efetue a atualização do Módulo Principal para a Versão 8.21.14.418 ou superior!!!");
+const QString kM1 = QStringLiteral("Este Módulo só poderá ser aberto pelo Módulo Principal!!!\rOperação Cancelada!!!");
+const QString kM2 = QStringLiteral("Entre com o Usuário e Senha no Módulo Principal!!!\rOperação Cancelada!!!");
+const QString kM3 = QStringLiteral("Usuário não tem permissão para abrir o Módulo!!!");
+const QString kM4 = QStringLiteral("Efetue a atualização do Módulo Principal para a Versão 8.21.14.418 ou superior!!!");
 
 QString deployFile()
 {
@@ -115,34 +115,35 @@ private slots:
         // The outcomes of a first exchange.
         QTest::newRow("design mode") << QStringList() << QStringList{QStringLiteral("x"), QStringLiteral("design")}
                                      << QStringList() << true << true;
-        QTest::newRow("no main-module window") << QStringList() << token << QStringList{M1, M3} << false << false;
+        QTest::newRow("no main-module window") << QStringList() << token << QStringList{kM1, kM3} << false << false;
         QTest::newRow("wrong authenticator echo")
-            << with({"--authenticator-echo", "TESTAUTH1"}) << token << QStringList{M1, M3} << false << true;
-        QTest::newRow("logged-in mark F") << with({"--logado", "F"}) << token << QStringList{M2, M3} << false << false;
-        QTest::newRow("no permission mark") << with({"--permissao", "N"}) << token << QStringList{M3} << false << true;
+            << with({"--authenticator-echo", "TESTAUTH1"}) << token << QStringList{kM1, kM3} << false << true;
+        QTest::newRow("logged-in mark F")
+            << with({"--logado", "F"}) << token << QStringList{kM2, kM3} << false << false;
+        QTest::newRow("no permission mark") << with({"--permissao", "N"}) << token << QStringList{kM3} << false << true;
         QTest::newRow("passes") << running << token << QStringList() << true << true;
-        QTest::newRow("no reply") << with({"--no-reply"}) << token << QStringList{M3} << false << false;
+        QTest::newRow("no reply") << with({"--no-reply"}) << token << QStringList{kM3} << false << false;
 
         // A reply that cannot be read, or none in time.
-        QTest::newRow("short reply") << with({"--short-reply"}) << token << QStringList{M1, M3} << false << false;
-        QTest::newRow("send times out") << with({"--stall", "8000"}) << token << QStringList{M3} << false << false;
+        QTest::newRow("short reply") << with({"--short-reply"}) << token << QStringList{kM1, kM3} << false << false;
+        QTest::newRow("send times out") << with({"--stall", "8000"}) << token << QStringList{kM3} << false << false;
 
         // Exact words and marks.
         const QStringList prax{QStringLiteral("--class"), QStringLiteral("TFrmPrincipalPX")};
         QTest::newRow("PRAX selects the other product line")
             << prax << QStringList{QStringLiteral("PRAX")} << QStringList() << true << true;
         QTest::newRow("prax in lower case does not")
-            << prax << QStringList{QStringLiteral("prax")} << QStringList{M1, M3} << false << false;
+            << prax << QStringList{QStringLiteral("prax")} << QStringList{kM1, kM3} << false << false;
         QTest::newRow("PRAX does not find the VEXO window")
-            << running << QStringList{QStringLiteral("PRAX")} << QStringList{M1, M3} << false << false;
+            << running << QStringList{QStringLiteral("PRAX")} << QStringList{kM1, kM3} << false << false;
         QTest::newRow("Design is not design mode")
-            << QStringList() << QStringList{QStringLiteral("x"), QStringLiteral("Design")} << QStringList{M1, M3}
+            << QStringList() << QStringList{QStringLiteral("x"), QStringLiteral("Design")} << QStringList{kM1, kM3}
             << false << false;
         QTest::newRow("logged-in mark FALSE passes")
             << with({"--logado", "FALSE"}) << token << QStringList() << true << false;
         QTest::newRow("logged-in mark f passes") << with({"--logado", "f"}) << token << QStringList() << true << false;
-        QTest::newRow("permission mark S") << with({"--permissao", "S"}) << token << QStringList{M3} << false << true;
-        QTest::newRow("permission mark t") << with({"--permissao", "t"}) << token << QStringList{M3} << false << true;
+        QTest::newRow("permission mark S") << with({"--permissao", "S"}) << token << QStringList{kM3} << false << true;
+        QTest::newRow("permission mark t") << with({"--permissao", "t"}) << token << QStringList{kM3} << false << true;
     }
 
     void outcomes()
@@ -236,7 +237,7 @@ private slots:
         QVERIFY(mute.ready());
         TfrmQMTModulo window(settings({QStringLiteral("Auditra_Quintara")}), session);
         QVERIFY(!window.MODULO_LIBERADO());
-        QCOMPARE(texts(shown.messages), (QStringList{M3, M4}));
+        QCOMPARE(texts(shown.messages), (QStringList{kM3, kM4}));
     }
 
     void designMode()
@@ -291,7 +292,7 @@ private slots:
         QVERIFY(session.SessaoRespondida);
         QVERIFY(!session.SessaoLiberada);
         QCOMPARE(session.SessaoLogin, QStringLiteral("before"));
-        QCOMPARE(texts(shown.messages), QStringList{M1});
+        QCOMPARE(texts(shown.messages), QStringList{kM1});
     }
 
     // A sender argument naming the main module's own window once made it send its reply to itself,
