@@ -11,6 +11,18 @@
 
 namespace auditra {
 
+const QStringList& contentModes()
+{
+    static const QStringList modes{QStringLiteral("Exato"),
+                                   QStringLiteral("Inicia com"),
+                                   QStringLiteral("Termina com"),
+                                   QStringLiteral("Contém"),
+                                   QStringLiteral("Contém com quebra de linha a direita"),
+                                   QStringLiteral("Contém com quebra de linha a esquerda"),
+                                   QStringLiteral("Contém com quebra de linha")};
+    return modes;
+}
+
 namespace {
 
 // head is the column and its operator, e.g. "DATA >=".
@@ -101,8 +113,19 @@ constexpr qsizetype kTableLength = 63;
 constexpr qsizetype kProgramLength = 100;
 // The typed CPF goes through PEGA_NUMERO, whose argument holds 255 characters, behind a "0".
 constexpr qsizetype kCpfLength = 254;
-// The server refuses a string literal over 65535 bytes; the content modes add up to two "%".
-constexpr qsizetype kContentLength = 65533;
+// The server refuses a string literal, and the concatenation of a line-break mode, over 65535
+// bytes; the content modes add up to two "%" and two line breaks.
+constexpr qsizetype kLiteralLength = 65535;
+
+// The longest content text the mode can search for: what its patterns and line breaks add must fit.
+qsizetype contentLength(const QString& mode)
+{
+    const QStringList patterns = contentPatterns(mode, QString());
+    qsizetype added = patterns.size() - 1;
+    for (const QString& pattern : patterns)
+        added += pattern.size();
+    return kLiteralLength - added;
+}
 
 // More digits than a 64-bit integer holds once leading zeros are dropped (the comparison ignores
 // them) would only come back from the server as an overflow.
@@ -188,7 +211,8 @@ std::optional<SearchFailure> refusedText(const LogFilter& f)
         const QString content = f.content.trimmed();
         if (auto failure = unusableText(content, label, SearchField::Content))
             return failure;
-        return tooLong(content.size(), kContentLength, label, SearchField::Content);
+        if (auto failure = tooLong(content.size(), contentLength(f.contentMode.trimmed()), label, SearchField::Content))
+            return failure;
     }
     return std::nullopt;
 }

@@ -325,6 +325,13 @@ void TestLogSearch::refusesTextsTheServerCannotTake_data()
     QTest::newRow("content over the literal limit")
         << LogFilter{.content = QString(65534, u'x')} << u8("O campo Conteúdo aceita no máximo 65533 caracteres!")
         << SearchField::Content;
+    // A line break joined to the pattern counts against the same limit, in the concatenation.
+    QTest::newRow("content over the limit of a break on one side")
+        << LogFilter{.contentMode = u8("Contém com quebra de linha a esquerda"), .content = QString(65533, u'x')}
+        << u8("O campo Conteúdo aceita no máximo 65532 caracteres!") << SearchField::Content;
+    QTest::newRow("content over the limit of breaks on both sides")
+        << LogFilter{.contentMode = u8("Contém com quebra de linha"), .content = QString(65532, u'x')}
+        << u8("O campo Conteúdo aceita no máximo 65531 caracteres!") << SearchField::Content;
     QTest::newRow("fields in the order of the conditions")
         << LogFilter{.cpf = QString(19, u'9'), .user = nul} << u8("CPF inválido!") << SearchField::Cpf;
 }
