@@ -58,7 +58,7 @@ ViewerProgram::~ViewerProgram()
     setAnalyticsEnvironment(AnalyticsEnvironment::ofThisProcess());
 }
 
-int ViewerProgram::run()
+int ViewerProgram::run(const std::function<void()>& inUse)
 {
     // Usage statistics sent in clear or to a stranger are refused before anything else happens.
     try {
@@ -75,6 +75,8 @@ int ViewerProgram::run()
     if (frmPrincipal_Log.ended())
         return 1;
     searchFeed.connectAhead();
+    if (inUse)
+        inUse();
     return QApplication::exec();
 }
 

@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace auditra {
 
 class ViewerProgram {
@@ -21,7 +23,8 @@ public:
 
     // Shows the main window and runs the message loop until the window closes; returns at once
     // with status 1 when start-up ended the program or the analytics settings are refused.
-    int run();
+    // inUse runs once start-up is over, just before the message loop.
+    int run(const std::function<void()>& inUse = {});
 
     TfrmPrincipal_Log frmPrincipal_Log;
     TdmLog dmLog;

@@ -3,6 +3,7 @@
 #include "app/auditsession/AuditSession.h"
 #include "app/viewer/QtTranslations.h"
 #include "app/viewer/ViewerProgram.h"
+#include "app/viewer/ViewerTexts.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "errors/MessageBoxService.h"
@@ -12,13 +13,40 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QTimer>
+
+#include <mutex>
 
 using namespace auditra;
+using namespace std::chrono_literals;
 
 int main(int argc, char* argv[])
 {
     forbidCoreDumps();
+    // A shutdown or Ctrl+C closes the viewer as its close button does once the window is in use:
+    // the connections close and an export under way is stopped, its file left as it was. During
+    // start-up, which holds nothing of the user's, the program ends at once: a connection waiting on
+    // the server or a message box waiting for a click would hold it there.
+    std::mutex emUsoMutex;
+    bool emUso = false;
+    const TerminationSignals sinais(
+        [&](int sinal) {
+            const std::lock_guard lock(emUsoMutex);
+            if (!emUso)
+                endBySignal(sinal);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] {
+                    QApplication::closeAllWindows();
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
+        },
+        5s);
+    const auto usar = [&](bool sim) {
+        const std::lock_guard lock(emUsoMutex);
+        emUso = sim;
+    };
+
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
     installQtTranslations(app);
@@ -27,25 +55,25 @@ int main(int argc, char* argv[])
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"));
     MessageBoxService aMessageBoxService;
     MessageService::setInstance(&aMessageBoxService);
-    registerAppExceptionHandler();
-    // A shutdown or Ctrl+C closes the viewer as its close button does: the connections close, and
-    // an export under way ends first (it runs on this thread), so no file is left half-written.
-    TerminationSignals sinais([](int) {
-        QApplication::closeAllWindows();
-        QCoreApplication::quit();
-    });
-    // Start-up, which runs before the message loop, made the first attachment, at which the
-    // Firebird client took the signals for itself.
-    QTimer::singleShot(0, [&sinais] { sinais.takeBack(); });
-
-    // The log module's parts from the floors above it: the audit session it starts on a database
-    // audited by triggers, and its cipher.
-    app::installAuditSession();
-    app::installLogModuleParts();
-    ViewerProgram programa(TfrmPrincipal_Log::Environment::ofThisProcess());
-    setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });
-    const int resultado = programa.run();
-    setSystemConnectionProvider({});
+    int resultado = 1;
+    try {
+        registerAppExceptionHandler();
+        // The log module's parts from the floors above it: the audit session it starts on a
+        // database audited by triggers, and its cipher.
+        app::installAuditSession();
+        app::installLogModuleParts();
+        ViewerProgram programa(TfrmPrincipal_Log::Environment::ofThisProcess());
+        setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });
+        resultado = programa.run([&usar] { usar(true); });
+        usar(false);
+        setSystemConnectionProvider({});
+    } catch (const std::exception& e) {
+        // What start-up cannot go on without (a settings file that must not be read) ends it here.
+        usar(false);
+        setSystemConnectionProvider({});
+        showMessage(attentionBoxCaption(), QString::fromUtf8(e.what()), MessageIcon::Error);
+        resultado = 1;
+    }
     MessageService::setInstance(nullptr);
-    return resultado;
+    return sinais.received() != 0 ? statusOfSignal(sinais.received()) : resultado;
 }
