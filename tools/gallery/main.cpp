@@ -4,6 +4,7 @@
 #include "GalleryWindow.h"
 
 #include "components/EvDateEdit.h"
+#include "core/CommandLine.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,7 +25,8 @@ int main(int argc, char* argv[])
                                         QStringLiteral("Save the window to <file> as a PNG and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
-    parser.process(app);
+    if (const std::optional<int> status = auditra::parseCommandLine(parser, QCoreApplication::arguments()))
+        return *status;
 
     auditra::GalleryWindow window;
     window.show();
