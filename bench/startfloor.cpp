@@ -61,7 +61,8 @@ int main(int argc, char* argv[])
         list->setEditable(true);
         layout->addWidget(list);
     }
-    auditra::bench::FirstPaint watch(window, [] { return true; }, [&window] { window.close(); });
+    auditra::bench::FirstPaint watch(
+        window, [] { return true; }, [&window] { window.close(); });
 
     const std::string where = std::string("WHERE DB = ") + argv[4];
     const std::array<std::string, 4> queries{"SELECT TABELA FROM TABLES " + where + " ORDER BY TABELA ",
@@ -77,8 +78,8 @@ int main(int argc, char* argv[])
         dpb->insertString(&st, isc_dpb_user_name, argv[2]);
         dpb->insertString(&st, isc_dpb_password, argv[3]);
         dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
-        IAttachment* att =
-            master->getDispatcher()->attachDatabase(&st, argv[1], dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        IAttachment* att = master->getDispatcher()->attachDatabase(&st, argv[1], dpb->getBufferLength(&st),
+                                                                   dpb->getBuffer(&st));
         for (std::size_t i = 0; i < lists.size(); ++i)
             lists[i]->addItems(column(st, att, queries[i]));
         const int status = QApplication::exec();
