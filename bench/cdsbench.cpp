@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "data/fb/Intercept.h"
 #include "data/memory/ClientDataSet.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QCoreApplication>
 
@@ -27,6 +28,7 @@ long peakKb()
 
 int main(int argc, char* argv[])
 {
+    auditra::ensureStandardDescriptors();
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 6 || (args[4] != QStringLiteral("query") && args[4] != QStringLiteral("cds"))) {

@@ -1,8 +1,11 @@
 // The floor of the benchmarks: the least a client of Firebird's OO API can do to get a query's
-// rows across — prepare, open, fetch, and read the blobs when asked — with nothing of ours.
+// rows across — prepare, open, fetch, and read the blobs when asked — with nothing of ours but the
+// standard descriptors every program of ours makes sure of first.
 // Usage: fbfloor DATABASE USER PASSWORD MODE SQL     MODE: first | block | rows | blobs
 // Prints the elapsed seconds (to the first row for "first", to the 50th for "block" — the block a
 // dataset of ours fetches on open —, to the last otherwise) and the rows fetched.
+#include "platform/StandardDescriptors.h"
+
 #include <firebird/Interface.h>
 
 #include <chrono>
@@ -15,6 +18,7 @@ using namespace Firebird;
 
 int main(int argc, char* argv[])
 {
+    auditra::ensureStandardDescriptors();
     if (argc != 6) {
         std::fprintf(stderr, "usage: fbfloor DATABASE USER PASSWORD first|block|rows|blobs SQL\n");
         return 2;

@@ -4,11 +4,13 @@
 // Usage: layerbench DATABASE USER PASSWORD first|rows|logs WHERE
 // Prints: seconds rows peak-kilobytes
 #include "BenchQuery.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char* argv[])
 {
+    auditra::ensureStandardDescriptors();
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 6) {

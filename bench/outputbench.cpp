@@ -6,6 +6,7 @@
 #include "app/output/LogReport.h"
 #include "app/output/LogReportRecords.h"
 #include "app/output/LogXmlExport.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QGuiApplication>
 
@@ -16,6 +17,7 @@
 int main(int argc, char* argv[])
 {
     using namespace auditra;
+    ensureStandardDescriptors();
     // Only the report needs fonts and a paint device; the export keeps the plain core's memory.
     const bool report = argc > 4 && std::strcmp(argv[4], "pdf") == 0;
     const std::unique_ptr<QCoreApplication> app = report ? std::make_unique<QGuiApplication>(argc, argv)

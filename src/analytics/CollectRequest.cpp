@@ -11,7 +11,8 @@ bool isHexDigit(char16_t c)
 
 bool mustEscape(char32_t c, bool inPath)
 {
-    if (c <= 32 || c >= 128)
+    // DEL too: no URL may hold it, and a receiver that parses strictly would drop the whole hit.
+    if (c <= 32 || c >= 127)
         return true;
     switch (c) {
     case U'*':

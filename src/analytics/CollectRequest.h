@@ -29,9 +29,10 @@ struct CollectRequest {
 QByteArray BuildCollectURL(const QString& collectUrl, const ParameterList& params);
 
 // Percent-encodes a URL the way the collection service's clients do: in the query every
-// character up to the blank, from code 128 on, and * < > # % " { } | \ ^ [ ] ` become their UTF-8
+// character up to the blank, from DEL (127) on, and * < > # % " { } | \ ^ [ ] ` become their UTF-8
 // bytes as "%XX" (upper-case hexadecimal); a "%" that already starts an escape stays. The part
-// before the first "?" is encoded the same way, "+" included. Everything else passes.
+// before the first "?" is encoded the same way, "+" included. Everything else passes, so the
+// result holds only the printable ASCII characters a URL may hold.
 QByteArray encodeCollectUrl(const QString& url);
 
 // The nine headers, in order: authority (the endpoint's host), accept, accept-language,

@@ -53,7 +53,10 @@ void sendCollectRequest(const CollectRequest& request)
     } else {
         socket = std::make_unique<QTcpSocket>();
         socket->connectToHost(url.host(), static_cast<quint16>(url.port(80)));
-        if (!socket->waitForConnected(kStepTimeoutMs))
+        const bool connected = waitFor([&socket](int ms) {
+            return socket->waitForConnected(ms) || socket->state() == QAbstractSocket::UnconnectedState;
+        });
+        if (!connected)
             return;
     }
     if (!socket->isOpen() || socket->state() != QAbstractSocket::ConnectedState)

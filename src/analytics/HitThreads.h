@@ -14,9 +14,9 @@ bool startHitThread(std::function<void()> work);
 bool onHitThread();
 
 // Waits up to grace for the hit threads to end; then asks the requests still under way to stop
-// and waits for their threads. Called when the analytics client goes (with the client's 500 ms),
-// so that no hit is still on the network while the program ends. A hit thread never waits for
-// the others.
+// and waits for their threads. Called when the program releases the analytics client and when a
+// client goes (with the client's 500 ms), so that no hit is still on the network while the
+// program ends. A hit thread never waits for the others.
 void finishHitThreads(std::chrono::milliseconds grace);
 
 // True while finishHitThreads asks the requests under way to stop.

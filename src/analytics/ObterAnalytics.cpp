@@ -1,5 +1,6 @@
 #include "analytics/ObterAnalytics.h"
 
+#include "analytics/HitThreads.h"
 #include "analytics/TGoogleAnalytics.h"
 #include "config/DeploySettings.h"
 #include "data/UserIdentity.h"
@@ -35,7 +36,10 @@ void releaseAnalytics()
 {
     GoogleAnalyticsRef released = std::move(processReference());
     processReference().reset();
-    released.reset(); // the last reference: the client's destructor lets its hits finish
+    released.reset();
+    // A hit under way holds the client too, so the reference just dropped may not be the last and
+    // the client's destructor may not run here: the hits get their time, then are stopped, here.
+    finishHitThreads(TGoogleAnalytics::kFinishWait);
 }
 
 QString versaoArquivoText(const std::optional<FileVersion>& version, const QString& prefix)

@@ -19,7 +19,10 @@ inline constexpr char16_t kAnalyticsAppName[] = u"AuditraDB";
 // viewer's UsuarioLogin (empty when setting it fails).
 GoogleAnalyticsRef ObterAnalytics();
 
-// Clears the process's reference, which releases the client (and lets its hits finish).
+// Clears the process's reference, which releases the client, and ends its hits: those under way
+// get up to TGoogleAnalytics::kFinishWait (500 ms) to finish and are then stopped, whoever still
+// holds the client, so that none is left running when the program ends. On the user-interface
+// thread, when the program ends.
 void releaseAnalytics();
 
 // The running program's file version, "8.50.29.27"; with a prefix that is not blank,

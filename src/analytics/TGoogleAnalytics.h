@@ -23,7 +23,9 @@ public:
     static GoogleAnalyticsRef New(const QString& AGooglePropertyID, const QString& AUserID);
     // Create: reads and seeds section "analytics" of the configuration file.
     TGoogleAnalytics(AnalyticsEnvironment environment, const QString& AGooglePropertyID, const QString& AUserID);
-    // Gives the hits still on their way up to kFinishWait before the client goes.
+    // Gives the hits still on their way up to kFinishWait before the client goes, then stops them.
+    // A hit's thread that drops the last reference does not wait for itself: the program's release
+    // of the client (releaseAnalytics) waits for the hits whoever holds the client.
     ~TGoogleAnalytics() override;
     TGoogleAnalytics(const TGoogleAnalytics&) = delete;
     TGoogleAnalytics& operator=(const TGoogleAnalytics&) = delete;

@@ -12,7 +12,8 @@ std::optional<int> parseCommandLine(QCommandLineParser& parser, const QStringLis
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     const QStringList names = parser.optionNames();
-    const QStringList help{QStringLiteral("help"), QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help-all")};
+    const QStringList help{QStringLiteral("help"), QStringLiteral("h"), QStringLiteral("?"),
+                           QStringLiteral("help-all")};
     if (std::any_of(help.begin(), help.end(), [&names](const QString& name) { return names.contains(name); })) {
         std::fputs(parser.helpText().toUtf8().constData(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;

@@ -16,6 +16,7 @@ public:
 
 StandardErrorMessages defaultService;
 MessageService* current = &defaultService;
+thread_local MessageService* diverted = nullptr;
 
 } // namespace
 
@@ -31,7 +32,12 @@ void printToStandardError(const QString& text)
 
 MessageService& MessageService::instance()
 {
-    return *current;
+    return diverted ? *diverted : *current;
+}
+
+void MessageService::divertThisThread(MessageService* service)
+{
+    diverted = service;
 }
 
 void MessageService::setInstance(MessageService* service)

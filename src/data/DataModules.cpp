@@ -69,6 +69,17 @@ QVariant textParameter()
     return QVariant(QMetaType::fromType<QString>());
 }
 
+// The user and the CPF go into the audit record trimmed and cut to their columns' 255 and 18
+// characters. The statement trims and cuts them itself, but the server describes each parameter as
+// wide as its column and refuses a longer value ("string right truncation") before the statement
+// runs, and the record would be lost; so the values are trimmed and cut before they are bound too.
+void trimAndCut(fb::Params& params, const QString& name, qsizetype length)
+{
+    const QVariant value = params.value(name);
+    if (value.typeId() == QMetaType::QString && !value.isNull())
+        params.setValue(name, value.toString().trimmed().left(length));
+}
+
 // A CPF counts only with something besides its punctuation; the stored text keeps the punctuation.
 bool cpfHasDigits(const QString& cpf)
 {
@@ -141,6 +152,10 @@ TdmLog::TdmLog()
     cdsPesq.beforeOpen = [this](fb::Query&) { cdsPesqBeforeOpen(); };
     sqlLog.setObjectName(QStringLiteral("sqlLog"));
     sqlLog.setConnection(&BDLog);
+    sqlLog.beforeExecute = [](fb::Query& insert) {
+        trimAndCut(insert.params(), QStringLiteral("USUARIO"), 255);
+        trimAndCut(insert.params(), QStringLiteral("CPF"), 18);
+    };
     qrPK.setObjectName(QStringLiteral("qrPK"));
     qrPK.setSql(primaryKeyLines().join(u'\n'));
     qrPK.params().setValue(QStringLiteral("TABELA"), textParameter());

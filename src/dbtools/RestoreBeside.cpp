@@ -40,7 +40,8 @@ void RestoreBeside::run(const QString& backupFile, bool replace, bool showNames,
 {
     const bool targetExists = QFileInfo::exists(m_target);
     if (targetExists && !replace)
-        throw Exception(QStringLiteral("A base de dados %1 já existe. Para substituí-la, use --replace.").arg(m_target));
+        throw Exception(
+            QStringLiteral("A base de dados %1 já existe. Para substituí-la, use --replace.").arg(m_target));
     const QString folder = makeFolderBeside();
     const QString restored = folder + u'/' + QFileInfo(m_target).fileName();
     try {
@@ -119,8 +120,9 @@ void RestoreBeside::swapIn(const QString& restored, bool targetExists)
     const QByteArray from = QFile::encodeName(restored);
     const QByteArray to = QFile::encodeName(m_target);
     // A target that appeared meanwhile is not ours to overwrite.
-    const int moved = targetExists ? ::rename(from.constData(), to.constData())
-                                   : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    const int moved = targetExists
+        ? ::rename(from.constData(), to.constData())
+        : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     if (moved == 0)
         return;
     const int errnum = errno;

@@ -56,10 +56,10 @@ QByteArray encodeForCharset(const QString& text, const QString& charset)
             const QByteArray encoded = one.encode(character);
             if (!one.hasError() && QString(back.decode(encoded)) == character)
                 continue;
-            throw EFDException(QStringLiteral("O caractere \"%1\" (U+%2) não existe no conjunto de caracteres %3.")
-                                   .arg(character,
-                                        QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0'),
-                                        name));
+            throw EFDException(
+                QStringLiteral("O caractere \"%1\" (U+%2) não existe no conjunto de caracteres %3.")
+                    .arg(character, QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0'),
+                         name));
         }
         throw EFDException(QStringLiteral("O texto não pode ser escrito no conjunto de caracteres %1.").arg(name));
     }

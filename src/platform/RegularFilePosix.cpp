@@ -63,8 +63,8 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxSize)
                 return outcome(Outcome::TooLarge);
             read.bytes.resize(qsizetype(qMin<qint64>(2 * total, maxSize + 1)));
         }
-        const ssize_t count =
-            ::read(file.get(), read.bytes.data() + total, static_cast<size_t>(read.bytes.size() - total));
+        const ssize_t count = ::read(file.get(), read.bytes.data() + total,
+                                     static_cast<size_t>(read.bytes.size() - total));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)

@@ -5,6 +5,7 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -33,7 +34,8 @@ RecordedRequest parse(const QByteArray& head)
 
 class RecordingServerWorker : public QObject {
 public:
-    explicit RecordingServerWorker(RecordingServer& owner) : m_owner(owner), m_server(this)
+    RecordingServerWorker(RecordingServer& owner, std::chrono::milliseconds answerDelay)
+        : m_owner(owner), m_answerDelay(answerDelay), m_server(this)
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection())
@@ -54,12 +56,17 @@ private:
             while ((end = buffer.indexOf("\r\n\r\n")) >= 0) {
                 m_owner.record(parse(buffer.left(end)));
                 buffer.remove(0, end + 4);
-                socket->write("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n");
+                const auto answer = [socket] { socket->write("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n"); };
+                if (m_answerDelay.count() > 0)
+                    QTimer::singleShot(m_answerDelay, socket, answer);
+                else
+                    answer();
             }
         });
     }
 
     RecordingServer& m_owner;
+    std::chrono::milliseconds m_answerDelay;
     QTcpServer m_server;
 };
 
@@ -105,11 +112,11 @@ QByteArray RecordedRequest::header(const QByteArray& name) const
     return {};
 }
 
-RecordingServer::RecordingServer()
+RecordingServer::RecordingServer(std::chrono::milliseconds answerDelay)
 {
     m_thread.start();
     QSemaphore listening;
-    m_worker = new RecordingServerWorker(*this);
+    m_worker = new RecordingServerWorker(*this, answerDelay);
     m_worker->moveToThread(&m_thread);
     QMetaObject::invokeMethod(m_worker, [this, &listening] {
         m_port = m_worker->listen();

@@ -2,7 +2,8 @@
 // A small HTTP server of the tests' own on 127.0.0.1: it answers every request with "204 No
 // Content" and records the request line's target and the headers in the order they came. It runs
 // on a thread of its own, so a test may block (waiting for the analytics client to let its hits
-// finish) while requests are still answered.
+// finish) while requests are still answered. A server made with an answer delay records each
+// request at once and answers it only after that delay (a slow collection service).
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
@@ -31,7 +32,7 @@ struct RecordedRequest {
 
 class RecordingServer {
 public:
-    RecordingServer();
+    explicit RecordingServer(std::chrono::milliseconds answerDelay = {});
     ~RecordingServer();
     RecordingServer(const RecordingServer&) = delete;
     RecordingServer& operator=(const RecordingServer&) = delete;

@@ -369,6 +369,8 @@ private slots:
             << "https://h/p?a=%41%4" << QByteArray("https://h/p?a=%41%254");
         QTest::newRow("plus escaped in the path only") << "https://h/a+b?c=d+e" << QByteArray("https://h/a%2Bb?c=d+e");
         QTest::newRow("delimiters pass") << "https://h:1/p?a=b&c=/?:" << QByteArray("https://h:1/p?a=b&c=/?:");
+        QTest::newRow("controls and DEL")
+            << QString("https://h/p?a=\x01\t~\x7F") << QByteArray("https://h/p?a=%01%09~%7F");
     }
 
     void urlEncoding()
@@ -376,6 +378,25 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QByteArray, encoded);
         QCOMPARE(encodeCollectUrl(url), encoded);
+    }
+
+    // A value reaches the service as it was, whatever characters it holds: the URL carries only
+    // printable ASCII and the rest percent-encoded, so that no receiver drops or splits the hit
+    // ("&" alone splits it, by design).
+    void everyCharacterOfAValueArrives()
+    {
+        QString title;
+        for (char16_t c = 1; c < 0x100; ++c)
+            if (c != u'&')
+                title += QChar(c);
+        title += QString::fromUtf8("€ \xF0\x9D\x84\x9E"); // beyond WIN1252 and beyond 16 bits
+        client()->PageView("P", title);
+        QVERIFY(f->server.waitForRequests(1));
+        const RecordedRequest hit = f->server.requests().at(0);
+        QCOMPARE(hit.value("dt"), title);
+        QVERIFY(hit.target.contains("%7F"));
+        for (const char byte : hit.target)
+            QVERIFY2(byte > ' ' && byte < 0x7F, qPrintable(QString::number(uchar(byte), 16)));
     }
 
     void endpointMustBeSecure_data()

@@ -104,6 +104,23 @@ private slots:
         QCOMPARE(f->server.requests().at(0).value("dl"), QString("TFRMSENHA"));
     }
 
+    // A hit waiting for a slow service holds the client itself. Releasing the program's client
+    // still gives the hit its time and then stops it, so that its thread does not outlive the
+    // program, and the client goes with it.
+    void releaseEndsTheHitsInFlight()
+    {
+        const RecordingServer slow(std::chrono::minutes(10));
+        AnalyticsEnvironment environment = f->environment();
+        environment.endpoint = slow.endpoint();
+        setAnalyticsEnvironment(environment);
+        const std::weak_ptr<IGoogleAnalytics> client = ObterAnalytics()->PageView("TfrmPrincipal_Log", "");
+        QVERIFY(slow.waitForRequests(1)); // the hit waits for its answer now
+        QCOMPARE(hitThreadsRunning(), 1);
+        releaseAnalytics();
+        QCOMPARE(hitThreadsRunning(), 0);
+        QVERIFY(client.expired());
+    }
+
     void emptyPropertyIdTurnsTheStatisticsOff()
     {
         useDeploy("");

@@ -121,6 +121,44 @@ private slots:
         QCOMPARE(db.queryValue("SELECT VERSAOARQ" + last), QStringLiteral(AUDITRA_TEST_VERSION));
     }
 
+    // The user and the CPF are stored trimmed and cut to 255 and 18 characters whatever the caller
+    // passes; the statement's text stays as prepared.
+    void longUserAndCpfAreTrimmedAndCut_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("cpf");
+        QTest::addColumn<QString>("storedUser");
+        QTest::addColumn<QString>("storedCpf");
+        const QString longUser = QString("Usuario ").repeated(37) + "fim"; // 299 characters
+        QTest::newRow("300 and 19 characters")
+            << longUser + "X"
+            << "123.456.789-091234" + QString("5") << longUser.left(255) << "123.456.789-091234";
+        QTest::newRow("blanks around, and one where the cut falls")
+            << "   " + QString("A").repeated(254) + " B" + QString("C").repeated(60) + "   "
+            << "  123.456.789-09  9  " << QString("A").repeated(254) << "123.456.789-09  9";
+    }
+    void longUserAndCpfAreTrimmedAndCut()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, cpf);
+        QFETCH(QString, storedUser);
+        QFETCH(QString, storedCpf);
+        SuiteInstallation suite;
+        TdmLog dmLog;
+        dmLog.BDLog.open();
+        const QString prepared = dmLog.sqlLog.sql();
+        fb::Params& params = dmLog.sqlLog.params();
+        params.setValue("USUARIO", user);
+        params.setValue("CPF", cpf);
+        params.setValue("ACAO", "MSG");
+        params.setValue("LOG", "texto");
+        dmLog.sqlLog.execSql();
+        QCOMPARE(dmLog.sqlLog.sql(), prepared);
+        const QString last = " FROM LOG_DB ORDER BY PK_LOG_DB DESC ROWS 1;";
+        QCOMPARE(suite.database().queryValue("SELECT USUARIO" + last), storedUser);
+        QCOMPARE(suite.database().queryValue("SELECT CPF" + last), storedCpf);
+    }
+
     void textoVersao_data()
     {
         QTest::addColumn<QString>("prefix");

@@ -14,8 +14,8 @@ public:
     {
         Firebird::IMaster* master = Firebird::fb_get_master_interface();
         Firebird::ThrowStatusWrapper st(master->getStatus());
-        Firebird::IXpbBuilder* dpb =
-            master->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        Firebird::IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr,
+                                                                               0);
         dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_process_name, process.toUtf8().constData());

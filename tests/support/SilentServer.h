@@ -1,13 +1,13 @@
 #pragma once
-// A loopback port whose connections the kernel takes and nobody ever answers: a server that has
-// stopped answering, or something else listening where the server should be.
-#include <QtGlobal>
-
+// A server on the loopback interface that takes connections and never answers, as a database
+// server that hangs does; the Firebird client waits for it until its connect timeout.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <QtGlobal>
 
 namespace auditra::test {
 
@@ -23,16 +23,23 @@ public:
             && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
             m_port = ntohs(address.sin_port);
     }
-    ~SilentServer() { ::close(m_fd); }
+    ~SilentServer() { close(); }
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
 
     quint16 port() const { return m_port; }
-    // Whether a client connected within a minute.
-    bool waitForConnection() const
+    // True once a client waits in the queue (within timeoutMs).
+    bool waitForConnection(int timeoutMs = 60000) const
     {
         pollfd ready{m_fd, POLLIN, 0};
-        return ::poll(&ready, 1, 60000) == 1;
+        return ::poll(&ready, 1, timeoutMs) == 1;
+    }
+    // Stops listening: the clients still waiting are reset, and give up at once.
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
     }
 
 private:

@@ -1,10 +1,11 @@
 // auditra-gallery [--screenshot FILE]
 // Shows the visual components in their states. With --screenshot the window is saved to FILE as
 // a PNG once it has been painted, and the program ends.
-#include "GalleryWindow.h"
 
+#include "GalleryWindow.h"
 #include "components/EvDateEdit.h"
 #include "core/CommandLine.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@
 
 int main(int argc, char* argv[])
 {
+    auditra::ensureStandardDescriptors();
     QApplication app(argc, argv);
     // The forms are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
     // face keeps a date beside the calendar button in the field's 82 pixels.

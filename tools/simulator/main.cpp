@@ -7,6 +7,7 @@
 #include "core/CommandLine.h"
 #include "core/Exceptions.h"
 #include "platform/CoreDumps.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ int fail(const QString& message)
 
 int main(int argc, char* argv[])
 {
+    ensureStandardDescriptors();
     forbidCoreDumps(); // it holds the handshake key
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;

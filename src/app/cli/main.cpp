@@ -6,6 +6,7 @@
 #include "core/MessageService.h"
 #include "core/StopRequest.h"
 #include "platform/CoreDumps.h"
+#include "platform/StandardDescriptors.h"
 #include "platform/StandardOutput.h"
 #include "platform/TerminationSignals.h"
 
@@ -16,6 +17,7 @@ using namespace std::chrono_literals;
 
 int main(int argc, char* argv[])
 {
+    ensureStandardDescriptors();
     forbidCoreDumps();
     // A signal cancels the search on the server, which then unwinds (an XML file being written is
     // removed); a search that still runs a moment later (a server that says nothing) ends there.

@@ -5,6 +5,7 @@
 #include "core/StopRequest.h"
 #include "dbtools/DbToolCommand.h"
 #include "platform/CoreDumps.h"
+#include "platform/StandardDescriptors.h"
 #include "platform/StandardOutput.h"
 #include "platform/TerminationSignals.h"
 
@@ -15,6 +16,7 @@ using namespace std::chrono_literals;
 
 int main(int argc, char* argv[])
 {
+    ensureStandardDescriptors();
     forbidCoreDumps(); // a core file would hold the settings' passwords in clear
     // A signal stops the command: the statement under way is cancelled, a service is asked to stop,
     // and a command that still runs a moment later (a server that says nothing) ends there.

@@ -10,8 +10,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 namespace auditra {
 
 class ViewerProgram {
@@ -22,9 +20,9 @@ public:
     ViewerProgram& operator=(const ViewerProgram&) = delete;
 
     // Shows the main window and runs the message loop until the window closes; returns at once
-    // with status 1 when start-up ended the program or the analytics settings are refused.
-    // inUse runs once start-up is over, just before the message loop.
-    int run(const std::function<void()>& inUse = {});
+    // with status 1 when start-up ended the program or the analytics settings are refused, and
+    // with status 0 when the user closed the window during start-up.
+    int run();
 
     TfrmPrincipal_Log frmPrincipal_Log;
     TdmLog dmLog;

@@ -206,15 +206,24 @@ void Query::appendRows(RowStore&& block, bool more)
 
 void Query::execute(std::vector<unsigned char>* out)
 {
-    close();
     if (!m_connection)
         throw EFDException(QStringLiteral("%1: Connection not defined").arg(objectName()));
     m_connection->open();
     Transaction transaction(*m_connection);
+    execute(transaction, out);
+    transaction.commit();
+}
+
+void Query::execute(Transaction& transaction, std::vector<unsigned char>* out)
+{
+    close();
+    if (!m_connection)
+        throw EFDException(QStringLiteral("%1: Connection not defined").arg(objectName()));
+    if (beforeExecute)
+        beforeExecute(*this);
     if (!m_statement || m_statement->sql() != m_sql)
         m_statement = std::make_unique<Statement>(*m_connection, transaction.handle(), m_sql);
     m_statement->execute(transaction.handle(), m_params, out);
-    transaction.commit();
 }
 
 void Query::execSql()
@@ -226,6 +235,23 @@ QVariantList Query::execSqlReturning()
 {
     std::vector<unsigned char> out;
     execute(&out);
+    return returnedValues(out);
+}
+
+void Query::execSql(Transaction& transaction)
+{
+    execute(transaction, nullptr);
+}
+
+QVariantList Query::execSqlReturning(Transaction& transaction)
+{
+    std::vector<unsigned char> out;
+    execute(transaction, &out);
+    return returnedValues(out);
+}
+
+QVariantList Query::returnedValues(const std::vector<unsigned char>& out) const
+{
     QVariantList values;
     if (!out.empty()) {
         RowStore row(describe(m_statement->outputMetadata()));

@@ -41,6 +41,8 @@ public:
     int rowsetSize() const { return m_rowsetSize; }
 
     std::function<void(Query&)> beforeOpen;
+    // Run by execSql and execSqlReturning before the parameters are bound.
+    std::function<void(Query&)> beforeExecute;
 
     void open();
     void close();
@@ -49,6 +51,10 @@ public:
     void execSql();
     // Runs a statement that hands one row back (INSERT ... RETURNING) and gives that row's values.
     QVariantList execSqlReturning();
+    // The same inside the caller's transaction, which commits or rolls back the statement with
+    // the rest of the caller's writes.
+    void execSql(Transaction& transaction);
+    QVariantList execSqlReturning(Transaction& transaction);
 
     // Rows fetched by a query of another thread and handed over whole, block by block: the first
     // block opens this dataset with its fields and rows, the next ones are added after them.
@@ -82,6 +88,8 @@ private:
     // Runs the statement in a transaction of its own, committed at its end; a returned row lands
     // in out when it is given.
     void execute(std::vector<unsigned char>* out);
+    void execute(Transaction& transaction, std::vector<unsigned char>* out); // committed by the caller
+    QVariantList returnedValues(const std::vector<unsigned char>& out) const;
     friend class Connection;
     friend class auditra::TDataSetProvider; // writes a client dataset's changes back
     void dropPrepared();

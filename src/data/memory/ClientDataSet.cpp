@@ -1,6 +1,7 @@
 #include "data/memory/ClientDataSet.h"
 
 #include "core/DataErrors.h"
+#include "data/fb/Connection.h"
 #include "data/fb/Query.h"
 #include "core/Exceptions.h"
 
@@ -235,8 +236,17 @@ void TDataSetProvider::applyUpdates(TClientDataSet& cds)
     };
     const QString pkName = cds.GetPKFieldName();
     const int pk = pkName.isEmpty() ? -1 : cds.fieldIndex(pkName);
+    fb::Connection* connection = DataSet->connection();
+    if (!connection)
+        throw EFDException(QStringLiteral("%1: Connection not defined").arg(DataSet->objectName()));
+    connection->open();
+    // All or nothing: every statement runs in one transaction, and the records stay pending, with
+    // their temporary keys, until it has committed. A refused row leaves the database and the
+    // dataset as they were, so the user can correct it and apply again.
+    fb::Transaction transaction(*connection);
     fb::Query statement;
-    statement.setConnection(DataSet->connection());
+    statement.setConnection(connection);
+    std::vector<std::pair<TClientDataSet::Held*, QVariant>> givenKeys;
     for (std::size_t i = 0; i < cds.m_records.size(); ++i) {
         if (!cds.m_records[i].pending())
             continue;
@@ -260,9 +270,9 @@ void TDataSetProvider::applyUpdates(TClientDataSet& cds)
                 sql += QStringLiteral(" RETURNING ") + column(pk);
             statement.setSql(sql);
             statement.params() = params;
-            const QVariantList returned = statement.execSqlReturning();
+            const QVariantList returned = statement.execSqlReturning(transaction);
             if (pk >= 0 && !returned.isEmpty())
-                record.values[pk] = returned.first();
+                givenKeys.emplace_back(&record, returned.first());
         } else if (record.stored) {
             QStringList sets;
             QStringList where;
@@ -286,9 +296,12 @@ void TDataSetProvider::applyUpdates(TClientDataSet& cds)
             statement.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                  .arg(table, sets.join(u','), where.join(QStringLiteral(" AND "))));
             statement.params() = params;
-            statement.execSql();
+            statement.execSql(transaction);
         }
     }
+    transaction.commit();
+    for (auto& [record, key] : givenKeys)
+        record->values[pk] = key;
     for (TClientDataSet::Record& record : cds.m_records) {
         if (record.held) {
             record.held->inserted = false;

@@ -27,7 +27,9 @@ public:
     fb::Query* DataSet = nullptr;
     bool allowCommandText = true; // the client's command text replaces the query's statement
     // Inserts the rows added, updates the rows changed, by their key fields (InKey); an inserted
-    // row leaves out a negative temporary key and takes the one the database gives it.
+    // row leaves out a negative temporary key and takes the one the database gives it. All the
+    // statements run in one transaction: when one fails, nothing is written and the dataset keeps
+    // its pending changes as they were.
     void applyUpdates(TClientDataSet& cds);
 };
 
@@ -55,7 +57,8 @@ public:
     const QString& commandText() const { return m_commandText; }
     fb::Params& params() { return m_params; }
     void open();
-    // Writes the pending changes back through the provider; they are no longer pending afterwards.
+    // Writes the pending changes back through the provider, all or none; once they are committed
+    // they are no longer pending.
     void ApplyUpdates();
     int changeCount() const;
 

@@ -49,7 +49,15 @@ private slots:
             "TEXTO BLOB SUB_TYPE TEXT);"
             "INSERT INTO NOTAS VALUES (1, 'Beta', 10.5, 'primeira nota');"
             "INSERT INTO NOTAS VALUES (2, 'Alfa', NULL, NULL);"
-            "INSERT INTO NOTAS VALUES (3, 'Gama', 2.25, 'terceira' || ASCII_CHAR(13) || 'nota');"));
+            "INSERT INTO NOTAS VALUES (3, 'Gama', 2.25, 'terceira' || ASCII_CHAR(13) || 'nota');"
+            "CREATE TABLE LANCES (PK_LANCE INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20) NOT NULL, "
+            "VALOR INTEGER NOT NULL CHECK (VALOR > 0));"
+            "CREATE SEQUENCE SEQ_LANCES;"
+            "SET TERM ^;"
+            "CREATE TRIGGER LANCES_BI FOR LANCES BEFORE INSERT AS BEGIN "
+            "IF (NEW.PK_LANCE IS NULL OR NEW.PK_LANCE < 0) THEN NEW.PK_LANCE = NEXT VALUE FOR SEQ_LANCES; END^"
+            "SET TERM ;^"
+            "INSERT INTO LANCES VALUES (100, 'Antigo', 5);"));
         m_connection = std::make_unique<TFDConnection>();
         m_connection->params().database = m_db->connectionString();
         m_connection->params().user = m_db->user();
@@ -167,6 +175,57 @@ private slots:
         fed.cds.last();
         QCOMPARE(fed.cds.fieldValue(QStringLiteral("PK_ITEM")).toString(), real);
         QCOMPARE(m_db->queryValue(QStringLiteral("SELECT DB FROM ITENS WHERE NOME = 'Novo';")), QStringLiteral("7"));
+    }
+
+    // A change, then two new rows, the second refused by the table's check: nothing reaches the
+    // table and all three stay pending with the temporary keys they had, so that the user can
+    // correct the refused row and apply again, once.
+    void applyUpdatesIsAllOrNothing()
+    {
+        Fed fed(m_connection.get(), QStringLiteral("SELECT PK_LANCE, NOME, VALOR FROM LANCES"));
+        fed.cds.open();
+        fed.cds.edit();
+        fed.cds.setFieldValue(QStringLiteral("VALOR"), 6);
+        fed.cds.post();
+        const auto appendRow = [&fed](const QString& nome, int valor) {
+            fed.cds.append();
+            fed.cds.setFieldValue(QStringLiteral("NOME"), nome);
+            fed.cds.setFieldValue(QStringLiteral("VALOR"), valor);
+            fed.cds.post();
+            return fed.cds.fieldValue(QStringLiteral("PK_LANCE")).toLongLong();
+        };
+        const qint64 firstKey = appendRow(QStringLiteral("Primeiro"), 10);
+        const qint64 secondKey = appendRow(QStringLiteral("Segundo"), 0);
+        QVERIFY(firstKey < 0 && secondKey < 0);
+
+        try {
+            fed.cds.ApplyUpdates();
+            QFAIL("the check constraint let the row through");
+        } catch (const EFDException& e) {
+            QCOMPARE(e.errorCode(), 335544558); // isc_check_constraint
+        }
+        QCOMPARE(m_db->queryValue(QStringLiteral("SELECT COUNT(*) || ' ' || MAX(VALOR) FROM LANCES;")),
+                 QStringLiteral("1 5"));
+        QCOMPARE(fed.cds.changeCount(), 3);
+        QCOMPARE(fed.cds.value(0, 2).toInt(), 6);
+        QCOMPARE(fed.cds.value(1, 0).toLongLong(), firstKey);
+        QCOMPARE(fed.cds.value(2, 0).toLongLong(), secondKey);
+
+        fed.cds.last();
+        fed.cds.edit();
+        fed.cds.setFieldValue(QStringLiteral("VALOR"), 20);
+        fed.cds.post();
+        fed.cds.ApplyUpdates();
+        QCOMPARE(fed.cds.changeCount(), 0);
+        QCOMPARE(m_db->queryValue(QStringLiteral("SELECT CAST(LIST(NOME || '=' || VALOR, ' ') AS VARCHAR(100)) "
+                                                 "FROM (SELECT NOME, VALOR FROM LANCES ORDER BY VALOR);")),
+                 QStringLiteral("Antigo=6 Primeiro=10 Segundo=20"));
+        for (int row = 1; row <= 2; ++row) {
+            const QString key = fed.cds.value(row, 0).toString();
+            QVERIFY(key.toLongLong() > 0);
+            QCOMPARE(m_db->queryValue(QStringLiteral("SELECT NOME FROM LANCES WHERE PK_LANCE = %1;").arg(key)),
+                     fed.cds.value(row, 1).toString());
+        }
     }
 
     // The rows stay packed as they arrived until a record changes; blobs are read on arrival,
