@@ -171,7 +171,7 @@ TdmLog::~TdmLog()
 {
     try {
         BDLog.close();
-    } catch (const Exception&) {
+    } catch (const Exception&) { // a destructor must not throw; the server drops the attachment
     }
 }
 

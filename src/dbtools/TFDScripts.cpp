@@ -193,7 +193,7 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
             try {
                 if (auto writer = m_auditWriters(_FDConnection))
                     writer->logDesligado();
-            } catch (const Exception&) {
+            } catch (const Exception&) { // as above: the script runs all the same
             }
         }
         // The whole script is read before anything runs: a command it cannot carry out refuses it.
@@ -219,7 +219,7 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
         if (runner && runner->inTransaction()) {
             try {
                 runner->rollback();
-            } catch (const Exception&) {
+            } catch (const Exception&) { // the attachment is gone, and the transaction with it
             }
         }
         return false;

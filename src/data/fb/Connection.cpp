@@ -183,7 +183,7 @@ void Connection::clearCancel()
         Status st;
         m_attachment->cancelOperation(&st, fb_cancel_disable);
         m_attachment->cancelOperation(&st, fb_cancel_enable);
-    } catch (const Firebird::FbException&) {
+    } catch (const Firebird::FbException&) { // a lost attachment has no request left to forget
     }
 }
 
