@@ -1,7 +1,11 @@
 #include "app/cli/SearchCommand.h"
 
+#include "app/cli/LogFollower.h"
+#include "app/cli/LogStatistics.h"
 #include "app/cli/TsvWriter.h"
 
+#include "app/output/LogCsvWriter.h"
+#include "app/output/LogJsonWriter.h"
 #include "app/output/LogXmlExport.h"
 #include "app/search/LogSearch.h"
 #include "config/DeploySettings.h"
@@ -11,6 +15,7 @@
 #include "data/DataModules.h"
 #include "app/search/LogSearchRun.h"
 #include "data/LogResult.h"
+#include "platform/BatchSignals.h"
 #include "platform/TerminationSignals.h"
 #include "core/Exceptions.h"
 
@@ -19,6 +24,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <variant>
 
 #include <cerrno>
 #include <cstdio>
@@ -97,6 +103,58 @@ void printTsv(TdmLog& dmLog, const LogQuery& search)
     tsv.flush();
 }
 
+void printJsonl(TdmLog& dmLog, const LogQuery& search)
+{
+    LogJsonWriter json(writeOut);
+    forEachLogBlock(dmLog.BDLog, search, [&](const LogRowBlock& block) { json.writeBlock(block); });
+    json.flush();
+}
+
+// The follower reconnects by itself after a lost server, to the database found at the start: it
+// takes the attachment over on a connection without the search for the database.
+void followLog(TdmLog& dmLog, const LogQuery& search, const FollowSettings& settings)
+{
+    TFDConnection link;
+    link.params() = dmLog.BDLog.params();
+    link.adopt(dmLog.BDLog);
+    LogFollower follower(link, search, settings, writeOut, finishOutput, printError);
+    follower.run();
+}
+
+// The follow mode's options, checked before anything runs; the message when they do not fit.
+std::variant<FollowSettings, QString> followSettings(const QCommandLineParser& parser)
+{
+    const bool follow = parser.isSet(QStringLiteral("follow"));
+    for (const char* option : {"checkpoint", "interval", "after-key"})
+        if (!follow && parser.isSet(QString::fromLatin1(option)))
+            return QStringLiteral("--%1 só vale com --follow.").arg(QString::fromLatin1(option));
+    FollowSettings settings;
+    if (!follow)
+        return settings;
+    if (!parser.isSet(QStringLiteral("jsonl")))
+        return QStringLiteral("--follow só vale com --jsonl.");
+    settings.checkpoint = parser.value(QStringLiteral("checkpoint"));
+    if (settings.checkpoint.isEmpty())
+        return QStringLiteral("--follow precisa de --checkpoint ARQUIVO.");
+    if (parser.isSet(QStringLiteral("interval"))) {
+        const QString text = parser.value(QStringLiteral("interval"));
+        bool ok = false;
+        const double seconds = text.toDouble(&ok);
+        // At least 10 ms, at most a day.
+        if (!ok || !(seconds >= 0.01 && seconds <= 86400))
+            return QStringLiteral("Intervalo inválido: \"%1\" (segundos, de 0.01 a 86400).").arg(text);
+        settings.interval = std::chrono::milliseconds(qRound64(seconds * 1000));
+    }
+    if (parser.isSet(QStringLiteral("after-key"))) {
+        const QString text = parser.value(QStringLiteral("after-key"));
+        bool ok = false;
+        settings.afterKey = text.toLongLong(&ok);
+        if (!ok)
+            return QStringLiteral("Chave inválida: \"%1\".").arg(text);
+    }
+    return settings;
+}
+
 // The search for entity n (none when negative), its database taken to have the entity structure.
 SearchQuery entitySearch(const LogFilter& filter, int n)
 {
@@ -152,6 +210,25 @@ int search(const QStringList& arguments)
     parser.addOption({QStringLiteral("count"), QStringLiteral("print the number of rows")});
     parser.addOption({QStringLiteral("xml"), QStringLiteral("write the rows as the viewer's XML export to FILE"),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("csv"), QStringLiteral("print the rows as CSV for a spreadsheet (UTF-8, ';')")});
+    parser.addOption({QStringLiteral("jsonl"), QStringLiteral("print the rows as JSON lines")});
+    parser.addOption(
+        {QStringLiteral("follow"),
+         QStringLiteral("with --jsonl: keep printing the new rows as they arrive, until SIGTERM or SIGINT")});
+    parser.addOption({QStringLiteral("checkpoint"),
+                      QStringLiteral("with --follow: FILE holding the key of the last row printed, read at the "
+                                     "start and written after each batch"),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("interval"),
+                      QStringLiteral("with --follow: seconds between looks for new rows (default 5)"),
+                      QStringLiteral("seconds")});
+    parser.addOption({QStringLiteral("after-key"),
+                      QStringLiteral("with --follow: start after this PK_LOG_DB when the checkpoint file does not "
+                                     "exist yet"),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("stats"),
+                      QStringLiteral("print the number of rows per group, one of: %1").arg(statsGroupWords()),
+                      QStringLiteral("group")});
     parser.process(arguments);
 
     LogFilter filter;
@@ -181,19 +258,43 @@ int search(const QStringList& arguments)
         return Done;
     }
 
+    const std::variant<FollowSettings, QString> follow = followSettings(parser);
+    if (const auto* refused = std::get_if<QString>(&follow)) {
+        printError(*refused);
+        return InvalidFilter;
+    }
+    std::optional<StatsGroup> stats;
+    if (parser.isSet(QStringLiteral("stats"))) {
+        stats = statsGroupNamed(parser.value(QStringLiteral("stats")));
+        if (!stats) {
+            printError(QStringLiteral("Agrupamento inválido: \"%1\" (um de: %2).")
+                           .arg(parser.value(QStringLiteral("stats")), statsGroupWords()));
+            return InvalidFilter;
+        }
+    }
+
     const bool xml = parser.isSet(QStringLiteral("xml"));
     const bool tsv = parser.isSet(QStringLiteral("tsv"));
+    const bool csv = parser.isSet(QStringLiteral("csv"));
+    const bool jsonl = parser.isSet(QStringLiteral("jsonl"));
+    const bool bulk = xml || tsv || csv || jsonl || stats;
     try {
         TdmLog dmLog;
         std::optional<Tdm> dm; // the count runs the viewer's search, which asks the registry
-        if (!xml && !tsv)
+        if (!bulk)
             dm.emplace(dmLog);
+        const bool following = parser.isSet(QStringLiteral("follow"));
+        if (following) // nothing is half written before the first batch: a signal ends it with 0
+            batchSignals::install();
         dmLog.BDLog.open();
         // The first attachment gave SIGTERM and SIGINT to the Firebird client, whose handler shuts
         // the attachments down and lets the search go on to fail; they end the search at once again.
-        endOnTerminationSignals();
+        if (following)
+            batchSignals::install();
+        else
+            endOnTerminationSignals();
         SearchQuery query;
-        if (xml || tsv) {
+        if (bulk) {
             // The rows need of the registry only whether the database has the entity structure:
             // its refresh (the session's entity, the schema check, the entity's row) would cost a
             // month's output a tenth of its time.
@@ -215,6 +316,14 @@ int search(const QStringList& arguments)
             saveLogXml(dmLog.BDLog, search, parser.value(QStringLiteral("xml")));
         } else if (tsv) {
             printTsv(dmLog, search);
+        } else if (csv) {
+            writeLogCsv(dmLog.BDLog, search, writeOut);
+        } else if (following) {
+            followLog(dmLog, search, std::get<FollowSettings>(follow));
+        } else if (jsonl) {
+            printJsonl(dmLog, search);
+        } else if (stats) {
+            writeLogStats(dmLog.BDLog, search, *stats, writeOut);
         } else {
             searchLog(dmLog, filter);
             dmLog.cdsPesq.last();
