@@ -37,8 +37,13 @@ bool serverLost(const EFDException& e)
 LogFollower::LogFollower(fb::Connection& connection, const LogQuery& search, const FollowSettings& settings,
                          std::function<void(QByteArrayView)> write, std::function<void()> flush,
                          std::function<void(const QString&)> tell)
-    : m_connection(connection), m_search(search), m_settings(settings), m_checkpoint(settings.checkpoint),
-      m_json(std::move(write)), m_flush(std::move(flush)), m_tell(std::move(tell)),
+    : m_connection(connection),
+      m_search(search),
+      m_settings(settings),
+      m_checkpoint(settings.checkpoint),
+      m_json(std::move(write)),
+      m_flush(std::move(flush)),
+      m_tell(std::move(tell)),
       m_after(kBeforeEveryKey)
 {
     fb::TxOptions& tx = m_connection.txOptions();

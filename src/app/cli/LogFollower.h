@@ -27,9 +27,9 @@ class Connection;
 }
 
 struct FollowSettings {
-    QString checkpoint;                         // the checkpoint file
-    std::chrono::milliseconds interval{5000};   // between polls
-    std::optional<qint64> afterKey;             // where to start when there is no checkpoint yet
+    QString checkpoint;                       // the checkpoint file
+    std::chrono::milliseconds interval{5000}; // between polls
+    std::optional<qint64> afterKey;           // where to start when there is no checkpoint yet
 };
 
 class LogFollower {

@@ -19,9 +19,8 @@ namespace {
 // goes between quotes when it holds one.
 const ByteForms& csvForms()
 {
-    static const ByteForms forms([](const QString& character) {
-        return character == u'"' ? QByteArray("\"\"") : character.toUtf8();
-    });
+    static const ByteForms forms(
+        [](const QString& character) { return character == u'"' ? QByteArray("\"\"") : character.toUtf8(); });
     return forms;
 }
 
@@ -137,7 +136,8 @@ void LogCsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColu
                 break;
             }
             case SQL_TYPE_TIME:
-                out = writeClockTime(out, quint32(fb::toQTime(fb::readUnaligned<ISC_TIME>(p)).msecsSinceStartOfDay() / 1000));
+                out = writeClockTime(
+                    out, quint32(fb::toQTime(fb::readUnaligned<ISC_TIME>(p)).msecsSinceStartOfDay() / 1000));
                 break;
             default: // the rare types as the grid shows them
                 appendText(DataSetModel::displayText(rows.value(row, c)));
@@ -177,8 +177,8 @@ void saveLogCsv(const LogResult& result, const QString& path, const RecordProgre
     if (!result.active())
         throw EDatabaseError(dataerrors::closedDataset());
     const auto failure = [&path](const QString& reason) {
-        return Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(path), reason));
+        return Exception(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
     };
     ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly))

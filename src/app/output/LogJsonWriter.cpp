@@ -19,11 +19,17 @@ struct JsonKey {
     const char* name;
     const char* column;
 };
-constexpr JsonKey kKeys[] = {
-    {"pk", "PK_LOG_DB"},           {"db", "DB"},           {"timestamp", nullptr},
-    {"user", "USUARIO"},           {"cpf", "CPF"},         {"action", "ACAO"},
-    {"table", "TABELA"},           {"program", "NOMEARQ"}, {"program_path", "CAMINHOARQ"},
-    {"program_version", "VERSAOARQ"}, {"log", "LOG"}};
+constexpr JsonKey kKeys[] = {{"pk", "PK_LOG_DB"},
+                             {"db", "DB"},
+                             {"timestamp", nullptr},
+                             {"user", "USUARIO"},
+                             {"cpf", "CPF"},
+                             {"action", "ACAO"},
+                             {"table", "TABELA"},
+                             {"program", "NOMEARQ"},
+                             {"program_path", "CAMINHOARQ"},
+                             {"program_version", "VERSAOARQ"},
+                             {"log", "LOG"}};
 
 // What goes before each key's value: the brace or the comma, the quoted key and the colon.
 const QList<QByteArray>& keyPrefixes()

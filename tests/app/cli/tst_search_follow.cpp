@@ -64,21 +64,21 @@ public:
     bool waitForLines(int count)
     {
         return QTest::qWaitFor(
-            [&] {
-                read();
-                return m_out.count('\n') >= count || m_process.state() == QProcess::NotRunning;
-            },
-            kWaitMs)
+                   [&] {
+                       read();
+                       return m_out.count('\n') >= count || m_process.state() == QProcess::NotRunning;
+                   },
+                   kWaitMs)
             && m_out.count('\n') >= count;
     }
     bool waitForMessage(const QString& text)
     {
         return QTest::qWaitFor(
-            [&] {
-                read();
-                return m_err.contains(text) || m_process.state() == QProcess::NotRunning;
-            },
-            kWaitMs)
+                   [&] {
+                       read();
+                       return m_err.contains(text) || m_process.state() == QProcess::NotRunning;
+                   },
+                   kWaitMs)
             && m_err.contains(text);
     }
     // Sends the signal; true when the program then ended by itself with status 0.
@@ -291,8 +291,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        const test::SearchRun run = test::runSearch({"--config-dir", suite.programFolder(), "--acao", "SQL",
-                                                     "--jsonl", "--follow", "--checkpoint", checkpoint});
+        const test::SearchRun run = test::runSearch({"--config-dir", suite.programFolder(), "--acao", "SQL", "--jsonl",
+                                                     "--follow", "--checkpoint", checkpoint});
         QCOMPARE(run.err, err.arg(checkpoint));
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(run.status, 1);
