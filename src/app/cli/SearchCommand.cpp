@@ -202,7 +202,8 @@ int search(const QStringList& arguments)
                       QStringLiteral("-1")});
     parser.addOption(
         {QStringLiteral("config-dir"), QStringLiteral("folder of VEXO.INI and deploy.ini"), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("sql"), QStringLiteral("print the query text only (no database)")});
+    parser.addOption(
+        {QStringLiteral("sql"), QStringLiteral("print the query text only, with --stats its counting (no database)")});
     parser.addOption({QStringLiteral("where"),
                       QStringLiteral("print the search's conditions only, the text between FROM LOG_DB and "
                                      "the ordering (no database)")});
@@ -245,24 +246,6 @@ int search(const QStringList& arguments)
     if (parser.isSet(QStringLiteral("config-dir")))
         useConfigFolder(parser.value(QStringLiteral("config-dir")));
 
-    const bool where = parser.isSet(QStringLiteral("where"));
-    if (where || parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
-        const SearchQuery query = entitySearch(filter, entidade);
-        if (const auto* failure = std::get_if<SearchFailure>(&query)) {
-            printError(failure->message);
-            return InvalidFilter;
-        }
-        const LogQuery& search = std::get<LogQuery>(query);
-        printOut((where ? search.where : search.sql()) + u'\n');
-        finishOutput();
-        return Done;
-    }
-
-    const std::variant<FollowSettings, QString> follow = followSettings(parser);
-    if (const auto* refused = std::get_if<QString>(&follow)) {
-        printError(*refused);
-        return InvalidFilter;
-    }
     std::optional<StatsGroup> stats;
     if (parser.isSet(QStringLiteral("stats"))) {
         stats = statsGroupNamed(parser.value(QStringLiteral("stats")));
@@ -271,6 +254,25 @@ int search(const QStringList& arguments)
                            .arg(parser.value(QStringLiteral("stats")), statsGroupWords()));
             return InvalidFilter;
         }
+    }
+
+    const bool where = parser.isSet(QStringLiteral("where"));
+    if (where || parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
+        const SearchQuery query = entitySearch(filter, entidade);
+        if (const auto* failure = std::get_if<SearchFailure>(&query)) {
+            printError(failure->message);
+            return InvalidFilter;
+        }
+        const LogQuery& search = std::get<LogQuery>(query);
+        printOut((where ? search.where : stats ? statsSql(search, *stats) : search.sql()) + u'\n');
+        finishOutput();
+        return Done;
+    }
+
+    const std::variant<FollowSettings, QString> follow = followSettings(parser);
+    if (const auto* refused = std::get_if<QString>(&follow)) {
+        printError(*refused);
+        return InvalidFilter;
     }
 
     const bool xml = parser.isSet(QStringLiteral("xml"));

@@ -62,8 +62,8 @@ private slots:
     {
         test::SuiteInstallation suite;
         addTrickyRows(suite.database());
-        const SearchRun run = runSearch({"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1",
-                                         "--csv"});
+        const SearchRun run = runSearch(
+            {"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1", "--csv"});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
         QTemporaryDir dir;
@@ -90,8 +90,8 @@ private slots:
     {
         test::SuiteInstallation suite;
         addTrickyRows(suite.database());
-        const SearchRun run = runSearch({"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1",
-                                         "--jsonl"});
+        const SearchRun run = runSearch(
+            {"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1", "--jsonl"});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
         QTemporaryDir dir;
@@ -102,16 +102,17 @@ private slots:
 
         const QJsonObject read = test::readWithPython("jsonl", file.fileName()).object();
         QVERIFY(read["last_line_ended"].toBool());
-        const QStringList keys{"pk",    "db",      "timestamp",    "user",            "cpf", "action",
-                               "table", "program", "program_path", "program_version", "log"};
+        const QStringList keys{"pk",      "db",           "timestamp",       "user", "cpf", "action", "table",
+                               "program", "program_path", "program_version", "log"};
         const auto column = [](const char* name) { return LogQuery::columns().indexOf(QLatin1String(name)); };
         QJsonArray expected;
         for (const QVariantList& row : test::logRows(suite.database(), "ACAO = 'SQL' AND DB = 1")) {
             expected << QJsonObject{
                 {"pk", json(row[column("PK_LOG_DB")])},
                 {"db", json(row[column("DB")])},
-                {"timestamp", QString(row[column("DATA")].toDate().toString(u"yyyy-MM-dd") + u'T'
-                                          + row[column("HORA")].toTime().toString(u"HH:mm:ss"))},
+                {"timestamp",
+                 QString(row[column("DATA")].toDate().toString(u"yyyy-MM-dd") + u'T'
+                         + row[column("HORA")].toTime().toString(u"HH:mm:ss"))},
                 {"user", json(row[column("USUARIO")])},
                 {"cpf", json(row[column("CPF")])},
                 {"action", json(row[column("ACAO")])},
@@ -133,12 +134,18 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("column");
-        QTest::newRow("day") << "day" << "DATA";
-        QTest::newRow("month") << "month" << "DATA";
-        QTest::newRow("user") << "user" << "USUARIO";
-        QTest::newRow("action") << "action" << "ACAO";
-        QTest::newRow("table") << "table" << "TABELA";
-        QTest::newRow("program") << "program" << "NOMEARQ";
+        QTest::newRow("day") << "day"
+                             << "DATA";
+        QTest::newRow("month") << "month"
+                               << "DATA";
+        QTest::newRow("user") << "user"
+                              << "USUARIO";
+        QTest::newRow("action") << "action"
+                                << "ACAO";
+        QTest::newRow("table") << "table"
+                               << "TABELA";
+        QTest::newRow("program") << "program"
+                                 << "NOMEARQ";
     }
     void statsCountTheRowsOfEachGroup()
     {
@@ -182,6 +189,17 @@ private slots:
         expected += "Total\t60\n";
         QVERIFY(byKey.size() > 1);
         QCOMPARE(QString::fromUtf8(run.out), expected);
+    }
+
+    // What --stats runs, as --sql prints it (no database).
+    void statsStatementGroupsOnTheServer()
+    {
+        const SearchRun run = runSearch({"--sql", "--stats", "month", "--acao", "SQL", "--entidade", "1"});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.out,
+                 QByteArray("SELECT DATA - EXTRACT(DAY FROM DATA) + 1, COUNT(*) FROM LOG_DB  WHERE (ACAO LIKE "
+                            "'SQL')   AND DB = 1   GROUP BY DATA - EXTRACT(DAY FROM DATA) + 1 ORDER BY 1\n"));
+        QCOMPARE(run.status, 0);
     }
 
     void optionsThatDoNotFitAreRefused_data()
