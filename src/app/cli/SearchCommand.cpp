@@ -155,6 +155,19 @@ std::variant<FollowSettings, QString> followSettings(const QCommandLineParser& p
     return settings;
 }
 
+// More than one output asked for: the message. Taking one of them silently would leave a script
+// with a result it did not ask for.
+std::optional<QString> outputsInConflict(const QCommandLineParser& parser)
+{
+    QStringList chosen;
+    for (const char* output : {"tsv", "csv", "jsonl", "xml", "stats", "count"})
+        if (parser.isSet(QString::fromLatin1(output)))
+            chosen << QStringLiteral("--") + QString::fromLatin1(output);
+    if (chosen.size() < 2)
+        return std::nullopt;
+    return QStringLiteral("Escolha uma só saída: %1.").arg(chosen.join(QStringLiteral(", ")));
+}
+
 // The search for entity n (none when negative), its database taken to have the entity structure.
 SearchQuery entitySearch(const LogFilter& filter, int n)
 {
@@ -269,6 +282,10 @@ int search(const QStringList& arguments)
         return Done;
     }
 
+    if (const std::optional<QString> conflict = outputsInConflict(parser)) {
+        printError(*conflict);
+        return InvalidFilter;
+    }
     const std::variant<FollowSettings, QString> follow = followSettings(parser);
     if (const auto* refused = std::get_if<QString>(&follow)) {
         printError(*refused);

@@ -217,6 +217,10 @@ private slots:
         QTest::newRow("a key that is no number")
             << QStringList{"--jsonl", "--follow", "--checkpoint", "c", "--after-key", "12a"}
             << "Chave inválida: \"12a\".\n";
+        QTest::newRow("two outputs") << QStringList{"--csv", "--jsonl"} << "Escolha uma só saída: --csv, --jsonl.\n";
+        QTest::newRow("follow beside another output")
+            << QStringList{"--jsonl", "--follow", "--checkpoint", "c", "--stats", "user"}
+            << "Escolha uma só saída: --jsonl, --stats.\n";
         QTest::newRow("an unknown group")
             << QStringList{"--stats", "weekday"}
             << "Agrupamento inválido: \"weekday\" (um de: day, month, user, action, table, program).\n";
