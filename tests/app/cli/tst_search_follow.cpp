@@ -47,12 +47,13 @@ QList<qint64> matchingKeys(const test::TestDatabase& db)
 // The program following the audit trail; its lines of JSON and its messages as they come.
 class Follower {
 public:
-    Follower(const QString& programFolder, const QString& checkpoint)
+    Follower(const QString& programFolder, const QString& checkpoint, const QStringList& more = {})
     {
         m_process.setProcessEnvironment(test::searchEnvironment());
         m_process.start(QStringLiteral(AUDITRA_SEARCH_BINARY),
-                        {"--config-dir", programFolder, "--acao", "SQL", "--entidade", "1", "--jsonl", "--follow",
-                         "--checkpoint", checkpoint, "--interval", "0.2"});
+                        QStringList{"--config-dir", programFolder, "--acao", "SQL", "--entidade", "1", "--jsonl",
+                                    "--follow", "--checkpoint", checkpoint, "--interval", "0.2"}
+                            + more);
     }
     ~Follower()
     {
@@ -237,6 +238,30 @@ private slots:
         QVERIFY2(follower.stop(SIGTERM), qPrintable(follower.messages()));
         QCOMPARE(follower.logs(), QStringList({"primeira", "segunda"}));
         QCOMPARE(follower.keys(), matchingKeys(db));
+    }
+
+    // --after-key starts a first run further on; once the checkpoint exists it holds.
+    void aFirstRunStartsAfterTheKeyGiven()
+    {
+        test::SuiteInstallation suite;
+        const test::TestDatabase& db = suite.database();
+        for (int i = 0; i < 3; ++i)
+            addRow(db, 1, "SQL", QStringLiteral("linha %1").arg(i));
+        const QList<qint64> keys = matchingKeys(db);
+        QTemporaryDir dir;
+        const QString checkpoint = dir.filePath("checkpoint");
+        const QStringList afterFirst{"--after-key", QString::number(keys.first())};
+
+        Follower first(suite.programFolder(), checkpoint, afterFirst);
+        QVERIFY(first.waitForLines(2));
+        QVERIFY2(first.stop(SIGTERM), qPrintable(first.messages()));
+        QCOMPARE(first.logs(), QStringList({"linha 1", "linha 2"}));
+
+        addRow(db, 1, "SQL", "linha 3");
+        Follower second(suite.programFolder(), checkpoint, afterFirst);
+        QVERIFY(second.waitForLines(1));
+        QVERIFY2(second.stop(SIGTERM), qPrintable(second.messages()));
+        QCOMPARE(second.logs(), QStringList({"linha 3"}));
     }
 
     void aLostServerIsRetried()
