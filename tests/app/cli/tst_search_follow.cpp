@@ -82,11 +82,12 @@ public:
                    kWaitMs)
             && m_err.contains(text);
     }
-    // Sends the signal; true when the program then ended by itself with status 0.
+    // Sends the signal; true when the program then ended by itself with status 0. The wait runs
+    // the event loop: the program's last words to the server may pass through the test's relay.
     bool stop(int signal)
     {
         ::kill(static_cast<pid_t>(m_process.processId()), signal);
-        const bool ended = m_process.waitForFinished(kWaitMs);
+        const bool ended = QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, kWaitMs);
         read();
         return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
