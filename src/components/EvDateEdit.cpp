@@ -225,8 +225,7 @@ void TEvDateEdit::focusOutEvent(QFocusEvent* event)
 bool TEvDateEdit::LeaveDate()
 {
     const QString typed = m_rules.NormalizeDateText(text());
-    const bool empty = DateTextRules::IsDateTextEmpty(typed);
-    if (!empty && !m_rules.IsDateTextValid(typed) && !FAssumeDefault) {
+    if (RejectsDate(typed)) {
         if (FOnDateError)
             FOnDateError();
         else
@@ -236,12 +235,34 @@ bool TEvDateEdit::LeaveDate()
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
         return false;
     }
-    if (!empty)
-        setText(m_rules.CompleteDateText(typed));
+    CompleteDate(typed);
     FFocused = false;
     FDate = m_rules.TextToDate(text());
     update();
     return true;
+}
+
+void TEvDateEdit::AcceptTypedDate()
+{
+    if (!FFocused)
+        return;
+    const QString typed = m_rules.NormalizeDateText(text());
+    if (!RejectsDate(typed))
+        CompleteDate(typed);
+}
+
+bool TEvDateEdit::RejectsDate(const QString& typed) const
+{
+    return !FAssumeDefault && !DateTextRules::IsDateTextEmpty(typed) && !m_rules.IsDateTextValid(typed);
+}
+
+void TEvDateEdit::CompleteDate(const QString& typed)
+{
+    if (DateTextRules::IsDateTextEmpty(typed))
+        return;
+    const QString completed = m_rules.CompleteDateText(typed);
+    if (completed != text())
+        setText(completed);
 }
 
 void TEvDateEdit::keyPressEvent(QKeyEvent* event)
@@ -272,6 +293,10 @@ void TEvDateEdit::mousePressEvent(QMouseEvent* event)
     if (m_selectAllOnPress) {
         m_selectAllOnPress = false;
         selectAll();
+    } else if (FFocused && event->button() == Qt::LeftButton && DateTextRules::IsDateTextEmpty(text())) {
+        // Digits typed into an empty mask fill it from where the caret is: a click into the year
+        // would put the day there. An empty date is typed from its first digit.
+        setCursorPosition(0);
     }
 }
 

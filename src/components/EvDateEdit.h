@@ -60,6 +60,11 @@ public:
 
     // True while the field is in its editing state (mask applied).
     bool IsEditing() const { return FFocused; }
+    // While editing: the text becomes the date the rules make of what was typed, as leaving the
+    // field would make it, and the field stays in its editing state. A date that leaving would
+    // reject (AssumeDefault false) stays as typed. For a caller about to read the field while the
+    // user is still in it.
+    void AcceptTypedDate();
 
     // Opens the month calendar under the field, modally.
     void ShowCalendar();
@@ -90,6 +95,10 @@ private:
     void TextChanged();
     // False when the date is rejected and the field keeps the focus.
     bool LeaveDate();
+    // True when leaving with the normalised text would reject it.
+    bool RejectsDate(const QString& typed) const;
+    // The text becomes the completed date, unless nothing was typed.
+    void CompleteDate(const QString& typed);
     void PaintShowing();
     // Where the date is drawn while the field is not focused.
     QRect ShowingTextArea() const;

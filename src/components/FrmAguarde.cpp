@@ -5,7 +5,7 @@
 #include "components/FrameAnimator.h"
 #include "components/Pictures.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -111,6 +111,27 @@ void TFrmAguarde::BlockInput()
     QCoreApplication::instance()->installEventFilter(this); // removed when the window goes
 }
 
+void TFrmAguarde::AllowInput(QWidget* control)
+{
+    m_allowed.append(control);
+}
+
+bool TFrmAguarde::allowed(QObject* watched, QEvent* event) const
+{
+    auto* target = qobject_cast<QWidget*>(watched);
+    // A click reaches the window system's window first, then the control under the mouse.
+    if (!target
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick))
+        target = QApplication::widgetAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    if (!target)
+        return false;
+    for (const QPointer<QWidget>& control : m_allowed)
+        if (control && (control == target || control->isAncestorOf(target)))
+            return true;
+    return false;
+}
+
 void TFrmAguarde::ShowProgress(qint64 done, qint64 total)
 {
     if (total <= 0)
@@ -123,7 +144,7 @@ void TFrmAguarde::ShowProgress(qint64 done, qint64 total)
 
 bool TFrmAguarde::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!isUserInput(event->type()))
+    if (!isUserInput(event->type()) || allowed(watched, event))
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         emit cancelRequested();

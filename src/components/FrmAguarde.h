@@ -12,6 +12,7 @@
 // window keeps painting and its wheel turning.
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -33,6 +34,9 @@ public:
     // (the window is modal in effect, without a modal loop of its own) and Esc, wherever it is
     // typed, emits cancelRequested().
     void BlockInput();
+    // Input to this control still reaches it while input is blocked: a window's own close button
+    // closes it as the title bar's does.
+    void AllowInput(QWidget* control);
     // The gauge shows done of total (nothing while total is not above 0).
     void ShowProgress(qint64 done, qint64 total);
 
@@ -41,6 +45,10 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool allowed(QObject* watched, QEvent* event) const;
+    QList<QPointer<QWidget>> m_allowed;
 
 public:
     QLabel* Img = nullptr;

@@ -1,6 +1,8 @@
 #include "config/DeploySettings.h"
 
 #include "config/ConfigFile.h"
+#include "config/ConfigFolders.h"
+#include "config/FileNames.h"
 #include "config/HostContext.h"
 #include "config/IniEncoding.h"
 
@@ -71,7 +73,12 @@ QString DeploySettings::defaultFilePath()
     const QString overridden = qEnvironmentVariable("AUDITRA_DEPLOY");
     if (!overridden.isEmpty())
         return overridden;
-    return QFileInfo(runningExecutablePath()).absolutePath() + QStringLiteral("/deploy.ini");
+    const QString program = runningExecutablePath();
+    const QString fileName = QStringLiteral("deploy.ini");
+    const ConfigFolders installed = ConfigFolders::of(program, processEnvironmentValue);
+    if (installed.installed())
+        return filePathIgnoringCase(installed.holding(fileName), fileName);
+    return QFileInfo(program).absolutePath() + u'/' + fileName;
 }
 
 DeploySettings DeploySettings::instance()

@@ -1,9 +1,10 @@
 #pragma once
 // Deployment settings: the secrets and site values that are never part of the program. One file,
-// "deploy.ini" in the program's folder (or the file the environment variable AUDITRA_DEPLOY
-// names), section [deploy], one key = value a line; lines starting with ";" or "#" are comments.
-// A value written between double quotes is taken literally between them, so it may hold ";", "="
-// or "#". A missing file or key gives an empty value.
+// "deploy.ini" in the program's folder, or an installed program's user or machine folder (see
+// ConfigFolders.h), or the file the environment variable AUDITRA_DEPLOY names; section [deploy],
+// one key = value a line; lines starting with ";" or "#" are comments. A value written between
+// double quotes is taken literally between them, so it may hold ";", "=" or "#". A missing file
+// or key gives an empty value.
 //
 // None of these values may be logged, shown or put into an error text.
 #include <QHash>
@@ -17,7 +18,8 @@ public:
 
     // Raises EConfigFile when filePath leads to anything but a regular file of sane size.
     static DeploySettings fromFile(const QString& filePath);
-    // AUDITRA_DEPLOY when set, else "deploy.ini" in the running program's folder.
+    // AUDITRA_DEPLOY when set, else "deploy.ini" in the running program's folder or, for an
+    // installed program, in its user's folder when there, else in the machine's.
     static QString defaultFilePath();
 
     // The settings of this process, read from defaultFilePath() on first use. Thread-safe.

@@ -15,11 +15,16 @@ QString runningExecutablePath()
     return ownExecutablePath();
 }
 
+QString processEnvironmentValue(const QString& name)
+{
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
+
 HostContext HostContext::system()
 {
-    return {runningExecutablePath(),
-            [](const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); },
-            DeploySettings::instance().makerDomain()};
+    const QString program = runningExecutablePath();
+    return {program, processEnvironmentValue, DeploySettings::instance().makerDomain(),
+            ConfigFolders::of(program, processEnvironmentValue)};
 }
 
 } // namespace auditra

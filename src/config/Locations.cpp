@@ -84,24 +84,25 @@ QString Locations::configFolder(const QString& fileName) const
 
 QString Locations::camIniUsr() const
 {
+    const QString fileName = QStringLiteral("system.ini");
     if (!programFolder().toUpper().contains(QStringLiteral("VEXO")))
-        return programFolder();
-    return perUserFolder(QStringLiteral("system.ini"), false);
+        return sourceFolder(fileName);
+    return perUserFolder(fileName, false);
 }
 
 QString Locations::perUserFolder(const QString& fileName, bool installFlagCounts) const
 {
-    const QString program = programFolder();
+    const QString source = sourceFolder(fileName);
     if (!terminalServices())
-        return program;
-    const VexoIni ini(program + kConfigFileName);
+        return source;
+    const VexoIni ini(sourceFolder(kConfigFileName) + kConfigFileName);
 
     // Without an application-data folder the file name alone is looked for, in the current folder.
     const QString userFolder = userSuiteFolder(ini, installFlagCounts);
 
-    if (!fileExistsIgnoringCase(userFolder, fileName) && !copyToUserFolder(program, userFolder, fileName))
-        return program;
-    return fileExistsIgnoringCase(userFolder, fileName) ? userFolder : program;
+    if (!fileExistsIgnoringCase(userFolder, fileName) && !copyToUserFolder(source, userFolder, fileName))
+        return source;
+    return fileExistsIgnoringCase(userFolder, fileName) ? userFolder : source;
 }
 
 QString Locations::userSuiteFolder(const VexoIni& ini, bool installFlagCounts) const
@@ -118,15 +119,19 @@ QString Locations::userSuiteFolder(const VexoIni& ini, bool installFlagCounts) c
 
 bool Locations::terminalServices() const
 {
-    const VexoIni ini(programFolder() + kConfigFileName);
+    const VexoIni ini(sourceFolder(kConfigFileName) + kConfigFileName);
     return ini.readString(kSection, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")) == kYes;
 }
 
 QString Locations::userFilesFolder() const
 {
-    if (!terminalServices())
+    const bool terminal = terminalServices();
+    const ConfigFolders& installed = m_context.configFolders;
+    if (!terminal && !installed.installed())
         return programFolder();
-    const QString folder = userSuiteFolder(VexoIni(programFolder() + kConfigFileName), true);
+    // An installed program's folder is no place for the user's files either.
+    const QString folder = terminal ? userSuiteFolder(VexoIni(sourceFolder(kConfigFileName) + kConfigFileName), true)
+                                    : installed.user;
     if (folder.isEmpty())
         throw Exception(QStringLiteral("A pasta do usuário não foi encontrada."));
     ensureFolder(folder);
@@ -159,6 +164,12 @@ QString Locations::nomeExe() const
 QString Locations::programFolder() const
 {
     return QDir::toNativeSeparators(QFileInfo(m_context.executablePath).absolutePath()) + kWorkstationSeparator;
+}
+
+QString Locations::sourceFolder(const QString& fileName) const
+{
+    const ConfigFolders& installed = m_context.configFolders;
+    return installed.installed() ? installed.holding(fileName) : programFolder();
 }
 
 QString Locations::appDataFolder() const
@@ -202,6 +213,7 @@ void useConfigFolder(const QString& dir)
 {
     HostContext context = HostContext::system();
     context.executablePath = QDir(dir).absoluteFilePath(QFileInfo(context.executablePath).fileName());
+    context.configFolders = {};
     Locations::setInstance(context);
     if (qEnvironmentVariableIsEmpty("AUDITRA_DEPLOY"))
         DeploySettings::useFile(QDir(dir).absoluteFilePath(QStringLiteral("deploy.ini")));

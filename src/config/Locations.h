@@ -1,10 +1,10 @@
 #pragma once
 // Where the suite's configuration files are read from and where its databases and folders are.
 //
-// The configuration file VEXO.INI lies in the program's folder; in terminal-services mode
-// (TERMINAL_SERVICES=S) each user reads a private copy made on first use under the roaming
-// application-data folder. caminhoBase turns a location kind code into a connection string or a
-// folder, creating folders some kinds require.
+// The configuration file VEXO.INI lies in the program's folder (for an installed program: see
+// ConfigFolders.h); in terminal-services mode (TERMINAL_SERVICES=S) each user reads a private copy
+// made on first use under the roaming application-data folder. caminhoBase turns a location kind
+// code into a connection string or a folder, creating folders some kinds require.
 //
 // Environment on platforms without Windows' variables: APPDATA, when unset, stands for
 // $XDG_CONFIG_HOME, else $HOME/.config (empty when neither is set); USERDOMAIN has no stand-in, so
@@ -52,12 +52,16 @@ public:
     QString nomeExe() const;
     // The program's folder, ending with the workstation's separator.
     QString programFolder() const;
+    // The folder the configuration file fileName is read from before any per-user copy: the
+    // program's, or an installed program's user or machine folder.
+    QString sourceFolder(const QString& fileName) const;
     // True in terminal-services mode, where every user of the server shares the program's folder.
     bool terminalServices() const;
     // Where files the user saves (the exported Log.xml) go: the program's folder on a station; in
-    // terminal-services mode the user's own folder, the one that holds the user's VEXO.INI,
-    // created when missing. Raises auditra::Exception when the user has no such folder, rather
-    // than falling back to the shared one.
+    // terminal-services mode the user's own folder, the one that holds the user's VEXO.INI;
+    // otherwise for an installed program the user's configuration folder. Created when missing.
+    // Raises auditra::Exception when the user has no such folder, rather than falling back to a
+    // shared one.
     QString userFilesFolder() const;
 
 private:
@@ -80,7 +84,8 @@ QString GetEnvVarValue(const QString& name);
 QString nomeExe();
 
 // For the command-line tools: the program's folder for configuration purposes becomes dir, so
-// VEXO.INI, system.ini and, unless AUDITRA_DEPLOY names another, deploy.ini are read there.
+// VEXO.INI, system.ini and, unless AUDITRA_DEPLOY names another, deploy.ini are read there, also
+// by an installed program.
 void useConfigFolder(const QString& dir);
 
 } // namespace auditra

@@ -55,6 +55,7 @@ void LogSearchFeed::start(const LogQuery& search)
 
     m_stop = false;
     m_opened = false;
+    m_fetchedWhole = false;
     m_cancelled = false;
     m_error = {};
     m_state = State::Opening;
@@ -169,6 +170,7 @@ void LogSearchFeed::receive(Event event, const std::shared_ptr<fb::RowStore>& ro
 {
     const bool wasOpening = m_state == State::Opening;
     const bool last = event != Event::Opened && event != Event::Rows ? true : !more;
+    m_fetchedWhole = (event == Event::Opened || event == Event::Rows) && !more;
     if (last) {
         m_state = State::Idle;
         join(); // the worker posted its last event and is ending

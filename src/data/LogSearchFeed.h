@@ -50,6 +50,9 @@ public:
     bool fetching() const { return m_state != State::Idle; }
     // How the last opening ended.
     bool opened() const { return m_opened; }
+    // True once every row of the last search has reached the result; false while rows are still
+    // coming, and for good when the fetch was stopped, cancelled or failed before the end.
+    bool fetchedWhole() const { return m_fetchedWhole; }
     bool cancelled() const { return m_cancelled; }
     const std::exception_ptr& error() const { return m_error; }
 
@@ -97,6 +100,7 @@ private:
     quint64 m_generation = 0;
     State m_state = State::Idle;
     bool m_opened = false;
+    bool m_fetchedWhole = false;
     bool m_cancelled = false;
     std::exception_ptr m_error;
 };

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 
 namespace auditra {
 namespace {
@@ -62,8 +63,16 @@ void TfrmAppException::report(const std::exception_ptr& error, bool mayReopenCon
 void installAppExceptionHandler()
 {
     QPointer<TfrmAppException>& handler = installedHandler();
-    if (!handler)
-        handler = new TfrmAppException(QCoreApplication::instance());
+    if (handler)
+        return;
+    QCoreApplication* application = QCoreApplication::instance();
+    // The handler belongs to the application's thread, whichever thread made the first
+    // configuration lookup (start-up connects on a thread of its own).
+    if (application && QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(application, &installAppExceptionHandler, Qt::BlockingQueuedConnection);
+        return;
+    }
+    handler = new TfrmAppException(application);
 }
 
 void registerAppExceptionHandler()

@@ -79,7 +79,7 @@ private slots:
         ini.write("[VEXO]\r\nTipo=  SERVIDOR \r\n");
         ini.close();
         Locations::setInstance(
-            {m_programFolder.filePath(QStringLiteral("auditra")), [](const QString&) { return QString(); }, {}});
+            {m_programFolder.filePath(QStringLiteral("auditra")), [](const QString&) { return QString(); }, {}, {}});
         app::installAuditSession();
     }
     void cleanupTestCase() { Locations::resetInstance(); }

@@ -86,6 +86,10 @@ private slots:
     void letterCOpensTheCalendar();
     void enterAndEscapeGoToTheWindow();
     void clickSelectsAllOnEntering();
+    void clickIntoAnEmptyDateTypesFromItsStart_data();
+    void clickIntoAnEmptyDateTypesFromItsStart();
+    void acceptTypedDateKeepsEditing_data();
+    void acceptTypedDateKeepsEditing();
     void buttonLayout();
     void wholeDateShowsBesideTheButton_data();
     void wholeDateShowsBesideTheButton();
@@ -305,6 +309,76 @@ void TestDateEdit::clickSelectsAllOnEntering()
     QTest::mouseClick(form.edit, Qt::LeftButton, {}, QPoint(20, 10));
     QVERIFY(form.edit->hasFocus());
     QCOMPARE(form.edit->selectedText(), QStringLiteral("15/03/2024"));
+}
+
+void TestDateEdit::clickIntoAnEmptyDateTypesFromItsStart_data()
+{
+    QTest::addColumn<bool>("focusedBefore");
+    QTest::addColumn<int>("x");
+    QTest::newRow("focused, clicked into the year") << true << 60;
+    QTest::newRow("focused, clicked into the month") << true << 30;
+    QTest::newRow("focused, clicked past the text") << true << 75;
+    QTest::newRow("clicked into the year from another field") << false << 60;
+}
+
+// Wherever the click lands, the digits of an empty date fill it from the day on.
+void TestDateEdit::clickIntoAnEmptyDateTypesFromItsStart()
+{
+    QFETCH(bool, focusedBefore);
+    QFETCH(int, x);
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.edit->SetShowButton(false); // the whole width is text
+    if (focusedBefore)
+        form.edit->setFocus(Qt::TabFocusReason);
+    else
+        form.other->setFocus();
+    QTest::mouseClick(form.edit, Qt::LeftButton, {}, QPoint(x, 10));
+    QVERIFY(form.edit->hasFocus());
+    QTest::keyClicks(form.edit, QStringLiteral("01012000"));
+    QCOMPARE(form.edit->displayText(), QStringLiteral("01/01/2000"));
+    form.other->setFocus();
+    QCOMPARE(form.edit->DateValue(), DayNumberFromDate(QDate(2000, 1, 1)));
+}
+
+void TestDateEdit::acceptTypedDateKeepsEditing_data()
+{
+    QTest::addColumn<bool>("assumeDefault");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("31 Feb") << true << "31022024"
+                            << "29/02/2024";
+    QTest::newRow("day and month from today") << true << "00002024"
+                                              << "20/05/2024";
+    QTest::newRow("two-digit year") << true << "150325"
+                                    << "15/03/2025";
+    QTest::newRow("only the year, an old one") << true << "00000101"
+                                               << "20/05/0101";
+    QTest::newRow("valid") << true << "01012000"
+                           << "01/01/2000";
+    QTest::newRow("nothing typed") << true << QString() << "__/__/____";
+    QTest::newRow("invalid, to be rejected on leaving") << false << "31022023"
+                                                        << "31/02/2023";
+}
+
+// What a caller reads while the user is still in the field is the date leaving would give.
+void TestDateEdit::acceptTypedDateKeepsEditing()
+{
+    QFETCH(bool, assumeDefault);
+    QFETCH(QString, typed);
+    Form form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.edit->SetAssumeDefault(assumeDefault);
+    form.edit->setFocus();
+    QTest::keyClicks(form.edit, typed);
+    form.edit->AcceptTypedDate();
+    QTEST(form.edit->displayText(), "shown");
+    QVERIFY(form.edit->hasFocus());
+    QVERIFY(form.edit->IsEditing());
+    const QString accepted = form.edit->text();
+    form.other->setFocus();
+    if (assumeDefault)
+        QCOMPARE(form.edit->text(), accepted); // leaving changes nothing more
 }
 
 void TestDateEdit::buttonLayout()

@@ -5,8 +5,10 @@
 #include "components/FrmAguarde.h"
 #include "support/CaseCheck.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -22,6 +24,7 @@ private slots:
     void gaugeIsAnEmptyStrip();
     void showsCentredOnTopAndAnimates();
     void goesAwayWithItsOwner();
+    void blocksInputButToTheAllowedControl();
 };
 
 void TestWaitWindow::layout()
@@ -86,6 +89,47 @@ void TestWaitWindow::goesAwayWithItsOwner()
     } catch (const std::runtime_error&) {
     }
     QVERIFY(seen.isNull());
+}
+
+// While it is up the program's windows take no input, except the control it was told to let
+// through; Esc asks to cancel.
+void TestWaitWindow::blocksInputButToTheAllowedControl()
+{
+    QWidget window;
+    auto* blocked = new QPushButton(QStringLiteral("blocked"));
+    auto* allowed = new QPushButton(QStringLiteral("allowed"));
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(blocked);
+    layout->addWidget(allowed);
+    window.setGeometry(0, 0, 200, 60); // away from the wait window, in the screen's centre
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int blockedClicks = 0;
+    int allowedClicks = 0;
+    connect(blocked, &QPushButton::clicked, this, [&] { ++blockedClicks; });
+    connect(allowed, &QPushButton::clicked, this, [&] { ++allowedClicks; });
+    {
+        TFrmAguarde wait(&window);
+        wait.ShowWaiting();
+        wait.BlockInput();
+        wait.AllowInput(allowed);
+        int cancels = 0;
+        connect(&wait, &TFrmAguarde::cancelRequested, this, [&] { ++cancels; });
+        // Through the window system's window, as a real click comes.
+        const auto click = [&window](QWidget* button) {
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(&window, button->rect().center()));
+        };
+        click(blocked);
+        click(allowed);
+        QTest::keyClick(blocked, Qt::Key_Space);
+        QTest::keyClick(blocked, Qt::Key_Escape);
+        QCOMPARE(blockedClicks, 0);
+        QCOMPARE(allowedClicks, 1);
+        QCOMPARE(cancels, 1);
+    }
+    QTest::mouseClick(blocked, Qt::LeftButton);
+    QCOMPARE(blockedClicks, 1);
 }
 
 QTEST_MAIN(TestWaitWindow)

@@ -37,9 +37,9 @@ void TestInstallation::writeSystemIni() const
     writeFile(QStringLiteral("system.ini"), QByteArrayLiteral("[Conexao]\r\n"));
 }
 
-auditra::HostContext TestInstallation::context(const QHash<QString, QString>& environment,
-                                               const QString& makerDomain) const
+auditra::HostContext TestInstallation::context(const QHash<QString, QString>& environment, const QString& makerDomain,
+                                               const auditra::ConfigFolders& configFolders) const
 {
     return {m_programFolder + m_programFile, [environment](const QString& name) { return environment.value(name); },
-            makerDomain};
+            makerDomain, configFolders};
 }

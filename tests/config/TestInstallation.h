@@ -31,9 +31,10 @@ public:
                       const QString& fileName = QStringLiteral("VEXO.INI")) const;
     void writeSystemIni() const;
 
-    // The program of this installation, seeing only the given environment variables.
-    auditra::HostContext context(const QHash<QString, QString>& environment = {},
-                                 const QString& makerDomain = {}) const;
+    // The program of this installation, seeing only the given environment variables; installed
+    // with the given configuration folders.
+    auditra::HostContext context(const QHash<QString, QString>& environment = {}, const QString& makerDomain = {},
+                                 const auditra::ConfigFolders& configFolders = {}) const;
 
 private:
     QTemporaryDir m_root;

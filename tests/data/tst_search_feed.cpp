@@ -79,6 +79,7 @@ private slots:
         QVERIFY(!result.active()); // the previous result went at once
         waitForOpening(feed);
         QVERIFY(feed.opened());
+        QVERIFY(!feed.fetchedWhole());
         QVERIFY(result.active());
         QCOMPARE(result.recordCount(), result.rowsetSize());
         QCOMPARE(result.fieldValue("USUARIO").toString(), "USUARIO 1");
@@ -88,6 +89,7 @@ private slots:
 
         waitForFetch(feed);
         QVERIFY(result.fetchedAll());
+        QVERIFY(feed.fetchedWhole());
         QCOMPARE(result.recordCount(), rows);
         QCOMPARE(model.rowCount(), rows);
         QVERIFY(blocks.size() > 1); // handed over in several blocks
@@ -115,6 +117,8 @@ private slots:
         QVERIFY(dmLog.cdsPesq.recordCount() >= dmLog.cdsPesq.rowsetSize());
         QVERIFY(dmLog.cdsPesq.recordCount() <= kRows);
         QCOMPARE(ended.size(), 1);
+        // A count stopped short says so; one that had ended before the stop is whole.
+        QCOMPARE(feed.fetchedWhole(), dmLog.cdsPesq.recordCount() == kRows);
         // Blocks the worker had queued are dropped, not added after the stop.
         const int rows = dmLog.cdsPesq.recordCount();
         QTest::qWait(50);

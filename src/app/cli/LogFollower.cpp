@@ -3,10 +3,8 @@
 #include "core/ConnectionLoss.h"
 #include "data/LogResult.h"
 #include "data/OperationProgress.h"
-#include "platform/BatchSignals.h"
 
 #include <limits>
-#include <thread>
 
 namespace auditra {
 namespace {
@@ -18,9 +16,6 @@ constexpr qint64 kBeforeEveryKey = std::numeric_limits<qint64>::min();
 // first run over a whole entity costs little, large enough that its statement costs nothing.
 constexpr int kBatchRows = 10000;
 constexpr std::chrono::seconds kLongestRetry = 60s;
-
-// A signal came while a batch was being written.
-struct StopRequested {};
 
 QString oneLine(const QString& message)
 {
@@ -35,11 +30,12 @@ bool serverLost(const EFDException& e)
 } // namespace
 
 LogFollower::LogFollower(fb::Connection& connection, const LogQuery& search, const FollowSettings& settings,
-                         std::function<void(QByteArrayView)> write, std::function<void()> flush,
+                         StopRequest& stop, std::function<void(QByteArrayView)> write, std::function<void()> flush,
                          std::function<void(const QString&)> tell)
     : m_connection(connection),
       m_search(search),
       m_settings(settings),
+      m_stop(stop),
       m_checkpoint(settings.checkpoint),
       m_json(std::move(write)),
       m_flush(std::move(flush)),
@@ -59,39 +55,31 @@ void LogFollower::run()
 {
     m_checkpoint.checkWritable();
     m_after = m_checkpoint.read().value_or(m_settings.afterKey.value_or(kBeforeEveryKey));
-    batchSignals::install();
+    const StopRequest::Canceller cancel(m_stop, [this] {
+        m_connection.cancelOperation();
+        const std::lock_guard lock(m_pauseMutex); // the pause sees the request, or is woken
+        m_pauseEnd.notify_all();
+    });
     std::chrono::seconds retry = 0s;
     bool waiting = false;
-    for (;;) {
+    while (!m_stop.requested()) {
         try {
             if (!m_connection.connected()) {
                 m_connection.open();
-                batchSignals::install(); // the Firebird client's handlers may have come back
                 m_tell(QStringLiteral("Conexão com o servidor restabelecida."));
             }
             const std::optional<qint64> newest = newestKey();
             retry = 0s;
             waiting = false;
-            while (newest && m_after < *newest) {
-                const batchSignals::Batch batch;
-                qint64 reached = 0;
-                try {
-                    reached = writeBatch(*newest);
-                } catch (const StopRequested&) {
-                    finishBatch(m_json.lastKey());
-                    return;
-                } catch (const EOperationCancelled&) { // the signal came while the server worked
-                    finishBatch(m_json.lastKey());
-                    return;
-                } catch (...) {
-                    finishBatch(m_json.lastKey()); // the records written before the failure are whole
-                    throw;
-                }
-                finishBatch(reached);
-                if (batchSignals::stopRequested())
-                    return;
-            }
+            while (newest && m_after < *newest && !m_stop.requested())
+                writeBatch(*newest);
+        } catch (const EOperationCancelled&) {
+            if (m_stop.requested())
+                return;
+            throw;
         } catch (const EFDException& e) {
+            if (m_stop.requested()) // the stop cancelled the statement
+                return;
             if (fb::isLockConflict(e)) { // the wait took the lock timeout; the next poll waits again
                 if (!std::exchange(waiting, true))
                     m_tell(QStringLiteral("Aguardando o fim de uma transação que grava no LOG_DB (%1).")
@@ -104,11 +92,17 @@ void LogFollower::run()
             m_tell(QStringLiteral("Conexão com o servidor perdida (%1). Nova tentativa em %2 s.")
                        .arg(oneLine(e.message()))
                        .arg(retry.count()));
-            std::this_thread::sleep_for(retry);
+            pause(retry);
             continue;
         }
-        std::this_thread::sleep_for(m_settings.interval);
+        pause(m_settings.interval);
     }
+}
+
+void LogFollower::pause(std::chrono::milliseconds span)
+{
+    std::unique_lock lock(m_pauseMutex);
+    m_pauseEnd.wait_for(lock, span, [this] { return m_stop.requested(); });
 }
 
 std::optional<qint64> LogFollower::newestKey()
@@ -122,7 +116,7 @@ std::optional<qint64> LogFollower::newestKey()
     return newest;
 }
 
-qint64 LogFollower::writeBatch(qint64 newest)
+void LogFollower::writeBatch(qint64 newest)
 {
     LogQuery batch = m_search;
     const QString range = (m_after == kBeforeEveryKey ? QString() : QStringLiteral("PK_LOG_DB > %1 AND ").arg(m_after))
@@ -135,16 +129,22 @@ qint64 LogFollower::writeBatch(qint64 newest)
     batch.ordered = true;
     batch.first = kBatchRows;
     int rows = 0;
-    forEachLogBlock(
-        m_connection, batch,
-        [&](const LogRowBlock& block) {
-            m_json.writeBlock(block);
-            rows += block.size();
-            if (batchSignals::stopRequested())
-                throw StopRequested();
-        },
-        [] { return !batchSignals::stopRequested(); });
-    return rows == kBatchRows ? m_json.lastKey().value_or(newest) : newest;
+    try {
+        forEachLogBlock(
+            m_connection, batch,
+            [&](const LogRowBlock& block) {
+                m_json.writeBlock(block);
+                rows += block.size();
+                m_stop.check();
+            },
+            [this] { return !m_stop.requested(); });
+    } catch (...) {
+        finishBatch(m_json.lastKey()); // the records written before the stop or the failure are whole
+        if (m_stop.requested())
+            return;
+        throw;
+    }
+    finishBatch(rows == kBatchRows ? m_json.lastKey().value_or(newest) : newest);
 }
 
 void LogFollower::finishBatch(std::optional<qint64> reached)

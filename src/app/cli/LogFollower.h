@@ -13,11 +13,14 @@
 // ever more seldom, with a word on standard error each time.
 #include "app/cli/FollowCheckpoint.h"
 #include "app/output/LogJsonWriter.h"
+#include "core/StopRequest.h"
 #include "data/LogQuery.h"
 #include "data/fb/Intercept.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace auditra {
@@ -37,27 +40,32 @@ public:
     // The follower uses `connection` alone; it is open, and changes its transactions' isolation.
     // `write` and `flush` put the output through and raise on failure; `tell` writes a line to
     // standard error.
-    LogFollower(fb::Connection& connection, const LogQuery& search, const FollowSettings& settings,
+    LogFollower(fb::Connection& connection, const LogQuery& search, const FollowSettings& settings, StopRequest& stop,
                 std::function<void(QByteArrayView)> write, std::function<void()> flush,
                 std::function<void(const QString&)> tell);
 
-    // Runs until SIGTERM or SIGINT (see batchSignals): a signal between batches ends the process
-    // at once with status 0, one during a batch ends the batch after the block being written and
-    // returns. Raises on the checkpoint's failures, on a failed output and on database errors
-    // other than a lost server.
+    // Runs until `stop` is requested (a termination signal, from another thread): a batch being
+    // written ends after its current block, flushed and recorded; a poll under way on the server
+    // is cancelled, a pause between polls cut short. Raises on the checkpoint's failures, on a
+    // failed output and on database errors other than a lost server.
     void run();
 
 private:
     std::optional<qint64> newestKey();
-    // Writes the next batch of records after m_after up to `newest`; gives the key up to which
-    // every record is out.
-    qint64 writeBatch(qint64 newest);
+    // Writes out the next batch of records after m_after up to `newest`, and records the key up
+    // to which every record is out.
+    void writeBatch(qint64 newest);
     // The records written are out: flushed, and the key reached recorded.
     void finishBatch(std::optional<qint64> reached);
+    // Waits `span`, or less when a stop is requested meanwhile.
+    void pause(std::chrono::milliseconds span);
 
     fb::Connection& m_connection;
     LogQuery m_search;
     FollowSettings m_settings;
+    StopRequest& m_stop;
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseEnd;
     FollowCheckpoint m_checkpoint;
     LogJsonWriter m_json;
     std::function<void()> m_flush;

@@ -67,6 +67,11 @@ QString exportCancelledText()
     return QStringLiteral("Exportação cancelada. O arquivo não foi gravado.");
 }
 
+QString nothingToPrintText()
+{
+    return QStringLiteral("A pesquisa não encontrou nenhum registro. Não há o que imprimir.");
+}
+
 QString noResultText()
 {
     return QStringLiteral("Não há resultado de pesquisa. Faça uma pesquisa antes de imprimir ou exportar.");
@@ -75,8 +80,12 @@ QString noResultText()
 void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent, const RecordProgress& progress)
 {
     LogResult& result = dmLog.cdsPesq;
-    if (semResultado(result) || result.isEmpty())
+    if (semResultado(result))
         return;
+    if (result.isEmpty()) {
+        showMessage(QStringLiteral("Atenção"), nothingToPrintText(), MessageIcon::Information);
+        return;
+    }
     result.first();
     LogReport report(LogReportHeader::fromPanel(panel, QDateTime::currentDateTime()));
     try {

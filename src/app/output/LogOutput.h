@@ -12,8 +12,8 @@ namespace auditra {
 
 class TdmLog;
 
-// Prints the search result as the log report, in its preview. Nothing happens when the result is
-// empty; before any search the user is told that there is no result. The panel's texts go to the
+// Prints the search result as the log report, in its preview. Before any search the user is told
+// that there is no result, and for a result without records that there is nothing to print. The panel's texts go to the
 // page header as the controls hold them. progress is told of every record laid out; when it says
 // stop, nothing is shown.
 void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent, const RecordProgress& progress = {});
@@ -39,6 +39,8 @@ void exportCsv(TdmLog& dmLog, const QString& path, const RecordProgress& progres
 
 // The information message for "&Imprimir" and "&Exportar XML" before any search.
 QString noResultText();
+// The information message for "&Imprimir" when the search found no record.
+QString nothingToPrintText();
 // The message of an export the user stopped.
 QString exportCancelledText();
 

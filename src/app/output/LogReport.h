@@ -29,7 +29,10 @@ public:
     // file cannot be written, and leaves none then.
     void savePdf(const QString& path);
 
-    static QString documentName() { return QStringLiteral("Report"); }
+    // The report's title in the preview, the print queue and the PDF's properties.
+    static QString documentName() { return QStringLiteral("Relatório de Log"); }
+    // The name the preview offers for the PDF file.
+    static QString pdfFileName() { return QStringLiteral("Log.pdf"); }
 
 private:
     ReportPageStore m_pages;

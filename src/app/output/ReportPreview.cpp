@@ -148,10 +148,9 @@ bool TfrmReportPreview::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmReportPreview::saveAsPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Salvar como PDF"),
-        QDir::home().filePath(LogReport::documentName() + QStringLiteral(".pdf")),
-        QStringLiteral("Arquivo PDF (*.pdf)"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"),
+                                                      QDir::home().filePath(LogReport::pdfFileName()),
+                                                      QStringLiteral("Arquivo PDF (*.pdf)"));
     if (!path.isEmpty())
         m_report.savePdf(path);
 }

@@ -21,23 +21,35 @@ QString screenshotFile(const QStringList& commandLine)
 void scheduleScreenshot(ViewerProgram& programa, const QString& arquivo)
 {
     TfrmPrincipal_Log& janela = programa.frmPrincipal_Log;
-    QTimer::singleShot(300, &janela, [&programa, &janela] {
-        janela.edData1->SetDateText(QStringLiteral("01/03/2024"));
-        janela.edData2->SetDateText(QStringLiteral("31/03/2024"));
-        janela.BitBtn1->click();
-        if (programa.dmLog.cdsPesq.active())
-            programa.dmLog.cdsPesq.moveTo(4);
-    });
-    QTimer::singleShot(1500, &janela, [&janela, arquivo] {
-        if (!janela.grab().save(arquivo, "PNG")) {
-            std::fprintf(stderr, "auditra-screenshot: cannot write %s\n", qPrintable(arquivo));
-            QCoreApplication::exit(1);
-            return;
-        }
-        std::printf("Screenshot of the main window saved in %s\n", qPrintable(arquivo));
-        std::fflush(stdout);
-        janela.close();
-    });
+    const auto agenda = [&programa, &janela, arquivo] {
+        QTimer::singleShot(300, &janela, [&programa, &janela] {
+            // Written as the user types them, with the fields' own (regional) separator.
+            const auto data = [](const TEvDateEdit* campo, const char* dia, const char* mes) {
+                return QStringList{QLatin1String(dia), QLatin1String(mes), QStringLiteral("2024")}.join(
+                    campo->Rules().Separator());
+            };
+            janela.edData1->SetDateText(data(janela.edData1, "01", "03"));
+            janela.edData2->SetDateText(data(janela.edData2, "31", "03"));
+            janela.BitBtn1->click();
+            if (programa.dmLog.cdsPesq.active())
+                programa.dmLog.cdsPesq.moveTo(4);
+        });
+        QTimer::singleShot(1500, &janela, [&janela, arquivo] {
+            if (!janela.grab().save(arquivo, "PNG")) {
+                std::fprintf(stderr, "auditra-screenshot: cannot write %s\n", qPrintable(arquivo));
+                QCoreApplication::exit(1);
+                return;
+            }
+            std::printf("Screenshot of the main window saved in %s\n", qPrintable(arquivo));
+            std::fflush(stdout);
+            janela.close();
+        });
+    };
+    // The sample search waits for start-up, which runs as the window shows and may take a while.
+    if (janela.isVisible())
+        agenda();
+    else
+        QObject::connect(&janela, &TfrmPrincipal_Log::startUpEnded, &janela, agenda, Qt::SingleShotConnection);
 }
 
 } // namespace auditra

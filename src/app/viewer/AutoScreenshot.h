@@ -1,7 +1,7 @@
 #pragma once
-// For looking at the viewer on a machine without a display: once the message loop runs, a
-// sample search (March 2024) fills the main window, its picture is saved as a PNG file and the
-// window closes. The program's messages then go to standard error.
+// For looking at the viewer on a machine without a display: once start-up has run, a sample
+// search (March 2024) fills the main window, its picture is saved as a PNG file and the window
+// closes. The program's messages then go to standard error.
 #include <QString>
 
 namespace auditra {

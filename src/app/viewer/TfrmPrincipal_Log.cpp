@@ -8,6 +8,7 @@
 #include "app/viewer/ViewerLook.h"
 #include "app/viewer/ViewerPictures.h"
 #include "app/viewer/ViewerTexts.h"
+#include "app/viewer/WindowPlacement.h"
 #include "components/ColorNumber.h"
 #include "components/EvDateEdit.h"
 #include "components/FrmAguarde.h"
@@ -56,14 +57,6 @@ namespace auditra {
 namespace {
 
 constexpr quint32 clSilver = 12632256;
-const QStringList kContentModes{QStringLiteral("Exato"),
-                                QStringLiteral("Inicia com"),
-                                QStringLiteral("Termina com"),
-                                QStringLiteral("Contém"),
-                                QStringLiteral("Contém com quebra de linha a direita"),
-                                QStringLiteral("Contém com quebra de linha a esquerda"),
-                                QStringLiteral("Contém com quebra de linha")};
-constexpr int kModoContem = 3;
 // How often a report or an export, which runs on this thread, lets the wait window paint and
 // reads Esc: often enough for the wheel to turn smoothly, seldom enough to cost nothing.
 constexpr int kPaintIntervalMs = 40;
@@ -141,6 +134,56 @@ void fillList(QComboBox* lista, const std::function<QStringList()>& ler)
     lista->clear();
     lista->addItems(ler());
     lista->setCurrentIndex(-1); // the items are choices; the filter itself stays empty
+}
+
+// The list completes what is typed with an item whose start matches in any letter case, keeping
+// the typed letters ("ricardo TEIXEIRA" for "RICARDO TEIXEIRA"); the list itself takes its own
+// spelling only once the focus leaves. The search compares case by case, so the item is taken
+// here as well: an exact match first, then one in another letter case.
+void acceptListSpelling(QComboBox* lista)
+{
+    const QString digitado = lista->currentText();
+    if (digitado.isEmpty())
+        return;
+    int item = lista->findText(digitado, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (item < 0)
+        item = lista->findText(digitado, Qt::MatchFixedString);
+    if (item < 0)
+        return;
+    lista->setCurrentIndex(item);
+    lista->setEditText(lista->itemText(item));
+}
+
+// Runs work on a thread of its own while this thread goes on handling events, calling tick every
+// paint interval; returns when work has ended, raising what it raised.
+void runOffThread(const std::function<void()>& work, const std::function<void()>& tick)
+{
+    QTimer ticker;
+    ticker.setInterval(kPaintIntervalMs);
+    if (tick) {
+        QObject::connect(&ticker, &QTimer::timeout, tick);
+        ticker.start();
+    }
+    std::atomic<bool> done{false};
+    std::exception_ptr error;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        // Wakes the waiting below; the application object outlives it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+    });
+    // Not an event loop that a quit could end early: the work may wait for this thread (the
+    // exception handler is made on it), so this thread waits for the work and nothing else.
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    worker.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 } // namespace
@@ -231,8 +274,8 @@ QWidget* TfrmPrincipal_Log::createFilterPanel()
     cbNomeArqs = Lista(QStringLiteral("cbNomeArqs"), 260, false);
     cbConteudoFiltro = new QComboBox;
     cbConteudoFiltro->setObjectName(QStringLiteral("cbConteudoFiltro"));
-    cbConteudoFiltro->addItems(kContentModes);
-    cbConteudoFiltro->setCurrentIndex(kModoContem);
+    cbConteudoFiltro->addItems(contentModes());
+    cbConteudoFiltro->setCurrentIndex(kDefaultContentMode);
     cbConteudoFiltro->setMaxVisibleItems(10);
     cbConteudoFiltro->setFixedSize(110, 21);
     cbConteudoFiltro->view()->setMinimumWidth(300);
@@ -355,7 +398,8 @@ QWidget* TfrmPrincipal_Log::createStatusBar()
     layout->setSpacing(2);
     lbRegistros = new QLabel(noRecordsText());
     lbRegistros->setObjectName(QStringLiteral("lbRegistros"));
-    lbRegistros->setFixedWidth(216);
+    // Wider only when a count that was interrupted says so.
+    lbRegistros->setMinimumWidth(216);
     lbRegistros->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lbRegistros->setFont(Tahoma(8, true));
     setColour(lbRegistros, QPalette::WindowText, Qt::red);
@@ -414,27 +458,51 @@ void TfrmPrincipal_Log::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_shown || m_ended)
         return;
-    m_shown = true;
+    // Centred, and on a screen smaller than the window, within it.
     if (const QScreen* tela = screen())
-        move(tela->availableGeometry().center() - rect().center());
+        setGeometry(placedWithin(tela->availableGeometry(), size()));
+}
+
+void TfrmPrincipal_Log::setVisible(bool visible)
+{
+    TForm::setVisible(visible);
+    if (!visible || m_shown || m_ended)
+        return;
+    // The show handling is over and the window is on screen: start-up runs in view of the user.
+    m_shown = true;
     FormShow();
+    if (!m_closing) // closed while start-up waited: the window was never used
+        TForm::DoShow();
+}
+
+void TfrmPrincipal_Log::DoShow()
+{
+    // The first show is reported after start-up (setVisible), so that it names the user the
+    // session takes over.
+    if (m_shown || m_ended)
+        TForm::DoShow();
 }
 
 void TfrmPrincipal_Log::FormShow()
 {
     setWindowTitle(captionWithVersion(VersaoExe()));
     pnlDetalhe->pnlSQL->hide();
+    lbRegistros->setText(connectingText());
     try {
         startSession();
     } catch (...) {
-        reportException(std::current_exception());
+        // Closed while start-up waited for the server: nobody is there to be told.
+        if (!m_closing)
+            reportException(std::current_exception());
         // Before the suite has vouched for the user and the entity is chosen, a window left open
         // would search every entity's rows for nobody in particular. Record mode has no
         // handshake to wait for; it just stays without searching.
         if (!recordMode() && !m_authenticated)
             endProgram();
     }
-    enableSearch(!m_ended && (m_authenticated || m_recordModeStarted));
+    lbRegistros->setText(noRecordsText());
+    enableSearch(!m_ended && !m_closing && (m_authenticated || m_recordModeStarted));
+    emit startUpEnded();
 }
 
 void TfrmPrincipal_Log::enableSearch(bool liberar)
@@ -457,8 +525,9 @@ void TfrmPrincipal_Log::startSession()
         endProgram();
         return;
     }
-    m_dmLog->BDLog.open();
-    m_dm->Conexao.open();
+    connectModules();
+    if (m_closing)
+        return; // closed while connecting
     if (recordMode()) {
         startRecordMode();
         return;
@@ -482,6 +551,35 @@ void TfrmPrincipal_Log::startSession()
     handshake.reset();
     setWindowState(windowState() | Qt::WindowMaximized);
     fillLists();
+}
+
+void TfrmPrincipal_Log::connectModules()
+{
+    // What the connecting thread has to say (the database not found) is held and told here once
+    // the attempt is over: a message box belongs to this thread, and to nobody once the user has
+    // closed the window.
+    HeldMessages avisos;
+    std::exception_ptr erro;
+    std::unique_ptr<TFrmAguarde> aguarde = showWaitWindow();
+    try {
+        runOffThread(
+            [this, &avisos] {
+                MessageService::divertThisThread(&avisos);
+                const auto fim = qScopeGuard([] { MessageService::divertThisThread(nullptr); });
+                m_dmLog->BDLog.open();
+                m_dm->Conexao.open();
+            },
+            {});
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    closeWaitWindow(aguarde);
+    if (m_closing)
+        return;
+    for (const Message& aviso : std::as_const(avisos.messages))
+        MessageService::instance().show(aviso);
+    if (erro)
+        std::rethrow_exception(erro);
 }
 
 void TfrmPrincipal_Log::startRecordMode()
@@ -508,6 +606,14 @@ void TfrmPrincipal_Log::fillLists()
     fillList(cbNomeArqs, [this] { return readFilterList(*m_dmLog, FilterList::FileNames); });
     fillList(cbUsers, [this] { return readFilterList(*m_dmLog, FilterList::Users); });
     fillList(cbAcao, [this] { return readActions(*m_dmLog, *m_dm->cadcli); });
+}
+
+void TfrmPrincipal_Log::acceptTypedFilters()
+{
+    for (TEvDateEdit* data : {edData1, edData2})
+        data->AcceptTypedDate();
+    for (QComboBox* lista : {cbUsers, cbAcao, cbTabelas, cbNomeArqs})
+        acceptListSpelling(lista);
 }
 
 LogFilter TfrmPrincipal_Log::currentFilter() const
@@ -571,6 +677,7 @@ std::unique_ptr<TFrmAguarde> TfrmPrincipal_Log::showWaitWindow()
     auto aguarde = std::make_unique<TFrmAguarde>(this);
     aguarde->ShowWaiting();
     aguarde->BlockInput();
+    aguarde->AllowInput(SpeedButton1); // closes the window as the title bar's button does
     return aguarde;
 }
 
@@ -580,9 +687,14 @@ void TfrmPrincipal_Log::BitBtn1Click()
         return; // start-up has not vouched for this session, or a search runs already
     m_searching = true;
     const auto fim = qScopeGuard([this] { m_searching = false; });
+    // Whichever way the search was started (Enter, its mnemonic, a click), it reads what the
+    // user sees.
+    acceptTypedFilters();
     std::unique_ptr<TFrmAguarde> aguarde;
     const SearchText pesquisa = searchLogInBackground(*m_dmLog, *m_feed, currentFilter(),
                                                       {[this, &aguarde] {
+                                                           // The previous result goes now: so does its count.
+                                                           lbRegistros->clear();
                                                            aguarde = showWaitWindow();
                                                            connect(aguarde.get(), &TFrmAguarde::cancelRequested, m_feed,
                                                                    &LogSearchFeed::cancel);
@@ -615,7 +727,7 @@ void TfrmPrincipal_Log::BitBtn2Click()
     if (!recordMode())
         cbTabelas->setEditText({});
     cbNomeArqs->setEditText({});
-    cbConteudoFiltro->setCurrentIndex(kModoContem);
+    cbConteudoFiltro->setCurrentIndex(kDefaultContentMode);
     edConteudo->clear();
     edData1->setFocus(Qt::OtherFocusReason);
 }
@@ -632,35 +744,6 @@ void TfrmPrincipal_Log::BitBtn3Click()
     filtro.finalTime = timeWithBlanks(edHora2);
     runWithProgress([&](const RecordProgress& progresso) { outputs.print(filtro, progresso); });
 }
-
-namespace {
-
-// Runs work on a thread of its own while this thread's event loop goes on, calling tick every
-// paint interval; returns when work has ended, raising what it raised.
-void runOffThread(const std::function<void()>& work, const std::function<void()>& tick)
-{
-    QEventLoop loop;
-    QTimer ticker;
-    ticker.setInterval(kPaintIntervalMs);
-    QObject::connect(&ticker, &QTimer::timeout, &loop, tick);
-    ticker.start();
-    std::exception_ptr error;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        // Queued, so the loop ends even when work was quicker than its start.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    if (error)
-        std::rethrow_exception(error);
-}
-
-} // namespace
 
 void TfrmPrincipal_Log::runWithProgress(const std::function<void(const RecordProgress&)>& work)
 {
@@ -737,8 +820,14 @@ void TfrmPrincipal_Log::cbConteudoFiltroChange()
 void TfrmPrincipal_Log::dsLogDataChange()
 {
     const fb::Query& cdsPesq = m_dmLog->cdsPesq;
-    if (cdsPesq.active())
-        lbRegistros->setText(recordsFoundText(cdsPesq.recordCount()));
+    if (!cdsPesq.active())
+        return;
+    RecordCount contagem = RecordCount::Final;
+    if (!cdsPesq.fetchedAll())
+        contagem = RecordCount::Growing;
+    else if (m_feed && m_feed->opened() && !m_feed->fetchedWhole())
+        contagem = RecordCount::Stopped;
+    lbRegistros->setText(recordCountText(cdsPesq.recordCount(), contagem));
 }
 
 void TfrmPrincipal_Log::SpeedButton1Click()
@@ -765,7 +854,9 @@ void TfrmPrincipal_Log::gridToEnd(bool last)
         QEventLoop espera;
         connect(m_feed, &LogSearchFeed::fetchEnded, &espera, &QEventLoop::quit);
         std::unique_ptr<TFrmAguarde> aguarde = showWaitWindow();
-        connect(aguarde.get(), &TFrmAguarde::cancelRequested, &espera, &QEventLoop::quit);
+        // Esc stops the count: the last record is then the last one counted, and the count says
+        // that it was interrupted.
+        connect(aguarde.get(), &TFrmAguarde::cancelRequested, m_feed, &LogSearchFeed::stop);
         if (m_feed->fetching()) // painting the wait window may have let the last rows in
             espera.exec();
         closeWaitWindow(aguarde);

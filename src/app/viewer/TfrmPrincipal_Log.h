@@ -3,7 +3,8 @@
 // result grid with the detail pane of the current audit record, and the status strip with the
 // record count. Creating it checks that the station is configured; showing it the first time
 // runs the start-up sequence (connections, launch token, handshake with the suite's main module,
-// the user's identity, the filter lists).
+// the user's identity, the filter lists) once the window is on screen: the status strip says it
+// is connecting, and the window can be closed while the server is awaited.
 #include "analytics/TForm.h"
 #include "app/search/LogSearch.h"
 #include "data/OperationProgress.h"
@@ -78,6 +79,8 @@ public:
     // The filter values as the panel shows them, untrimmed.
     LogFilter currentFilter() const;
 
+    void setVisible(bool visible) override;
+
     // Record mode: a caller that sets either before the window is shown has it search one table
     // (and one record key) by itself.
     QString _TABELA;
@@ -119,8 +122,14 @@ public:
     QTimer* timerPesquisar = nullptr;
     TEvCriptografa* Criptografa = nullptr; // the viewer's key
 
+signals:
+    // Start-up has run, whatever its outcome: the program's first attachment to the database is
+    // behind it.
+    void startUpEnded();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void DoShow() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -128,6 +137,9 @@ private:
     void FormCreate();
     void FormShow();
     void startSession(); // steps 3 to 13 of FormShow
+    // Connects the log and the system connection on a thread of their own, the wait window up and
+    // this window painting; closing the window meanwhile lets start-up stop once they return.
+    void connectModules();
     void startRecordMode();
     bool recordMode() const;
     void identifyUser();
@@ -137,6 +149,10 @@ private:
     // Enter or Down: the next control of the navigation order; Up: the previous one.
     // True when the focus moved.
     bool edData1KeyDown(QWidget* control, int key);
+    // What the user typed into the dates and the lists, as the search is to read it: a date the
+    // rules complete or correct shows completed, a text that a list holds in another letter case
+    // (a completion the list offered) shows as the list spells it.
+    void acceptTypedFilters();
     static QString dateText(const TEvDateEdit* campo);
     // What the fields show, blanks as spaces and the date with "/".
     static QString dateWithBlanks(const TEvDateEdit* campo);

@@ -20,7 +20,8 @@ public:
     ViewerProgram& operator=(const ViewerProgram&) = delete;
 
     // Shows the main window and runs the message loop until the window closes; returns at once
-    // with status 1 when start-up ended the program or the analytics settings are refused.
+    // with status 1 when start-up ended the program or the analytics settings are refused, and
+    // with status 0 when the user closed the window during start-up.
     int run();
 
     TfrmPrincipal_Log frmPrincipal_Log;

@@ -27,6 +27,24 @@ QString noRecordsText()
     return QStringLiteral(" -> 0 registros encontrados");
 }
 
+QString recordCountText(int registros, RecordCount contagem)
+{
+    switch (contagem) {
+    case RecordCount::Growing:
+        return recordsFoundText(registros) + QStringLiteral("…");
+    case RecordCount::Stopped:
+        return recordsFoundText(registros) + QStringLiteral(" (contagem interrompida)");
+    case RecordCount::Final:
+        break;
+    }
+    return recordsFoundText(registros);
+}
+
+QString connectingText()
+{
+    return QStringLiteral("Conectando ao banco de dados...");
+}
+
 bool launchedByMainModule(const QStringList& commandLine)
 {
     return commandLine.value(1) == QStringLiteral("Auditra_Quintara");

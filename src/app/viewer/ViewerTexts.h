@@ -23,6 +23,19 @@ QString recordsFoundText(int registros);
 // The count text before any search.
 QString noRecordsText();
 
+// How far the count of an open result has come.
+enum class RecordCount {
+    Growing, // the rest of the result is still being counted
+    Final,   // every row of the result is counted
+    Stopped, // the count was stopped before the end: the result may hold more rows
+};
+// The count text of an open result: recordsFoundText, followed by "…" while the count grows and
+// by a remark that it was interrupted when it stopped short.
+QString recordCountText(int registros, RecordCount contagem);
+
+// The status text while start-up connects to the database.
+QString connectingText();
+
 // True when the first command-line argument (after the program's path) is exactly the launch
 // token the suite's main module passes, letter case included.
 bool launchedByMainModule(const QStringList& commandLine);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
@@ -321,7 +322,7 @@ private slots:
             auto* preview = qobject_cast<TfrmReportPreview*>(QApplication::activeModalWidget());
             QVERIFY(preview);
             seen = true;
-            QCOMPARE(preview->windowTitle(), QString("Report"));
+            QCOMPARE(preview->windowTitle(), QString("Relatório de Log"));
             QVERIFY(preview->windowState() & Qt::WindowMaximized);
             QCOMPARE(preview->zoom(), TfrmReportPreview::Zoom::PageWidth);
             QCOMPARE(preview->currentPage(), 0);
@@ -330,6 +331,16 @@ private slots:
             QVERIFY(qAbs(page->width() - (scroll->viewport()->width() - 24)) <= 1);
             preview->showPage(1000000);
             QVERIFY(preview->currentPage() > 50); // the last page of 1103 records
+            // Saving offers a Portuguese file name.
+            QString offered;
+            QTimer::singleShot(0, this, [&offered] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    offered = dialog->selectedFiles().value(0);
+                    dialog->reject();
+                }
+            });
+            preview->saveAsPdf();
+            QCOMPARE(QFileInfo(offered).fileName(), QString("Log.pdf"));
             preview->accept();
         });
         printLog(m.dmLog, {.action = "SQL"}, nullptr);
@@ -375,7 +386,8 @@ private slots:
             QVERIFY(printed[i].contains(QString("Página %1 de 5").arg(pages[i])));
     }
 
-    void printingAnEmptyResultDoesNothing()
+    // A search that found nothing has nothing to print: the user is told so, and no preview opens.
+    void printingAnEmptyResultTellsThereIsNothing()
     {
         SuiteInstallation suite;
         Modules m(1);
@@ -395,7 +407,9 @@ private slots:
         // The preview is modal and lives only inside printLog: had it opened, the guard would
         // have closed it there.
         QVERIFY(!opened);
-        QCOMPARE(messages.messages, QList<Message>());
+        QCOMPARE(messages.messages,
+                 QList<Message>({{"Atenção", "A pesquisa não encontrou nenhum registro. Não há o que imprimir.",
+                                  MessageIcon::Information}}));
     }
 
     // Stopped by the user, the export leaves the Log.xml of before as it was and says so; the

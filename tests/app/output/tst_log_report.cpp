@@ -415,7 +415,7 @@ private slots:
         const QString info = QString::fromUtf8(test::runTool("pdfinfo", {path}));
         for (const QString& line :
              {QString("Pages: +%1\n").arg(pages), QString("Page size: +595.276 x 841.89 pts \\(A4\\)"),
-              QString("Title: +Report\n"), QString("Creator: +Auditra\n")})
+              QString("Title: +Relatório de Log\n"), QString("Creator: +Auditra\n")})
             QVERIFY2(info.contains(QRegularExpression(line)), qPrintable(line + " in\n" + info));
 
         // Every object is where the cross-reference table says, so that no reader has to rebuild it.

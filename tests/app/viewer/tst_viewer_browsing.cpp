@@ -5,6 +5,7 @@
 #include "ViewerFixture.h"
 
 #include "app/output/LogReportHeader.h"
+#include "app/viewer/AutoScreenshot.h"
 #include "app/viewer/LogDetailPane.h"
 #include "components/EvDateEdit.h"
 #include "components/FrameAnimator.h"
@@ -15,6 +16,7 @@
 #include "core/Exceptions.h"
 #include "support/RecordingMessageService.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -31,9 +33,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace auditra;
 using test::MainModule;
@@ -63,6 +67,31 @@ void addRecords(test::TestDatabase& db)
         "SET TERM ; ^\n");
 }
 
+// Filter lists whose items are spelled in another letter case than a user would type them, each
+// item with audit records of its own (in 2023, away from the March 2024 records).
+void addListedRecords(test::TestDatabase& db)
+{
+    QString sql = "INSERT INTO USERS (DB, USUARIO) VALUES (1, 'MARIA');\n"
+                  "INSERT INTO USERS (DB, USUARIO) VALUES (1, 'RICARDO TEIXEIRA');\n"
+                  "INSERT INTO TABLES (DB, TABELA) VALUES (1, 'CADCLI');\n"
+                  "INSERT INTO TABLES (DB, TABELA) VALUES (1, 'FOLHA_PAGAMENTO');\n"
+                  "INSERT INTO NOMEARQS (DB, NOMEARQ) VALUES (1, 'Contabil.exe');\n"
+                  "INSERT INTO NOMEARQS (DB, NOMEARQ) VALUES (1, 'FolhaPagto.exe');\n"
+                  "INSERT INTO ACAO (DB, ACAO) VALUES (1, 'ALTEROU');\n"
+                  "INSERT INTO ACAO (DB, ACAO) VALUES (1, 'EXCLUIU');\n";
+    const auto add = [&sql](int rows, const char* user, const char* action, const char* table, const char* program) {
+        for (int i = 0; i < rows; ++i)
+            sql += QString("INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, NOMEARQ, LOG) "
+                           "VALUES (-1, 1, '2023-01-10', '09:00:00', '%1', '%2', '%3', '%4', 'listado');\n")
+                       .arg(user, action, table, program);
+    };
+    add(3, "RICARDO TEIXEIRA", "ALTEROU", "CADCLI", "Contabil.exe");
+    add(4, "MARIA", "ALTEROU", "FOLHA_PAGAMENTO", "Contabil.exe");
+    add(5, "MARIA", "ALTEROU", "CADCLI", "FolhaPagto.exe");
+    add(6, "MARIA", "EXCLUIU", "CADCLI", "Contabil.exe");
+    db.runIsql(sql);
+}
+
 // The open window on a started session of entity 1.
 struct Session {
     SuiteInstallation suite;
@@ -71,9 +100,11 @@ struct Session {
     std::unique_ptr<ViewerProgram> program;
     TfrmPrincipal_Log* window = nullptr;
 
-    explicit Session(const QString& recordTable = {})
+    explicit Session(const QString& recordTable = {}, const std::function<void(test::TestDatabase&)>& moreRecords = {})
     {
         addRecords(suite.database());
+        if (moreRecords)
+            moreRecords(suite.database());
         mainModule = std::make_unique<MainModule>(QStringList{"--db", "1"});
         program = std::make_unique<ViewerProgram>(test::ambiente());
         window = &program->frmPrincipal_Log;
@@ -265,6 +296,132 @@ private slots:
         QCOMPARE(combo->currentText(), before);
     }
 
+    void typedCompletionSearchesTheListItem_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("user") << "cbUsers"
+                              << "ricardo"
+                              << "RICARDO TEIXEIRA" << 3;
+        QTest::newRow("table") << "cbTabelas"
+                               << "folha"
+                               << "FOLHA_PAGAMENTO" << 4;
+        QTest::newRow("program") << "cbNomeArqs"
+                                 << "folha"
+                                 << "FolhaPagto.exe" << 5;
+        QTest::newRow("action") << "cbAcao"
+                                << "exc"
+                                << "EXCLUIU" << 6;
+    }
+    // A list completes what is typed, keeping the typed letters; "&Pesquisar" pressed by its
+    // mnemonic, the focus still in the list, searches the item the list offered, as the list
+    // spells it: the same rows as the item chosen with the mouse.
+    void typedCompletionSearchesTheListItem()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, typed);
+        QFETCH(QString, item);
+        QFETCH(int, rows);
+        Session session({}, addListedRecords);
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* combo = w.findChild<QComboBox*>(list);
+        QVERIFY(combo);
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::keyClicks(combo, typed);
+        QVERIFY2(combo->currentText().compare(item, Qt::CaseInsensitive) == 0, qPrintable(combo->currentText()));
+        QTest::keyClick(combo, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(session.result().active() && session.result().fetchedAll());
+        QCOMPARE(combo->currentText(), item);
+        QCOMPARE(session.result().recordCount(), rows);
+        QCOMPARE(session.messages.messages, QList<Message>());
+
+        QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+        QCOMPARE(combo->currentText(), QString());
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect itemArea = view->visualRect(view->model()->index(combo->findText(item), 0));
+        QTest::mouseMove(view->viewport(), itemArea.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, itemArea.center());
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(combo->currentText(), item);
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        QTRY_VERIFY(session.result().active() && session.result().fetchedAll());
+        QCOMPARE(session.result().recordCount(), rows);
+    }
+
+    // The digits typed into the empty initial date after "&Nova Pesquisa" fill it from the day on,
+    // wherever the mouse put the caret, and the search reads the date as typed.
+    void clickedEmptyDateTypesFromTheDay_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::newRow("clicked into the year") << 60;
+        QTest::newRow("clicked into the day") << 6;
+    }
+    void clickedEmptyDateTypesFromTheDay()
+    {
+        QFETCH(int, x);
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.searchAll("01/03/2024", "31/03/2024");
+        QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.edData1);
+        QTest::mouseClick(w.edData1, Qt::LeftButton, {}, QPoint(x, w.edData1->height() / 2));
+        QTest::keyClicks(w.edData1, "01032024");
+        QCOMPARE(w.edData1->displayText(), "01/03/2024");
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        QCOMPARE(w.edData1->text(), "01/03/2024");
+        QVERIFY2(session.result().sql().contains("(DATA >= '03/01/2024')"), qPrintable(session.result().sql()));
+    }
+
+    void completedDateShowsBeforeTheSearch_data()
+    {
+        const QDate today = QDate::currentDate();
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("31 February") << "31022024"
+                                     << "29/02/2024"
+                                     << "(DATA >= '02/29/2024')";
+        QTest::newRow("two-digit year") << "150324"
+                                        << "15/03/2024"
+                                        << "(DATA >= '03/15/2024')";
+        QTest::newRow("day and month from today") << "00002024" << today.toString("dd/MM/") + "2024"
+                                                  << "(DATA >= '" + today.toString("MM/dd/") + "2024')";
+        QTest::newRow("a year before 1900") << "01011850"
+                                            << "01/01/1850"
+                                            << "(DATA >= '01/01/1850')";
+    }
+    // A date the rules complete or correct shows so in its field before the search runs, also when
+    // the search is started from inside the field by its mnemonic: the field, the statement and
+    // the report's header agree.
+    void completedDateShowsBeforeTheSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, condition);
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        LogFilter printed;
+        w.outputs.print = [&](const LogFilter& filter, const RecordProgress&) { printed = filter; };
+        QTest::mouseClick(w.edData1, Qt::LeftButton);
+        QTest::keyClicks(w.edData1, typed);
+        QTest::keyClick(w.edData1, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(session.result().active());
+        QCOMPARE(w.edData1->text(), shown);
+        QVERIFY2(session.result().sql().contains(condition), qPrintable(session.result().sql()));
+        QCOMPARE(session.messages.messages, QList<Message>());
+        QVERIFY(QTest::qWaitForWindowActive(&w)); // the wait window has come and gone
+        QTest::keyClick(w.DBGrid1, Qt::Key_I, Qt::AltModifier);
+        QTRY_COMPARE(printed.initialDate, shown);
+    }
+
     // Enter walks the filters down to "&Pesquisar"; one more Enter searches.
     void enterOnTheSearchButtonSearches()
     {
@@ -296,6 +453,24 @@ private slots:
         QCOMPARE(session.messages.messages, QList<Message>());
         QVERIFY(session.result().active());
         QVERIFY2(session.result().sql().contains("(DATA >= '03/01/2024')"), qPrintable(session.result().sql()));
+    }
+
+    // auditra-screenshot's sample search writes its dates with the fields' separator: under a
+    // locale whose separator is not "/" (run again under de_DE by CTest) it finds March 2024 too.
+    void screenshotSampleSearchFindsItsRecords()
+    {
+        Session session;
+        QVERIFY(QTest::qWaitForWindowActive(session.window));
+        QTemporaryDir folder;
+        const QString picture = folder.filePath("janela.png");
+        scheduleScreenshot(*session.program, picture);
+        QTRY_VERIFY_WITH_TIMEOUT(!session.window->isVisible(), 30000);
+        QVERIFY(QFile::exists(picture));
+        QCOMPARE(session.messages.messages, QList<Message>());
+        QVERIFY(session.result().active());
+        QVERIFY(session.result().recordCount() > 0);
+        QVERIFY2(session.result().sql().contains("(DATA >= '03/01/2024')"), qPrintable(session.result().sql()));
+        QVERIFY2(session.result().sql().contains("(DATA <= '03/31/2024')"), qPrintable(session.result().sql()));
     }
 
     void newSearchClearsTheFilters_data()
@@ -373,9 +548,11 @@ private slots:
         QVERIFY(!waitWindowExists());
         QCOMPARE(w.focusWidget(), w.DBGrid1);
         QVERIFY(session.result().recordCount() >= session.result().rowsetSize());
+        // The first block is on screen; the rest is still being counted, and the count says so.
+        QVERIFY(!session.result().fetchedAll());
         QCOMPARE(w.lbRegistros->text(),
-                 QStringLiteral("-> %1 registro(s) encontrado(s)").arg(session.result().recordCount()));
-        // The rest comes by itself, the count and the grid following.
+                 QStringLiteral("-> %1 registro(s) encontrado(s)…").arg(session.result().recordCount()));
+        // The rest comes by itself, the count and the grid following; the final count stands alone.
         QTRY_COMPARE(w.lbRegistros->text(), "-> 120 registro(s) encontrado(s)");
         QCOMPARE(w.DBGrid1->model()->rowCount(), 120);
         QCOMPARE(session.result().currentRow(), 0);
@@ -409,6 +586,84 @@ private slots:
         QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 1");
     }
 
+    // "&Nova Pesquisa" stops the count of the result on screen, which then says it is partial.
+    void newSearchButtonLeavesAPartialCount()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.search("01/03/2024", "31/03/2024");
+        const int counted = session.result().recordCount();
+        QVERIFY(counted < 120);
+        QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+        QVERIFY(session.result().fetchedAll());
+        QCOMPARE(session.result().recordCount(), counted);
+        QCOMPARE(w.lbRegistros->text(),
+                 QStringLiteral("-> %1 registro(s) encontrado(s) (contagem interrompida)").arg(counted));
+    }
+
+    // Esc while Ctrl+End waits for the count stops the count: the grid is on the last record
+    // counted, and the count says it is partial. The next search clears it as it starts.
+    void escWhileWaitingForTheLastRecordStopsTheCount()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // One CPF for all records but the 100th, whose CPF keeps the server busy: the rows come
+        // in key order, so the first block arrives and the count stalls at that record.
+        session.suite.database().runIsql(
+            "UPDATE LOG_DB SET CPF = '111.111.111-11';\n"
+            "UPDATE LOG_DB SET CPF = '999.999.999-99' WHERE USUARIO = 'USUARIO 100';\n"
+            "SET TERM ^ ;\n"
+            "ALTER PROCEDURE PEGA_NUMERO (TEXTO VARCHAR(255)) RETURNS (NUMERO VARCHAR(255)) AS\n"
+            "DECLARE I INTEGER = 0;\n"
+            "BEGIN\n"
+            "  IF (TEXTO = '999.999.999-99') THEN WHILE (I < 2000000000) DO I = I + 1;\n"
+            "  NUMERO = REPLACE(REPLACE(TEXTO, '.', ''), '-', '');\n"
+            "  SUSPEND;\n"
+            "END^\n"
+            "SET TERM ; ^\n");
+        w.edCPF->setText("111.111.111-11");
+        session.search("01/03/2024", "31/03/2024");
+        QVERIFY(!session.result().fetchedAll());
+        QString whileWaiting;
+        QTimer escape;
+        bool seen = false;
+        connect(&escape, &QTimer::timeout, &w, [&] {
+            TFrmAguarde* aguarde = waitWindow();
+            if (!aguarde || !aguarde->isVisible())
+                return;
+            // The window paints itself as it shows, before it listens for Esc: one turn later.
+            if (!std::exchange(seen, true))
+                return;
+            escape.stop();
+            whileWaiting = w.lbRegistros->text();
+            QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
+        });
+        escape.start(0);
+        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        const int counted = session.result().recordCount();
+        QCOMPARE(counted, session.result().rowsetSize());
+        QCOMPARE(whileWaiting, QStringLiteral("-> %1 registro(s) encontrado(s)…").arg(counted));
+        QVERIFY(!waitWindowExists());
+        QVERIFY(session.result().fetchedAll());
+        QCOMPARE(w.DBGrid1->currentIndex().row(), counted - 1);
+        QCOMPARE(w.lbRegistros->text(),
+                 QStringLiteral("-> %1 registro(s) encontrado(s) (contagem interrompida)").arg(counted));
+        // The strip widens for the remark, which shows whole.
+        QTRY_VERIFY(w.lbRegistros->width() >= w.lbRegistros->sizeHint().width());
+
+        QString asTheSearchStarts = "not seen";
+        connect(&session.result(), &fb::Query::aboutToChange, &w, [&] {
+            if (session.result().active()) // the previous result closing
+                asTheSearchStarts = w.lbRegistros->text();
+        });
+        w.edCPF->clear();
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        QCOMPARE(asTheSearchStarts, QString());
+        QTRY_COMPARE(w.lbRegistros->text(), "-> 120 registro(s) encontrado(s)");
+    }
+
     // While the statement runs the wait window animates and the main window takes no input; Esc
     // cancels the statement on the server, the previous result is gone, and the next search runs.
     void escCancelsTheSearch()
@@ -436,6 +691,7 @@ private slots:
         QVERIFY(!waitWindowExists());
         QVERIFY(!session.result().active());
         QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
+        QCOMPARE(w.lbRegistros->text(), QString()); // no count over the empty grid
 
         w.edCPF->clear();
         session.searchAll("01/03/2024", "31/03/2024");
@@ -483,15 +739,31 @@ private slots:
         QCOMPARE(session.result().recordCount(), 120);
     }
 
-    // Closing the main window during a search cancels it without a word.
+    void closingCancelsTheSearch_data()
+    {
+        QTest::addColumn<bool>("bannerButton");
+        QTest::newRow("title bar") << false;
+        QTest::newRow("banner's close button") << true;
+    }
+    // Closing the main window during a search, by the title bar or by the banner's button while the
+    // wait window is up, cancels it without a word.
     void closingCancelsTheSearch()
     {
+        QFETCH(bool, bannerButton);
         Session session;
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
         slowDownCpfSearch(session.suite.database());
         w.edCPF->setText("123.456.789-01");
-        QTimer::singleShot(300, &w, [&] { w.close(); });
+        QTimer::singleShot(300, &w, [&] {
+            if (bannerButton)
+                QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                                  w.SpeedButton1->mapTo(&w, w.SpeedButton1->rect().center()));
+            else
+                w.close();
+            if (w.isVisible()) // not closed: the search is ended all the same, for the test to fail
+                QTest::keyClick(w.edCPF, Qt::Key_Escape);
+        });
         w.BitBtn1Click();
         QVERIFY(!w.isVisible());
         QVERIFY(!waitWindowExists());
@@ -601,8 +873,9 @@ private slots:
         QVERIFY(!waitWindowExists());
     }
 
-    // A database error while opening reaches the exception handler; the count stays as it was.
-    void failedSearchKeepsTheCountText()
+    // A database error while opening reaches the exception handler; the previous result and its
+    // count are gone, the count not standing over an empty grid.
+    void failedSearchLeavesNoCount()
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
@@ -612,16 +885,17 @@ private slots:
         session.suite.database().runIsql("DROP PROCEDURE PEGA_NUMERO;");
         w.edCPF->setText("123.456.789-01");
 
+        QVERIFY(!count.isEmpty());
         QVERIFY_THROWS_EXCEPTION(EFDException, w.BitBtn1Click());
         QVERIFY(!waitWindowExists());
         QVERIFY(!session.result().active());
-        QCOMPARE(w.lbRegistros->text(), count);
+        QCOMPARE(w.lbRegistros->text(), QString());
 
         // Pressed by the user, the error is reported and the program goes on.
         QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
         QCOMPARE(session.messages.messages.size(), 1);
         QVERIFY(!waitWindowExists());
-        QCOMPARE(w.lbRegistros->text(), count);
+        QCOMPARE(w.lbRegistros->text(), QString());
         QVERIFY(w.isVisible());
     }
 

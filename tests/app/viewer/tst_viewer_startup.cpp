@@ -4,6 +4,7 @@
 #include "ViewerFixture.h"
 
 #include "app/viewer/LogDetailPane.h"
+#include "components/FrmAguarde.h"
 #include "config/DeploySettings.h"
 #include "data/UserIdentity.h"
 #include "errors/AppException.h"
@@ -12,7 +13,9 @@
 #include "host/UserSession.h"
 #include "host/TEvCriptografa.h"
 #include "support/CaseCheck.h"
+#include "support/SilentServer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -333,6 +336,43 @@ private slots:
         QVERIFY(!program.dmLog.cdsPesq.active());
         QVERIFY(!program.dmLog.BDLog.connected());
         QVERIFY(!output);
+        QCOMPARE(texts(messages.messages), QStringList());
+    }
+
+    // While start-up waits for a server that does not answer, the window is on screen saying that
+    // it connects, the wait window turns, and the banner's close button closes the window at once;
+    // the program ends, without a word, as soon as the connection attempt gives up.
+    void closingWhileStartUpConnects()
+    {
+        test::SilentServer silent;
+        QVERIFY(silent.port() != 0);
+        SuiteInstallation suite;
+        suite.writeVexoIni({{"Servidor", QStringLiteral("127.0.0.1/%1").arg(silent.port())}});
+        RecordingMessageService messages;
+        ViewerProgram program(ambiente());
+        TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+        bool connectingShown = false;
+        bool closedAtOnce = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &window, [&] {
+            TFrmAguarde* aguarde = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<TFrmAguarde*>(widget); found && found->isVisible())
+                    aguarde = found;
+            if (!aguarde || !silent.waitForConnection(0))
+                return;
+            watch.stop();
+            connectingShown = window.isVisible() && window.lbRegistros->text() == "Conectando ao banco de dados...";
+            QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
+            closedAtOnce = !window.isVisible();
+            silent.close(); // the client, reset, gives up
+        });
+        watch.start(20);
+        QCOMPARE(program.run(), 0);
+        QVERIFY(connectingShown);
+        QVERIFY(closedAtOnce);
+        QVERIFY(!window.started());
+        QVERIFY(!program.dmLog.BDLog.connected());
         QCOMPARE(texts(messages.messages), QStringList());
     }
 

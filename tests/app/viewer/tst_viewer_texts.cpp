@@ -2,6 +2,7 @@
 #include "app/viewer/QtTranslations.h"
 #include "app/viewer/StartupQueries.h"
 #include "app/viewer/ViewerTexts.h"
+#include "app/viewer/WindowPlacement.h"
 
 #include <QTest>
 
@@ -32,6 +33,29 @@ private slots:
         QCOMPARE(noRecordsText(), " -> 0 registros encontrados");
         QCOMPARE(recordsFoundText(0), "-> 0 registro(s) encontrado(s)");
         QCOMPARE(recordsFoundText(120), "-> 120 registro(s) encontrado(s)");
+        QCOMPARE(recordCountText(120, RecordCount::Final), "-> 120 registro(s) encontrado(s)");
+        QCOMPARE(recordCountText(50, RecordCount::Growing), "-> 50 registro(s) encontrado(s)…");
+        QCOMPARE(recordCountText(50, RecordCount::Stopped), "-> 50 registro(s) encontrado(s) (contagem interrompida)");
+        QCOMPARE(connectingText(), "Conectando ao banco de dados...");
+    }
+
+    // The main window's 1152 x 751 on common screens, with and without panels.
+    void windowInsideTheAvailableArea_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("1366 x 768 less a bottom panel") << QRect(0, 0, 1366, 728) << QRect(107, 0, 1152, 728);
+        QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1080) << QRect(384, 164, 1152, 751);
+        QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << QRect(0, 8, 1024, 751);
+        QTest::newRow("1024 x 768 less a left panel") << QRect(48, 0, 976, 768) << QRect(48, 8, 976, 751);
+        QTest::newRow("second screen, top panel") << QRect(1920, 32, 1280, 992) << QRect(1984, 152, 1152, 751);
+    }
+    void windowInsideTheAvailableArea()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, placed);
+        QCOMPARE(placedWithin(available, QSize(1152, 751)), placed);
+        QVERIFY(available.contains(placed));
     }
 
     void launchToken_data()
