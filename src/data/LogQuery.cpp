@@ -10,6 +10,8 @@ QString select(const LogQuery& query, const QString& extraColumns)
         text += QStringLiteral("FIRST %1 ").arg(query.first);
     text += LogQuery::columns().join(QStringLiteral(", ")) + extraColumns + QStringLiteral(" FROM LOG_DB ")
         + query.where;
+    if (!query.plan.isEmpty())
+        text += QLatin1Char(' ') + query.plan;
     if (query.ordered)
         text += QStringLiteral(" ORDER BY PK_LOG_DB");
     return text;

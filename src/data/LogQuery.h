@@ -17,6 +17,7 @@ struct LogQuery {
     QString where{};
     bool ordered = true; // ORDER BY PK_LOG_DB
     int first = 0;       // at most this many records (FIRST n); 0 for all of them
+    QString plan{};      // a PLAN clause that overrides the server's choice; empty for none
 
     // The search's columns, in the result's order.
     static const QStringList& columns();

@@ -1,7 +1,11 @@
 #include "app/cli/SearchCommand.h"
 
+#include "app/cli/LogFollower.h"
+#include "app/cli/LogStatistics.h"
 #include "app/cli/TsvWriter.h"
 
+#include "app/output/LogCsvWriter.h"
+#include "app/output/LogJsonWriter.h"
 #include "app/output/LogXmlExport.h"
 #include "app/search/LogSearch.h"
 #include "app/search/LogSearchRun.h"
@@ -21,6 +25,7 @@
 
 #include <limits>
 #include <optional>
+#include <variant>
 
 namespace auditra {
 namespace {
@@ -70,6 +75,74 @@ void printTsv(TdmLog& dmLog, const LogQuery& search, const StopRequest& stop)
         tsv.writeBlock(block, columns, logColumn);
     });
     tsv.flush();
+}
+
+void printJsonl(TdmLog& dmLog, const LogQuery& search, const StopRequest& stop)
+{
+    LogJsonWriter json(writeStandardOutput);
+    forEachLogBlock(dmLog.BDLog, search, [&](const LogRowBlock& block) {
+        stop.check();
+        json.writeBlock(block);
+    });
+    json.flush();
+}
+
+// The follower reconnects by itself after a lost server, to the database found at the start: it
+// takes the attachment over on a connection without the search for the database.
+void followLog(TdmLog& dmLog, const LogQuery& search, const FollowSettings& settings, StopRequest& stop)
+{
+    TFDConnection link;
+    link.params() = dmLog.BDLog.params();
+    link.adopt(dmLog.BDLog);
+    LogFollower follower(link, search, settings, stop, writeStandardOutput, flushStandardOutput, printToStandardError);
+    follower.run();
+}
+
+// The follow mode's options, checked before anything runs; the message when they do not fit.
+std::variant<FollowSettings, QString> followSettings(const QCommandLineParser& parser)
+{
+    const bool follow = parser.isSet(QStringLiteral("follow"));
+    for (const char* option : {"checkpoint", "interval", "after-key"})
+        if (!follow && parser.isSet(QString::fromLatin1(option)))
+            return QStringLiteral("--%1 só vale com --follow.").arg(QString::fromLatin1(option));
+    FollowSettings settings;
+    if (!follow)
+        return settings;
+    if (!parser.isSet(QStringLiteral("jsonl")))
+        return QStringLiteral("--follow só vale com --jsonl.");
+    settings.checkpoint = parser.value(QStringLiteral("checkpoint"));
+    if (settings.checkpoint.isEmpty())
+        return QStringLiteral("--follow precisa de --checkpoint ARQUIVO.");
+    if (parser.isSet(QStringLiteral("interval"))) {
+        const QString text = parser.value(QStringLiteral("interval"));
+        bool ok = false;
+        const double seconds = text.toDouble(&ok);
+        // At least 10 ms, at most a day.
+        if (!ok || !(seconds >= 0.01 && seconds <= 86400))
+            return QStringLiteral("Intervalo inválido: \"%1\" (segundos, de 0.01 a 86400).").arg(text);
+        settings.interval = std::chrono::milliseconds(qRound64(seconds * 1000));
+    }
+    if (parser.isSet(QStringLiteral("after-key"))) {
+        const QString text = parser.value(QStringLiteral("after-key"));
+        bool ok = false;
+        settings.afterKey = text.toLongLong(&ok);
+        if (!ok)
+            return QStringLiteral("Chave inválida: \"%1\".").arg(text);
+    }
+    return settings;
+}
+
+// More than one output asked for: the message. Taking one of them silently would leave a script
+// with a result it did not ask for.
+std::optional<QString> outputsInConflict(const QCommandLineParser& parser)
+{
+    QStringList chosen;
+    for (const char* output : {"tsv", "csv", "jsonl", "xml", "stats", "count"})
+        if (parser.isSet(QString::fromLatin1(output)))
+            chosen << QStringLiteral("--") + QString::fromLatin1(output);
+    if (chosen.size() < 2)
+        return std::nullopt;
+    return QStringLiteral("Escolha uma só saída: %1.").arg(chosen.join(QStringLiteral(", ")));
 }
 
 // The search for entity n (none when negative), its database taken to have the entity structure.
@@ -131,7 +204,7 @@ std::optional<QString> refusedOption(const QCommandLineParser& parser)
     return std::nullopt;
 }
 
-int search(const QStringList& arguments, StopRequest& stop)
+int search(const QStringList& arguments, StopRequest& stop, bool& stopWasTheEnd)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -147,7 +220,8 @@ int search(const QStringList& arguments, StopRequest& stop)
                       QStringLiteral("-1")});
     parser.addOption(
         {QStringLiteral("config-dir"), QStringLiteral("folder of VEXO.INI and deploy.ini"), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("sql"), QStringLiteral("print the query text only (no database)")});
+    parser.addOption(
+        {QStringLiteral("sql"), QStringLiteral("print the query text only, with --stats its counting (no database)")});
     parser.addOption({QStringLiteral("where"),
                       QStringLiteral("print the search's conditions only, the text between FROM LOG_DB and "
                                      "the ordering (no database)")});
@@ -155,6 +229,25 @@ int search(const QStringList& arguments, StopRequest& stop)
     parser.addOption({QStringLiteral("count"), QStringLiteral("print the number of rows")});
     parser.addOption({QStringLiteral("xml"), QStringLiteral("write the rows as the viewer's XML export to FILE"),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("csv"), QStringLiteral("print the rows as CSV for a spreadsheet (UTF-8, ';')")});
+    parser.addOption({QStringLiteral("jsonl"), QStringLiteral("print the rows as JSON lines")});
+    parser.addOption(
+        {QStringLiteral("follow"),
+         QStringLiteral("with --jsonl: keep printing the new rows as they arrive, until SIGTERM or SIGINT")});
+    parser.addOption({QStringLiteral("checkpoint"),
+                      QStringLiteral("with --follow: FILE holding the key of the last row printed, read at the "
+                                     "start and written after each batch"),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("interval"),
+                      QStringLiteral("with --follow: seconds between looks for new rows (default 5)"),
+                      QStringLiteral("seconds")});
+    parser.addOption({QStringLiteral("after-key"),
+                      QStringLiteral("with --follow: start after this PK_LOG_DB when the checkpoint file does not "
+                                     "exist yet"),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("stats"),
+                      QStringLiteral("print the number of rows per group, one of: %1").arg(statsGroupWords()),
+                      QStringLiteral("group")});
     if (const std::optional<int> status = parseCommandLine(parser, arguments))
         return *status;
     if (const std::optional<QString> refusal = refusedOption(parser))
@@ -173,26 +266,46 @@ int search(const QStringList& arguments, StopRequest& stop)
     if (parser.isSet(QStringLiteral("config-dir")))
         useConfigFolder(parser.value(QStringLiteral("config-dir")));
 
+    std::optional<StatsGroup> stats;
+    if (parser.isSet(QStringLiteral("stats"))) {
+        stats = statsGroupNamed(parser.value(QStringLiteral("stats")));
+        if (!stats)
+            return usageError(QStringLiteral("Agrupamento inválido: \"%1\" (um de: %2).")
+                                  .arg(parser.value(QStringLiteral("stats")), statsGroupWords()));
+    }
+
     const bool where = parser.isSet(QStringLiteral("where"));
     if (where || parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
         const SearchQuery query = entitySearch(filter, entidade);
         if (const auto* failure = std::get_if<SearchFailure>(&query))
             return usageError(failure->message);
         const LogQuery& search = std::get<LogQuery>(query);
-        printOut((where ? search.where : search.sql()) + u'\n');
+        printOut((where ? search.where : stats ? statsSql(search, *stats) : search.sql()) + u'\n');
         flushStandardOutput();
         return Done;
     }
 
+    if (const std::optional<QString> conflict = outputsInConflict(parser))
+        return usageError(*conflict);
+    const std::variant<FollowSettings, QString> follow = followSettings(parser);
+    if (const auto* refused = std::get_if<QString>(&follow))
+        return usageError(*refused);
+    const bool following = parser.isSet(QStringLiteral("follow"));
+    // A stop is how the follow mode ends: after the batch being written, with its own status.
+    stopWasTheEnd = following;
+
     const bool xml = parser.isSet(QStringLiteral("xml"));
     const bool tsv = parser.isSet(QStringLiteral("tsv"));
+    const bool csv = parser.isSet(QStringLiteral("csv"));
+    const bool jsonl = parser.isSet(QStringLiteral("jsonl"));
+    const bool bulk = xml || tsv || csv || jsonl || stats;
     try {
         TdmLog dmLog;
         // A stop cancels the statement under way on the server; the search then unwinds, and an
         // XML file being written is removed.
         const StopRequest::Canceller cancel(stop, [&dmLog] { dmLog.BDLog.cancelOperation(); });
         std::optional<Tdm> dm; // the count runs the viewer's search, which asks the registry
-        if (!xml && !tsv)
+        if (!bulk)
             dm.emplace(dmLog);
         try {
             dmLog.BDLog.open();
@@ -205,7 +318,7 @@ int search(const QStringList& arguments, StopRequest& stop)
         }
         stop.check();
         SearchQuery query;
-        if (xml || tsv) {
+        if (bulk) {
             // The rows need of the registry only whether the database has the entity structure:
             // its refresh (the session's entity, the schema check, the entity's row) would cost a
             // month's output a tenth of its time.
@@ -227,6 +340,18 @@ int search(const QStringList& arguments, StopRequest& stop)
             saveLogXml(dmLog.BDLog, search, parser.value(QStringLiteral("xml")), false, stopWhenAsked);
         } else if (tsv) {
             printTsv(dmLog, search, stop);
+        } else if (csv) {
+            RecordProgress stopWhenAsked;
+            stopWhenAsked.step = [&stop](qint64) { return !stop.requested(); };
+            writeLogCsv(dmLog.BDLog, search, writeStandardOutput, stopWhenAsked);
+        } else if (following) {
+            followLog(dmLog, search, std::get<FollowSettings>(follow), stop);
+            flushStandardOutput();
+            return Done;
+        } else if (jsonl) {
+            printJsonl(dmLog, search, stop);
+        } else if (stats) {
+            writeLogStats(dmLog.BDLog, search, *stats, writeStandardOutput);
         } else {
             searchLog(dmLog, filter);
             dmLog.cdsPesq.last();
@@ -240,6 +365,8 @@ int search(const QStringList& arguments, StopRequest& stop)
     } catch (const EOutputFailure&) {
         throw;
     } catch (const Exception& e) {
+        if (following && stop.requested()) // stopped before its first batch: nothing is half done
+            return Done;
         // Whatever failed once the stop was asked for failed because of it: the server's
         // "operation was cancelled" would only mislead.
         printToStandardError(stop.requested() ? QStringLiteral("Pesquisa interrompida.") : e.message());
@@ -249,14 +376,16 @@ int search(const QStringList& arguments, StopRequest& stop)
 
 } // namespace
 
-int runSearchCommand(const QStringList& arguments, StopRequest& stop)
+SearchCommandEnd runSearchCommand(const QStringList& arguments, StopRequest& stop)
 {
+    SearchCommandEnd end;
     try {
-        return search(arguments, stop);
+        end.status = search(arguments, stop, end.stopWasTheEnd);
     } catch (const EOutputFailure& failure) {
         printToStandardError(failure.message());
-        return DatabaseFailure;
+        end.status = DatabaseFailure;
     }
+    return end;
 }
 
 } // namespace auditra

@@ -5,10 +5,18 @@
 
 namespace auditra {
 
+struct SearchCommandEnd {
+    int status = 0;
+    // The follow mode ends on a stop request, after the batch being written: its status stands
+    // for the signal that asked for it.
+    bool stopWasTheEnd = false;
+};
+
 // Parses the command line (options named after the filter fields) and runs the search; gives the
 // exit status. Output goes to standard output, messages to standard error. A request on `stop` (a
-// termination signal) cancels the search on the server; it then ends with status 1.
-int runSearchCommand(const QStringList& arguments, StopRequest& stop);
+// termination signal) cancels the search on the server; it then ends with status 1, save the
+// follow mode, which ends as asked with status 0.
+SearchCommandEnd runSearchCommand(const QStringList& arguments, StopRequest& stop);
 
 // One value of a tab-separated line: tabs, line breaks and backslashes written as "\t", "\r",
 // "\n" and "\\", any other control character as "\xHH".

@@ -1,7 +1,9 @@
 // auditra-search: the viewer's log search from the command line, for scripting and benchmarks.
-// It reads the suite configuration as the viewer does and prints the query text, the row count or
-// the rows as tab-separated values. Exit status: 0 done, 1 database error or output that
-// could not be written, 2 invalid option or filter, 128 + its number after a termination signal.
+// It reads the suite configuration as the viewer does and prints the query text, the row count,
+// the rows (tab-separated, CSV, JSON lines, XML; JSON lines also as they arrive) or counts by
+// group. Exit status: 0 done, 1 database error or output that could not be written, 2 invalid
+// option or filter, 128 + its number after a termination signal (0 in the follow mode, which it
+// ends).
 #include "app/cli/SearchCommand.h"
 #include "core/MessageService.h"
 #include "core/StopRequest.h"
@@ -27,8 +29,9 @@ int main(int argc, char* argv[])
     try {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("auditra-search"));
-        const int status = runSearchCommand(QCoreApplication::arguments(), stop);
-        return terminations.received() != 0 ? statusOfSignal(terminations.received()) : status;
+        const SearchCommandEnd end = runSearchCommand(QCoreApplication::arguments(), stop);
+        return terminations.received() != 0 && !end.stopWasTheEnd ? statusOfSignal(terminations.received())
+                                                                  : end.status;
     } catch (const std::exception& e) {
         printToStandardError(QString::fromUtf8(e.what()));
         return 1;

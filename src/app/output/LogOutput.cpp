@@ -2,6 +2,7 @@
 
 #include "app/output/LogReport.h"
 #include "app/output/LogReportRecords.h"
+#include "app/output/LogCsvWriter.h"
 #include "app/output/LogXmlExport.h"
 #include "app/output/ReportPreview.h"
 #include "data/DataModules.h"
@@ -32,6 +33,31 @@ bool semResultado(const LogResult& result)
         return false;
     showMessage(QStringLiteral("Atenção"), noResultText(), MessageIcon::Information);
     return true;
+}
+
+// Runs `save`, which gives the path it wrote, with the busy cursor, and tells the user where the
+// file went, or why it did not.
+void saveAndTell(const std::function<QString()>& save, const RecordProgress& progress)
+{
+    const auto tell = [](const QString& text) { MostraMensagem(text, MsgDlgType::Information, MsgDlgButton::OK); };
+    try {
+        QString path;
+        {
+            const WaitCursor busy;
+            path = save();
+        }
+        reportDone(progress);
+        tell(QStringLiteral("Salvo em:\r\r") + path);
+    } catch (const EOperationCancelled&) {
+        reportDone(progress);
+        tell(exportCancelledText());
+    } catch (const Exception& e) {
+        reportDone(progress);
+        tell(QStringLiteral("O Seguinte erro ocorreu: ") + e.message());
+    } catch (const std::exception& e) {
+        reportDone(progress);
+        tell(QStringLiteral("O Seguinte erro ocorreu: ") + QString::fromLocal8Bit(e.what()));
+    }
 }
 
 } // namespace
@@ -96,26 +122,26 @@ void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target, co
 {
     if (semResultado(dmLog.cdsPesq))
         return;
-    const auto tell = [](const QString& text) { MostraMensagem(text, MsgDlgType::Information, MsgDlgButton::OK); };
-    try {
-        const XmlExportTarget where = target();
-        const QString path = QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("Log.xml")));
-        {
-            const WaitCursor busy;
+    saveAndTell(
+        [&] {
+            const XmlExportTarget where = target();
+            const QString path = QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("Log.xml")));
             runReading(progress, [&] { saveLogXml(dmLog.cdsPesq, path, where.ownerOnly, progress); });
-        }
-        reportDone(progress);
-        tell(QStringLiteral("Salvo em:\r\r") + path);
-    } catch (const EOperationCancelled&) {
-        reportDone(progress);
-        tell(exportCancelledText());
-    } catch (const Exception& e) {
-        reportDone(progress);
-        tell(QStringLiteral("O Seguinte erro ocorreu: ") + e.message());
-    } catch (const std::exception& e) {
-        reportDone(progress);
-        tell(QStringLiteral("O Seguinte erro ocorreu: ") + QString::fromLocal8Bit(e.what()));
-    }
+            return path;
+        },
+        progress);
+}
+
+void exportCsv(TdmLog& dmLog, const QString& path, const RecordProgress& progress)
+{
+    if (semResultado(dmLog.cdsPesq))
+        return;
+    saveAndTell(
+        [&] {
+            runReading(progress, [&] { saveLogCsv(dmLog.cdsPesq, path, progress); });
+            return QDir::toNativeSeparators(path);
+        },
+        progress);
 }
 
 } // namespace auditra

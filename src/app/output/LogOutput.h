@@ -1,5 +1,6 @@
 #pragma once
-// What the main window's "&Imprimir" and "&Exportar XML" do with the search result.
+// What the main window's "&Imprimir", "&Exportar XML" and the grid's "Exportar CSV..." do with the
+// search result.
 #include "app/search/LogSearch.h"
 #include "data/OperationProgress.h"
 
@@ -31,6 +32,10 @@ struct XmlExportTarget {
 // exportCancelledText().
 void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target, const RecordProgress& progress = {});
 void exportXml(TdmLog& dmLog, const QString& folder);
+
+// Saves the search result as CSV (LogCsvWriter) to the file at path, the user's choice, replacing
+// it, and tells the user as exportXml does, with the same progress and stop.
+void exportCsv(TdmLog& dmLog, const QString& path, const RecordProgress& progress = {});
 
 // The information message for "&Imprimir" and "&Exportar XML" before any search.
 QString noResultText();

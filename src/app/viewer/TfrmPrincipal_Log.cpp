@@ -2,6 +2,7 @@
 
 #include "app/viewer/FilterLists.h"
 #include "app/viewer/LogDetailPane.h"
+#include "app/viewer/LogGridMenu.h"
 #include "app/viewer/StartupIdentity.h"
 #include "app/viewer/ConnectionEntityTable.h"
 #include "app/viewer/ViewerLook.h"
@@ -376,6 +377,7 @@ QWidget* TfrmPrincipal_Log::createResultPanel()
                          coluna("NOMEARQ", 150, QStringLiteral("NOME ARQ.")),
                          coluna("VERSAOARQ", 100, QStringLiteral("VERSAO ARQ.")),
                          coluna("CAMINHOARQ", 250, QStringLiteral("CAMINHO ARQ."))});
+    new LogGridMenu(DBGrid1, [this] { exportCsvRequested(); });
     layout->addWidget(DBGrid1, 1);
     divisor->addWidget(resultado);
 
@@ -798,6 +800,16 @@ void TfrmPrincipal_Log::BitBtn4Click()
 {
     if (m_started && !m_searching && outputs.exportXml)
         runWithProgress([this](const RecordProgress& progresso) { outputs.exportXml(progresso); });
+}
+
+void TfrmPrincipal_Log::exportCsvRequested()
+{
+    if (!m_started || m_searching || !outputs.exportCsv)
+        return;
+    QString path; // before any search there is no file to ask for: the export says so
+    if (m_dmLog->cdsPesq.active() && (path = askCsvFile(this)).isEmpty())
+        return;
+    runWithProgress([&](const RecordProgress& progresso) { outputs.exportCsv(path, progresso); });
 }
 
 void TfrmPrincipal_Log::cbConteudoFiltroChange()

@@ -35,11 +35,14 @@ class TdmLog;
 class Tdm;
 
 // Printing and exporting the search result, done elsewhere: "&Imprimir" calls `print` with the
-// filter as the panel shows it, "&Exportar XML" calls `exportXml`. Unset, the button does nothing.
-// Both are given the progress that moves the wait window's gauge and stops them on Esc.
+// filter as the panel shows it, "&Exportar XML" calls `exportXml`, the grid menu's "Exportar
+// CSV..." calls `exportCsv` with the file the user chose (none before any search). Unset, the
+// command does nothing. All are given the progress that moves the wait window's gauge and stops
+// them on Esc.
 struct ResultOutput {
     std::function<void(const LogFilter& filtro, const RecordProgress& progress)> print;
     std::function<void(const RecordProgress& progress)> exportXml;
+    std::function<void(const QString& path, const RecordProgress& progress)> exportCsv;
 };
 
 // A window of the suite's base class: each show reports a page view (analytics/TForm.h).
@@ -160,6 +163,8 @@ private:
     void closeWaitWindow(std::unique_ptr<TFrmAguarde>& aguarde);
     // Runs work with the wait window's gauge following its progress; Esc stops it.
     void runWithProgress(const std::function<void(const RecordProgress&)>& work);
+    // The grid menu's "Exportar CSV...": the save dialog, then the export.
+    void exportCsvRequested();
     // Ctrl+End and Ctrl+Home in the grid: the last or first record, in the current column. The
     // last one waits for the background fetch (the wait window up; Esc stops waiting).
     void gridToEnd(bool last);

@@ -33,6 +33,9 @@ ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Environment ambiente) : frmPrinc
             },
             progresso);
     };
+    frmPrincipal_Log.outputs.exportCsv = [this](const QString& path, const RecordProgress& progresso) {
+        exportCsv(dmLog, path, progresso);
+    };
     Frm.setWindowTitle(QStringLiteral("Frm"));
     useRegistryForAnalytics();
 }

@@ -10,16 +10,10 @@ using namespace Firebird;
 namespace auditra::fb {
 namespace {
 
-// read committed, record version, wait on lock conflicts, read-write
 // isc_connect_reject: the client's words for a server that took the connection and then said
 // nothing until the connect timeout, as well as for a refusal.
 constexpr qint64 kConnectRejected = 335544421;
 constexpr qint64 kCancelled = isc_cancelled;
-
-constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                  isc_tpb_wait};
-// snapshot: the database as it was when the transaction started
-constexpr unsigned char kTpbSnapshot[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
 
 } // namespace
 
@@ -42,14 +36,38 @@ bool isCancellation(const EFDException& e)
     return e.statusCodes().contains(kCancelled);
 }
 
+bool isLockConflict(const EFDException& e)
+{
+    const QList<qint64>& codes = e.statusCodes();
+    return codes.contains(isc_deadlock) || codes.contains(isc_lock_conflict) || codes.contains(isc_lock_timeout);
+}
+
 Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
     watching(m_connection, [&] {
         Status st;
-        if (m_connection.txOptions().isolation == Isolation::ReadCommitted)
-            m_handle.reset(m_connection.attachment()->startTransaction(&st, sizeof kTpb, kTpb));
-        else
-            m_handle.reset(m_connection.attachment()->startTransaction(&st, sizeof kTpbSnapshot, kTpbSnapshot));
+        Owned<IXpbBuilder> tpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
+        switch (m_connection.txOptions().isolation) {
+        case Isolation::ReadCommitted:
+            tpb->insertTag(&st, isc_tpb_write);
+            tpb->insertTag(&st, isc_tpb_read_committed);
+            tpb->insertTag(&st, isc_tpb_rec_version);
+            break;
+        case Isolation::Snapshot:
+            tpb->insertTag(&st, isc_tpb_write);
+            tpb->insertTag(&st, isc_tpb_concurrency);
+            break;
+        case Isolation::ReadCommittedAfterWriters:
+            tpb->insertTag(&st, isc_tpb_read);
+            tpb->insertTag(&st, isc_tpb_read_committed);
+            tpb->insertTag(&st, isc_tpb_no_rec_version);
+            break;
+        }
+        tpb->insertTag(&st, isc_tpb_wait);
+        if (const auto timeout = m_connection.txOptions().lockTimeout; timeout.count() > 0)
+            tpb->insertInt(&st, isc_tpb_lock_timeout, int(timeout.count()));
+        m_handle.reset(
+            m_connection.attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st)));
     });
 }
 

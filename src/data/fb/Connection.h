@@ -50,9 +50,13 @@ void attachWithin(std::chrono::seconds timeout, const std::function<void()>& att
 
 // True for the server's "operation was cancelled", raised by a call that cancelOperation stopped.
 bool isCancellation(const EFDException& e);
+// True for a read or write that gave up waiting for another transaction's lock (the lock timeout
+// of TxOptions).
+bool isLockConflict(const EFDException& e);
 
-// A transaction of the connection: read committed, reading the last committed version of a row
-// (readers never wait behind writers), waiting on lock conflicts. Rolled back unless committed.
+// A transaction of the connection, of the isolation its TxOptions give (read committed: reading
+// the last committed version of a row, so that readers never wait behind writers), waiting on
+// lock conflicts. Rolled back unless committed.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
@@ -68,8 +72,11 @@ private:
     Ref<Firebird::ITransaction> m_handle;
 };
 
-// How the connection's transactions behave.
-enum class Isolation { ReadCommitted, Snapshot };
+// How the connection's transactions behave. ReadCommittedAfterWriters only reads, and a read that
+// meets a row version of a transaction still running waits for that transaction to end, instead
+// of passing over a row that may yet be committed: a reader of the newest rows in key order then
+// never skips a row whose transaction commits after a later one's.
+enum class Isolation { ReadCommitted, Snapshot, ReadCommittedAfterWriters };
 enum class DisconnectAction { Commit, Rollback };
 struct TxOptions {
     // For a cursor still open when the connection closes; the cursors of this layer only read,
@@ -79,6 +86,9 @@ struct TxOptions {
     // Only transactions that a statement started by itself are ended by it (every transaction of
     // this layer is such one); otherwise they would also wait for the connection's other cursors.
     bool stopOnlyIfAutoStarted = false;
+    // How long a statement waits for another transaction's lock before it fails (isLockConflict);
+    // zero waits as long as it takes.
+    std::chrono::seconds lockTimeout{0};
 };
 
 // The fetch settings the connection holds itself rather than taking from a wider level.

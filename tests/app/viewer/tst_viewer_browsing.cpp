@@ -1,5 +1,6 @@
 // The main window at work on the loopback server: keyboard navigation of the filter panel,
-// "&Nova Pesquisa", the search with its wait window, the record count and the detail pane.
+// "&Nova Pesquisa", the search with its wait window, the record count, the detail pane and the
+// grid's context menu.
 #include "SuiteInstallation.h"
 #include "ViewerFixture.h"
 
@@ -19,11 +20,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +172,50 @@ bool waitWindowExists()
         if (qobject_cast<TFrmAguarde*>(widget))
             return true;
     return false;
+}
+
+// Opens the grid's context menu with a right click on the cell and clicks the action.
+bool chooseFromGridMenu(TfrmPrincipal_Log& w, const QModelIndex& cell, const char* action)
+{
+    QTableView* grid = w.DBGrid1;
+    grid->scrollTo(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &click);
+    auto* menu = grid->findChild<QMenu*>("gridContextMenu");
+    auto* item = menu ? menu->findChild<QAction*>(action) : nullptr;
+    if (!item || !QTest::qWaitForWindowExposed(menu))
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return true;
+}
+
+// Answers the next "Exportar CSV..." dialog as a user does: notes the file it offers, types the
+// file's path over it and presses Enter; then calls `after`.
+void answerCsvDialog(const QString& file, QString& offered, const std::function<void()>& after = {})
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, file, &offered, after] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || dialog->objectName() != "csvFileDialog" || !dialog->isVisible())
+                continue;
+            poll->stop();
+            poll->deleteLater();
+            offered = dialog->selectedFiles().value(0);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            name->selectAll();
+            QTest::keyClicks(name, file);
+            // The first Enter may only take the completion the list offers as the path is typed.
+            for (int i = 0; i < 2 && dialog->isVisible(); ++i)
+                QTest::keyClick(name, Qt::Key_Return);
+            if (after)
+                after();
+            return;
+        }
+    });
+    poll->start();
 }
 
 } // namespace
@@ -652,8 +702,15 @@ private slots:
     // An export reads its records on another thread: while the server works on them the wait
     // window animates, and Esc cancels the statement; no file is written, the user is told, and
     // the connection serves the next search.
+    void escStopsAnExportWhileTheServerWorks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("XML") << "Log.xml";
+        QTest::newRow("CSV, from the grid's menu") << "Log.csv";
+    }
     void escStopsAnExportWhileTheServerWorks()
     {
+        QFETCH(QString, file);
         Session session;
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -662,12 +719,20 @@ private slots:
         slowDownCpfSearch(session.suite.database()); // the export runs the search again
 
         bool animated = false;
-        watchWaitWindow(w, animated, [&] { QTest::keyClick(w.edCPF, Qt::Key_Escape); });
-        QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
+        const auto pressEsc = [&] { QTest::keyClick(w.edCPF, Qt::Key_Escape); };
+        const QString path = session.suite.programFolder() + file;
+        if (file == "Log.xml") {
+            watchWaitWindow(w, animated, pressEsc);
+            QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
+        } else {
+            QString offered;
+            answerCsvDialog(path, offered, [&] { watchWaitWindow(w, animated, pressEsc); });
+            QVERIFY(chooseFromGridMenu(w, w.DBGrid1->model()->index(0, 0), "exportCsvAction"));
+        }
 
         QVERIFY(animated);
         QVERIFY(!waitWindowExists());
-        QVERIFY(!QFile::exists(session.suite.programFolder() + "Log.xml"));
+        QVERIFY(!QFile::exists(path));
         QCOMPARE(session.messages.messages.last().text, "Exportação cancelada. O arquivo não foi gravado.");
         w.edCPF->clear();
         session.searchAll("01/03/2024", "31/03/2024");
@@ -884,6 +949,59 @@ private slots:
         const LogReportHeader typed = LogReportHeader::fromPanel(printed, {});
         QCOMPARE(typed.data, "Data: 05/  /     à 31/03/2024");
         QCOMPARE(typed.hora, "Hora: 1 :   à   :  ");
+    }
+
+    // A right click makes the row under the mouse the current one; "Copiar linha" copies its
+    // visible columns as the grid shows them.
+    void gridMenuCopiesTheRowClicked()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.searchAll("01/03/2024", "31/03/2024");
+        QApplication::clipboard()->clear();
+        QVERIFY(chooseFromGridMenu(w, w.DBGrid1->model()->index(4, 6), "copyRowAction"));
+        QCOMPARE(w.DBGrid1->currentIndex().row(), 4);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 "06/03/2024\t10:30:00\tALTEROU\tCADCLI\t1\t123.456.789-05\tUSUARIO 5\t\t\t");
+    }
+
+    // "Exportar CSV..." offers Log.csv in the user's documents folder and writes the whole result
+    // to the file chosen.
+    void gridMenuExportsTheResultAsCsv()
+    {
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath("Documents") && QDir(home.path()).mkpath("auditoria"));
+        const QByteArray realHome = qgetenv("HOME");
+        const QByteArray realConfig = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", realHome);
+            if (!realConfig.isNull())
+                qputenv("XDG_CONFIG_HOME", realConfig);
+        });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.searchAll("01/03/2024", "31/03/2024");
+        const QString file = home.filePath("auditoria/marco.csv");
+        QString offered;
+        answerCsvDialog(file, offered);
+        QVERIFY(chooseFromGridMenu(w, w.DBGrid1->model()->index(0, 0), "exportCsvAction"));
+
+        QCOMPARE(offered, home.filePath("Documents/Log.csv"));
+        QCOMPARE(session.messages.messages.last().text, "Salvo em:\r\r" + file);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray bytes = csv.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBFID;DATA;HORA;USUARIO;ACAO;TABELA;CAMINHOARQ;NOMEARQ;VERSAOARQ;WEB;"
+                                 "PK_LOG_DB;DB;CPF;LOG\r\n"));
+        for (int i = 1; i <= 120; ++i)
+            QVERIFY(bytes.contains(QStringLiteral(";USUARIO %1;ALTEROU;").arg(i).toUtf8()));
+        QVERIFY(bytes.contains(";\"Registro 5\r\nCampo NOME alterado\"\r\n"));
+        QVERIFY(!bytes.contains("OUTRA"));
     }
 
     void exportSavesTheResultBesideTheProgram()

@@ -1,0 +1,198 @@
+#include "app/output/LogCsvWriter.h"
+
+#include "core/DataErrors.h"
+#include "core/Win1252.h"
+#include "data/DataSetModel.h"
+#include "data/LogResult.h"
+#include "data/fb/Statement.h"
+#include "platform/ReplacingFile.h"
+
+#include <QDate>
+#include <QDir>
+
+#include <vector>
+
+namespace auditra {
+namespace {
+
+// Each byte's UTF-8 form, a double quote doubled: a text written through this table only ever
+// goes between quotes when it holds one.
+const ByteForms& csvForms()
+{
+    static const ByteForms forms(
+        [](const QString& character) { return character == u'"' ? QByteArray("\"\"") : character.toUtf8(); });
+    return forms;
+}
+
+// The bytes that make a field need its quotes.
+struct QuotedBytes {
+    std::array<bool, 256> quoted{};
+    QuotedBytes()
+    {
+        for (const unsigned char b : {';', '"', '\r', '\n'})
+            quoted[b] = true;
+    }
+};
+
+const QuotedBytes& quotedBytes()
+{
+    static const QuotedBytes bytes;
+    return bytes;
+}
+
+} // namespace
+
+LogCsvWriter::LogCsvWriter(std::function<void(QByteArrayView)> write) : m_out(std::move(write)) {}
+
+void LogCsvWriter::flush()
+{
+    m_out.flush();
+}
+
+void LogCsvWriter::appendText(const unsigned char* bytes, qsizetype size)
+{
+    const QuotedBytes& special = quotedBytes();
+    qsizetype i = 0;
+    while (i < size && !special.quoted[bytes[i]])
+        ++i;
+    if (i == size) {
+        m_out.appendForms(csvForms(), bytes, size);
+        return;
+    }
+    m_out.append('"');
+    m_out.appendForms(csvForms(), bytes, size);
+    m_out.append('"');
+}
+
+void LogCsvWriter::appendText(const QString& text)
+{
+    const QByteArray bytes = win1252::encode(text);
+    appendText(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+}
+
+void LogCsvWriter::writeHeader(const QList<FieldDef>& fields, int columns)
+{
+    m_out.append("\xEF\xBB\xBF");
+    for (int c = 0; c < columns; ++c) {
+        if (c > 0)
+            m_out.append(';');
+        appendText(fields[c].name);
+    }
+    m_out.append("\r\n");
+}
+
+void LogCsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColumn)
+{
+    const fb::RowStore& rows = block.rows();
+    const QList<FieldDef>& fields = rows.fields();
+    QString log; // texts too long to come inline; their memory reused
+    std::vector<const unsigned char*> values(std::size_t(fields.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        rows.packedRow(row, values.data());
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                m_out.append(';');
+            if (c == logColumn) {
+                if (const unsigned char* inlineLog = values[std::size_t(block.inlineLogColumn())])
+                    appendText(inlineLog + sizeof(quint32), fb::readUnaligned<quint32>(inlineLog));
+                else if (block.logInto(row, log)) // too long to come inline
+                    appendText(log);
+                continue;
+            }
+            const unsigned char* p = values[std::size_t(c)];
+            if (!p)
+                continue;
+            const FieldDef& f = fields[c];
+            char* out = m_out.reserve(32);
+            switch (f.scale == 0 ? f.sqlType : 0) {
+            case SQL_VARYING:
+            case SQL_TEXT:
+                appendText(p + sizeof(quint32), fb::readUnaligned<quint32>(p));
+                continue;
+            case SQL_SHORT:
+                out = writeInteger(out, fb::readUnaligned<ISC_SHORT>(p));
+                break;
+            case SQL_LONG:
+                out = writeInteger(out, fb::readUnaligned<ISC_LONG>(p));
+                break;
+            case SQL_INT64:
+                out = writeInteger(out, fb::readUnaligned<ISC_INT64>(p));
+                break;
+            case SQL_TYPE_DATE: { // dd/mm/yyyy; rows in key order share dates
+                const auto day = fb::readUnaligned<ISC_DATE>(p);
+                if (day != m_lastDay || m_lastDate.isEmpty()) {
+                    const QDate date = fb::toQDate(day);
+                    char text[16];
+                    char* end = writeDigits(text, quint64(date.day()), 2);
+                    *end++ = '/';
+                    end = writeDigits(end, quint64(date.month()), 2);
+                    *end++ = '/';
+                    end = writeDigits(end, quint64(date.year()), 4);
+                    m_lastDay = day;
+                    m_lastDate = QByteArray(text, end - text);
+                }
+                std::memcpy(out, m_lastDate.constData(), std::size_t(m_lastDate.size()));
+                out += m_lastDate.size();
+                break;
+            }
+            case SQL_TYPE_TIME:
+                out = writeClockTime(
+                    out, quint32(fb::toQTime(fb::readUnaligned<ISC_TIME>(p)).msecsSinceStartOfDay() / 1000));
+                break;
+            default: // the rare types as the grid shows them
+                appendText(DataSetModel::displayText(rows.value(row, c)));
+                continue;
+            }
+            m_out.advance(out);
+        }
+        m_out.append("\r\n");
+        m_out.endRecord();
+    }
+}
+
+void writeLogCsv(fb::Connection& connection, const LogQuery& search, const std::function<void(QByteArrayView)>& write,
+                 const RecordProgress& progress)
+{
+    const int columns = int(LogQuery::columns().size());
+    const int logColumn = int(LogQuery::columns().indexOf(QStringLiteral("LOG")));
+    LogCsvWriter csv(write);
+    bool header = true;
+    qint64 written = 0;
+    forEachLogBlock(
+        connection, search,
+        [&](const LogRowBlock& block) {
+            if (header)
+                csv.writeHeader(block.rows().fields(), columns);
+            header = false;
+            csv.writeBlock(block, columns, logColumn);
+            written += block.size();
+            reportProgress(progress, written);
+        },
+        [&] { return stillWanted(progress, written); });
+    csv.flush();
+}
+
+void saveLogCsv(const LogResult& result, const QString& path, const RecordProgress& progress)
+{
+    if (!result.active())
+        throw EDatabaseError(dataerrors::closedDataset());
+    const auto failure = [&path](const QString& reason) {
+        return Exception(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    ReplacingFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure(file.errorString());
+    // On an error the unfinished file is discarded and an earlier one stays.
+    writeLogCsv(
+        *result.connection(), result.search(),
+        [&](QByteArrayView bytes) {
+            if (file.write(bytes.data(), bytes.size()) != bytes.size())
+                throw failure(file.errorString());
+        },
+        progress);
+    if (!file.commit())
+        throw failure(file.errorString());
+}
+
+} // namespace auditra
