@@ -13,6 +13,7 @@
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "core/Exceptions.h"
+#include "data/LogResult.h"
 #include "support/RecordingMessageService.h"
 
 #include <QAbstractItemView>
@@ -59,6 +60,21 @@ void addRecords(test::TestDatabase& db)
         "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, LOG)\n"
         "  VALUES (-1, 2, '2024-03-10', '10:30:00', 'OUTRA', 'ALTEROU', 'CADCLI', 'outra entidade')^\n"
         "SET TERM ; ^\n");
+}
+
+// 2000 audit records of entity 1 in May 2024: with the fewest blocks held, more than the rows the
+// count keeps, so that the last ones are read again by key when the user reaches them.
+void addMayRecords(test::TestDatabase& db)
+{
+    db.runIsql("SET TERM ^ ;\n"
+               "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+               "  WHILE (I <= 2000) DO BEGIN\n"
+               "    INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, LOG)\n"
+               "    VALUES (-1, 1, '2024-05-10', '10:30:00', 'MAIO ' || :I, 'ALTEROU', 'CADCLI', 'Maio ' || :I);\n"
+               "    I = I + 1;\n"
+               "  END\n"
+               "END^\n"
+               "SET TERM ; ^\n");
 }
 
 // Filter lists whose items are spelled in another letter case than a user would type them, each
@@ -730,6 +746,37 @@ private slots:
 
         QTest::keyClick(w.DBGrid1, Qt::Key_Up);
         QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 6");
+    }
+
+    // In a result larger than the rows held, the keys move the current record to rows not read
+    // yet; the grid and the detail pane show each record once its block has been read.
+    void detailFollowsRowsReadLater()
+    {
+        Session session({}, addMayRecords);
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.program->dmLog.cdsPesq.setCacheBlocks(LogResult::kFewestCacheBlocks);
+        session.searchAll("01/05/2024", "31/05/2024");
+        QVERIFY(session.program->dmLog.cdsPesq.rowsKeptFromCount() < 2000);
+        const auto shows = [&](int row) {
+            QTRY_COMPARE(session.result().currentRow(), row);
+            QTRY_COMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), QStringLiteral("MAIO %1").arg(row + 1));
+            QTRY_COMPARE(w.pnlDetalhe->DBMemo1->toPlainText(), QStringLiteral("Maio %1").arg(row + 1));
+            const QModelIndex cell = w.DBGrid1->model()->index(row, session.result().fieldIndex("USUARIO"));
+            QTRY_COMPARE(cell.data().toString(), QStringLiteral("MAIO %1").arg(row + 1));
+        };
+        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        shows(1999);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Up);
+        shows(1998);
+        QTest::keyClick(w.DBGrid1, Qt::Key_PageUp);
+        const int paged = session.result().currentRow();
+        QVERIFY(paged < 1998);
+        shows(paged);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+        shows(0);
+        QTest::keyClick(w.DBGrid1, Qt::Key_PageDown);
+        shows(session.result().currentRow());
     }
 
     // The fields cannot be changed, yet read in the normal colours, and their text can be
