@@ -62,8 +62,10 @@ void LogSearchFeed::start(const LogQuery& search)
     m_error = {};
     m_state = State::Opening;
     const quint64 generation = ++m_generation;
-    m_worker = std::thread(&LogSearchFeed::run, this, generation, search.sql(), m_result.objectName(),
-                           m_result.rowsetSize(), m_result.rowsKeptFromCount());
+    // The first rows open the result as the start of its first block of positions.
+    const int firstRows = qMin(m_result.rowsetSize(), RowBlockCache::kBlockRows);
+    m_worker = std::thread(&LogSearchFeed::run, this, generation, search.sql(), m_result.objectName(), firstRows,
+                           m_result.rowsKeptFromCount());
 }
 
 void LogSearchFeed::cancel()
