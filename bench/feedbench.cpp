@@ -97,9 +97,15 @@ int main(int argc, char* argv[])
 
     try {
         connection.open();
-        // As in the window, the feed logs in while the user still types the search.
+        // As in the window, the feed and the result's reader log in while the user still types the
+        // search: a second of typing.
         feed.connectAhead();
         feed.stop();
+        {
+            QEventLoop typing;
+            QTimer::singleShot(1000, &typing, &QEventLoop::quit);
+            typing.exec();
+        }
         QEventLoop loop;
         double first = 0, whole = 0, cancelToEnd = 0;
         QElapsedTimer sinceCancel;

@@ -136,9 +136,16 @@ void LogResult::openCounted(fb::RowStore&& firstRows, bool more)
     m_readFailed = false;
     if (!m_reader)
         m_reader = std::make_unique<BlockReader>();
-    if (connection())
-        m_reader->connectAhead(connection()->params());
     openWithRows(std::move(fields));
+}
+
+void LogResult::connectAhead()
+{
+    if (!connection() || !connection()->connected())
+        return;
+    if (!m_reader)
+        m_reader = std::make_unique<BlockReader>();
+    m_reader->connectAhead(connection()->params());
 }
 
 void LogResult::addCounted(const std::vector<qint64>& keys, std::vector<fb::RowStore>&& rows, bool more)

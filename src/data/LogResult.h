@@ -45,6 +45,10 @@ public:
     // stay within one block; `more` false ends the count.
     void addCounted(const std::vector<qint64>& keys, std::vector<fb::RowStore>&& rows, bool more);
     bool browsing() const { return m_browsing; }
+    // Logs the connection that reads blocks again in, on its own thread, with the settings of the
+    // result's connection (when that is open), so that the first block read after a search does not
+    // wait for a login; a failure here is met again, and reported, by that read.
+    void connectAhead();
 
     // The blocks held: 32,768 rows, about 7 MB of audit records. A view spans two blocks at most,
     // and the blocks on either side of what it shows are read ahead: with fewer than
@@ -90,7 +94,7 @@ private:
     mutable bool m_readScheduled = false;
     bool m_reading = false;
     bool m_readFailed = false;
-    std::unique_ptr<BlockReader> m_reader; // made with the first result browsed
+    std::unique_ptr<BlockReader> m_reader; // made when first needed
 };
 
 // A block of a search's records with their event texts, as forEachLogBlock streams them.

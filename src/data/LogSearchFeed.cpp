@@ -36,6 +36,7 @@ void LogSearchFeed::connectAhead()
     if (m_worker.joinable() || !source || !source->connected())
         return;
     useSettingsOf(*source);
+    m_result.connectAhead();
     m_worker = std::thread([this] {
         try {
             m_connection.open();

@@ -35,7 +35,8 @@ public:
     ~LogSearchFeed() override; // stops the worker first
 
     // Logs the feed's own connection in on the worker, with the settings of the result's connection
-    // (when that is open), so that the first search does not wait for the login. A failure here
+    // (when that is open), so that the first search does not wait for the login; so does the
+    // connection on which the result reads its blocks again (LogResult::connectAhead). A failure here
     // is left for the search, which meets it again and reports it; start() waits for the login.
     void connectAhead();
     // Closes the result, gives it the search and runs the search on the worker. The result's
