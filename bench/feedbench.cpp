@@ -1,6 +1,8 @@
 // The window's search as the user meets it: the search run by the feed on its worker thread while
 // this thread shows the wait window and the log grid over the result, as the viewer does.
-// Usage: feedbench DATABASE USER PASSWORD search|cancel WHERE
+// Usage: feedbench DATABASE USER PASSWORD search|first|cancel WHERE
+//   first:  prints "first-block-seconds rows cpu-seconds": the time to the first block on the result
+//           only, and the CPU time of this process (every thread) meanwhile.
 //   search: prints "first-block-seconds whole-count-seconds longest-gap-ms rows peak-KiB
 //           scroll-median-ms scroll-worst-ms end-ms home-ms": the time to the first block on the
 //           result, the time until the whole result is counted, the longest gap between two turns
@@ -32,6 +34,14 @@
 using namespace auditra;
 
 namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Moves the grid's current record to a row as Ctrl+End, Ctrl+Home or a click after a scroll do,
 // and gives the milliseconds until every row in view has its values and the grid has painted them.
@@ -67,7 +77,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 6) {
-        std::fprintf(stderr, "usage: feedbench DATABASE USER PASSWORD search|cancel WHERE\n");
+        std::fprintf(stderr, "usage: feedbench DATABASE USER PASSWORD search|first|cancel WHERE\n");
         return 2;
     }
     TFDConnection connection;
@@ -107,10 +117,14 @@ int main(int argc, char* argv[])
             typing.exec();
         }
         QEventLoop loop;
-        double first = 0, whole = 0, cancelToEnd = 0;
+        double first = 0, whole = 0, cancelToEnd = 0, cpuAtStart = 0, cpuToFirst = 0;
         QElapsedTimer sinceCancel;
+        const QString mode = args[4];
         QObject::connect(&feed, &LogSearchFeed::openingEnded, [&] {
             first = clock.nsecsElapsed() / 1e9;
+            cpuToFirst = cpuSeconds() - cpuAtStart;
+            if (mode == QStringLiteral("first"))
+                loop.quit();
             if (sinceCancel.isValid()) {
                 cancelToEnd = sinceCancel.nsecsElapsed() / 1e9;
                 loop.quit();
@@ -122,19 +136,24 @@ int main(int argc, char* argv[])
                 cancelToEnd = sinceCancel.nsecsElapsed() / 1e9;
             loop.quit();
         });
-        if (args[4] == QStringLiteral("cancel"))
+        if (mode == QStringLiteral("cancel"))
             QTimer::singleShot(1000, [&] {
                 sinceCancel.start();
                 feed.cancel();
             });
+        cpuAtStart = cpuSeconds();
         clock.start();
         ticker.start();
         feed.start(LogQuery{args[5]});
         loop.exec();
         if (feed.error())
             std::rethrow_exception(feed.error());
-        if (args[4] == QStringLiteral("cancel")) {
+        if (mode == QStringLiteral("cancel")) {
             std::printf("%.4f\n", cancelToEnd);
+            return 0;
+        }
+        if (mode == QStringLiteral("first")) {
+            std::printf("%.4f %d %.4f\n", first, result.recordCount(), cpuToFirst);
             return 0;
         }
         const int rows = result.recordCount();

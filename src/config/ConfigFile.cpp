@@ -1,11 +1,10 @@
 #include "config/ConfigFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace auditra {
 
@@ -29,53 +28,22 @@ void checkKind(const QString& path, const struct stat& status)
         refuseTooLarge(path);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 std::optional<QByteArray> readConfigFile(const QString& path)
 {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
-    const FileDescriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    // Missing or unreadable: the callers' defaults apply, as with the Windows reader.
-    if (file.get() < 0)
+    RegularFileRead read = readRegularFile(path, kMaxConfigFileSize);
+    switch (read.outcome) {
+    case RegularFileRead::Outcome::Read:
+        return std::move(read.bytes);
+    case RegularFileRead::Outcome::Unreadable: // missing or unreadable: the callers' defaults apply, as on Windows
         return std::nullopt;
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        return std::nullopt;
-    checkKind(path, status);
-
-    // The size may change under us; read at most one byte past the limit to notice.
-    QByteArray bytes;
-    bytes.resize(kMaxConfigFileSize + 1);
-    qint64 total = 0;
-    while (total < bytes.size()) {
-        const ssize_t count = ::read(file.get(), bytes.data() + total, static_cast<size_t>(bytes.size() - total));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        total += count;
-    }
-    if (total > kMaxConfigFileSize)
+    case RegularFileRead::Outcome::NotRegular:
+        refuseNotRegular(path);
+    case RegularFileRead::Outcome::TooLarge:
         refuseTooLarge(path);
-    bytes.truncate(total);
-    return bytes;
+    }
+    return std::nullopt;
 }
 
 bool configFileExists(const QString& path)

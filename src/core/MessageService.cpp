@@ -1,5 +1,9 @@
 #include "core/MessageService.h"
 
+#include "core/VisibleText.h"
+
+#include <QRegularExpression>
+
 #include <cstdio>
 
 namespace auditra {
@@ -7,7 +11,7 @@ namespace {
 
 class StandardErrorMessages : public MessageService {
 public:
-    void show(const Message& message) override { std::fprintf(stderr, "%s\n", message.text.toUtf8().constData()); }
+    void show(const Message& message) override { printToStandardError(message.text); }
 };
 
 StandardErrorMessages defaultService;
@@ -15,6 +19,16 @@ MessageService* current = &defaultService;
 thread_local MessageService* diverted = nullptr;
 
 } // namespace
+
+void printToStandardError(const QString& text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\\r\\n|\\r|\\n"));
+    QByteArray bytes;
+    for (const QString& line : text.split(lineEnd, Qt::SkipEmptyParts))
+        bytes += visibleText(line).toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
 
 MessageService& MessageService::instance()
 {

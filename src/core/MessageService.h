@@ -37,6 +37,11 @@ public:
     QList<Message> messages;
 };
 
+// A message or error text on standard error as a command-line program writes it: one line for
+// each of its lines (the suite separates them by carriage returns, CR LF or LF), blank lines
+// left out, control characters made visible (see VisibleText.h).
+void printToStandardError(const QString& text);
+
 inline void showMessage(const QString& caption, const QString& text, MessageIcon icon)
 {
     MessageService::instance().show({caption, text, icon});

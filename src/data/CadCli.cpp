@@ -98,7 +98,7 @@ void TCadCli::setContextoDB(fb::Connection* _Conexao)
     try {
         _Conexao->execute(
             QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', %1);").arg(quotedSql(QString::number(FDB))));
-    } catch (const Exception&) {
+    } catch (const Exception&) { // a database without the procedure audits under no entity
     }
 }
 

@@ -19,6 +19,8 @@ namespace {
 
 const QString kAppUser = QStringLiteral("QMTVEXO8");
 const QString kRole = QStringLiteral("RoleName");
+// isc_login: "Your user name and password are not defined."
+constexpr qint64 kLoginRefused = 335544472;
 
 AuditSessionStarter& auditSessionStarter()
 {
@@ -109,7 +111,7 @@ void configureSuiteConnection(fb::ConnectionParams& params)
     params.charset = QStringLiteral("WIN1252");
 }
 
-bool testaConexao(const QString& fileName, const QString& kind, QString* noAnswer, fb::Connection* kept)
+bool testaConexao(const QString& fileName, const QString& kind, QString* reason, fb::Connection* kept)
 {
     QString bKind = kind;
     const qsizetype d = bKind.indexOf(u'D');
@@ -125,8 +127,12 @@ bool testaConexao(const QString& fileName, const QString& kind, QString* noAnswe
             trial.close();
         return true;
     } catch (const fb::EServerNoAnswer& e) {
-        if (noAnswer)
-            *noAnswer = e.message();
+        if (reason)
+            *reason = e.message();
+        return false;
+    } catch (const EFDException& e) {
+        if (reason && e.statusCodes().contains(kLoginRefused))
+            *reason = QStringLiteral("O servidor de banco de dados recusou o usuário ou a senha.");
         return false;
     } catch (const Exception&) {
         return false;
@@ -165,7 +171,7 @@ TdmLog::~TdmLog()
 {
     try {
         BDLog.close();
-    } catch (const Exception&) {
+    } catch (const Exception&) { // a destructor must not throw; the server drops the attachment
     }
 }
 
@@ -207,9 +213,9 @@ void TdmLog::BDLogBeforeConnect()
     const VexoIni ini(camIniSistema(QStringLiteral("VEXO.INI")) + QStringLiteral("Vexo.ini"));
     const QString ano = ini.readString(QStringLiteral("VEXO"), QStringLiteral("ano"), QStringLiteral("2015"));
     const QString fileName = QStringLiteral("VEXO") + ano + QStringLiteral(".FDB");
-    QString noAnswer;
+    QString reason;
     TFDConnection trial; // its login serves BDLog when made with BDLog's own settings
-    if (testaConexao(fileName, QStringLiteral("D"), &noAnswer, &trial)) {
+    if (testaConexao(fileName, QStringLiteral("D"), &reason, &trial)) {
         BDLog.params().database = caminhoBase(QStringLiteral("B")) + fileName;
         BDLog.params().charset = QStringLiteral("WIN1252");
         BDLog.adopt(trial);
@@ -219,7 +225,7 @@ void TdmLog::BDLogBeforeConnect()
         showMessage(QStringLiteral("Erro na Base de Dados"),
                     QStringLiteral("Base de Dados do sistema não encontrada ") + fileName
                         + QStringLiteral("!!! Verifique...")
-                        + (noAnswer.isEmpty() ? QString() : QStringLiteral("\r") + noAnswer),
+                        + (reason.isEmpty() ? QString() : QStringLiteral("\r") + reason),
                     MessageIcon::Error);
     }
     // The attempt goes on with the database as it was set (empty at start-up) and fails.

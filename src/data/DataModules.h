@@ -25,10 +25,10 @@ void configureSuiteConnection(fb::ConnectionParams& params);
 
 // True when a trial connection to fileName in the location of kind opens. Errors of the location
 // lookup propagate; a failure to connect gives false and shows nothing. When the server did not
-// answer, noAnswer (if given) receives the words that say so. The trial is made on `kept` when
-// given, and left open there on success, for a connection of the same settings to adopt;
-// otherwise it is closed at once.
-bool testaConexao(const QString& fileName, const QString& kind, QString* noAnswer = nullptr,
+// answer or refused the login, `reason` (if given) receives the words that say so. The trial is
+// made on `kept` when given, and left open there on success, for a connection of the same
+// settings to adopt; otherwise it is closed at once.
+bool testaConexao(const QString& fileName, const QString& kind, QString* reason = nullptr,
                   fb::Connection* kept = nullptr);
 
 // Starts the audit session of a connection that the database's triggers log through: the

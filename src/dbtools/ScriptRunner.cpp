@@ -1,8 +1,8 @@
 #include "dbtools/ScriptRunner.h"
 
-#include "core/Win1252.h"
 #include "data/fb/Connection.h"
 #include "data/fb/FbApi.h"
+#include "dbtools/ScriptEncoding.h"
 
 #include <ibase.h>
 
@@ -132,6 +132,7 @@ void ScriptRunner::endTransaction(bool commit, bool retaining)
 
 void ScriptRunner::execute(const QString& sql)
 {
+    const QByteArray text = encodeForCharset(sql, m_connection.params().charset);
     if (!m_connection.connected())
         m_connection.open();
     if (!m_transaction && !m_autoCommit)
@@ -140,7 +141,6 @@ void ScriptRunner::execute(const QString& sql)
     if (!m_transaction)
         own = std::make_unique<StatementTransaction>(m_connection);
     ITransaction* transaction = m_transaction ? m_transaction : own->handle();
-    const QByteArray text = win1252::encode(sql);
 
     fb::watching(m_connection, [&] {
         fb::Status st;
@@ -177,6 +177,8 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands, const std::fun
     int failures = 0;
     bool bail = false;
     for (const ScriptCommand& command : commands) {
+        if (m_stop)
+            m_stop->check();
         try {
             switch (command.kind) {
             case Kind::Statement:

@@ -92,6 +92,15 @@ ServiceRequest& ServiceRequest::number(unsigned char tag, int value)
     return *this;
 }
 
+ServiceRequest& ServiceRequest::byte(unsigned char tag, unsigned char value)
+{
+    serviceCall([&] {
+        fb::Status st;
+        m_builder->insertBytes(&st, tag, &value, 1);
+    });
+    return *this;
+}
+
 ServiceRequest& ServiceRequest::flag(unsigned char tag)
 {
     serviceCall([&] {
@@ -109,16 +118,22 @@ QByteArray ServiceRequest::bytes() const
 ServiceManager::ServiceManager(const QString& name, const QString& user, const QString& password)
 {
     serviceCall([&] {
-        fb::Status st;
-        IXpbBuilder* spb = fb::master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
-        const std::unique_ptr<IXpbBuilder, Dispose> owned(spb);
-        spb->insertString(&st, isc_spb_user_name, user.toUtf8().constData());
-        spb->insertString(&st, isc_spb_password, password.toUtf8().constData());
-        const QByteArray bytes = builderBytes(spb);
-        IProvider* provider = fb::master()->getDispatcher();
-        const std::unique_ptr<IProvider, Release> ownedProvider(provider);
-        m_service = provider->attachServiceManager(&st, name.toUtf8().constData(), unsigned(bytes.size()),
-                                                   reinterpret_cast<const unsigned char*>(bytes.constData()));
+        fb::attachWithin(fb::kConnectTimeout, [&] {
+            fb::guarded([&] {
+                fb::Status st;
+                IXpbBuilder* spb = fb::master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH,
+                                                                                   nullptr, 0);
+                const std::unique_ptr<IXpbBuilder, Dispose> owned(spb);
+                spb->insertString(&st, isc_spb_user_name, user.toUtf8().constData());
+                spb->insertString(&st, isc_spb_password, password.toUtf8().constData());
+                spb->insertInt(&st, isc_spb_connect_timeout, int(fb::kConnectTimeout.count()));
+                const QByteArray bytes = builderBytes(spb);
+                IProvider* provider = fb::master()->getDispatcher();
+                const std::unique_ptr<IProvider, Release> ownedProvider(provider);
+                m_service = provider->attachServiceManager(&st, name.toUtf8().constData(), unsigned(bytes.size()),
+                                                           reinterpret_cast<const unsigned char*>(bytes.constData()));
+            });
+        });
     });
 }
 
@@ -134,14 +149,16 @@ ServiceManager::~ServiceManager()
     }
 }
 
-QByteArray ServiceManager::query(unsigned char item, unsigned bufferSize)
+QByteArray ServiceManager::query(unsigned char item, unsigned bufferSize, int waitSeconds)
 {
     QByteArray buffer(qsizetype(bufferSize), '\0');
     serviceCall([&] {
         fb::Status st;
         const unsigned char receive[] = {item};
-        m_service->query(&st, 0, nullptr, sizeof receive, receive, bufferSize,
-                         reinterpret_cast<unsigned char*>(buffer.data()));
+        // isc_info_svc_timeout and its value as four bytes, least significant first.
+        const unsigned char send[] = {isc_info_svc_timeout, 4, 0, static_cast<unsigned char>(waitSeconds), 0, 0, 0};
+        m_service->query(&st, waitSeconds > 0 ? sizeof send : 0, waitSeconds > 0 ? send : nullptr, sizeof receive,
+                         receive, bufferSize, reinterpret_cast<unsigned char*>(buffer.data()));
     });
     return buffer;
 }
@@ -179,20 +196,33 @@ void ServiceManager::start(const ServiceRequest& request)
     });
 }
 
-void ServiceManager::readLines(const std::function<void(const QString&)>& line)
+void ServiceManager::readLines(const std::function<void(const QString&)>& line, const std::function<void()>& each)
 {
-    // One line per call, so each reaches the caller when the server writes it; an empty line
-    // says the service has ended.
+    // One line per call, so each reaches the caller when the server writes it. An empty line
+    // followed by the timeout item says the second passed with nothing to read; an empty line
+    // alone says the service has ended.
     for (;;) {
-        const QByteArray reply = query(isc_info_svc_line, 4096);
+        const QByteArray reply = query(isc_info_svc_line, 4096, 1);
         const auto* p = reinterpret_cast<const unsigned char*>(reply.constData());
         if (p[0] != isc_info_svc_line)
             throw EIBInterBaseError(QStringLiteral("Resposta inesperada do gerenciador de serviços"), 0);
         const unsigned length = littleEndian(p + 1, 2);
-        if (length == 0)
+        const qsizetype after = 3 + qsizetype(length);
+        const bool waiting = after < reply.size()
+            && (p[after] == isc_info_svc_timeout || p[after] == isc_info_data_not_ready);
+        if (length > 0)
+            line(QString::fromUtf8(reply.constData() + 3, qMin(qsizetype(length), reply.size() - 3)));
+        else if (!waiting)
             return;
-        line(QString::fromUtf8(reply.constData() + 3, qMin(qsizetype(length), reply.size() - 3)));
+        if (each)
+            each();
     }
+}
+
+void ServiceManager::run(const ServiceRequest& request)
+{
+    start(request);
+    readLines([](const QString&) {});
 }
 
 QStringList ServiceManager::userNames()

@@ -25,6 +25,7 @@ public:
 
     ServiceRequest& text(unsigned char tag, const QString& value);
     ServiceRequest& number(unsigned char tag, int value);
+    ServiceRequest& byte(unsigned char tag, unsigned char value); // a one-byte item (a shutdown mode)
     ServiceRequest& flag(unsigned char tag);
     QByteArray bytes() const;
 
@@ -34,7 +35,8 @@ private:
 
 class ServiceManager {
 public:
-    // name: "host/port:service_mgr" or "service_mgr"; the credentials are sent, never kept.
+    // name: "host/port:service_mgr" or "service_mgr"; the credentials are sent, never kept. A
+    // server that takes the connection and says nothing is given up after the connect timeout.
     ServiceManager(const QString& name, const QString& user, const QString& password);
     ~ServiceManager();
     ServiceManager(const ServiceManager&) = delete;
@@ -45,13 +47,19 @@ public:
 
     void start(const ServiceRequest& request);
     // Reads the running service's output until it ends, handing each line over as it arrives.
-    // A failing service raises after the lines it wrote.
-    void readLines(const std::function<void(const QString&)>& line);
+    // A failing service raises after the lines it wrote. The server is asked to answer at least
+    // once a second, also while the service writes nothing (a sweep, a file that blocks it), and
+    // `each` runs at every answer: raising there leaves the service (which the server lets run
+    // on unless told otherwise).
+    void readLines(const std::function<void(const QString&)>& line, const std::function<void()>& each = {});
+    // Starts the request and waits for its end, its output dropped; raises when it failed.
+    void run(const ServiceRequest& request);
     // After an isc_action_svc_display_user request: the names of the server's users.
     QStringList userNames();
 
 private:
-    QByteArray query(unsigned char item, unsigned bufferSize);
+    // waitSeconds > 0: the server answers within that time even when it has nothing to give.
+    QByteArray query(unsigned char item, unsigned bufferSize, int waitSeconds = 0);
 
     Firebird::IService* m_service = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "dbtools/TFDScripts.h"
 #include "data/fb/Intercept.h"
 
+#include "config/DeploySettings.h"
 #include "config/Locations.h"
+#include "core/ConnectionLoss.h"
 #include "core/SqlText.h"
 #include "dbtools/ScriptParser.h"
 #include "dbtools/ScriptRunner.h"
@@ -14,6 +16,12 @@
 #include <optional>
 
 namespace auditra::dbtools {
+
+namespace {
+
+constexpr int kMostAttachedPrograms = 20; // the query's FIRST
+
+} // namespace
 
 ProgressLines appendingTo(QStringList& lines)
 {
@@ -48,7 +56,28 @@ TFDScripts::TFDScripts(QObject* dm) : FDM(dm)
     for (fb::Query* query : {&_FDQuery, &_qrConsulta, &_qrAux})
         query->setConnection(&_FDConnection);
     _FDQuery.setFetchAll(true);
+    _paramsConfig.Default_Password = DeploySettings::instance().adminPassword();
     setParamsConfig();
+}
+
+void TFDScripts::setStopRequest(StopRequest* stop)
+{
+    m_cancelStatements.reset();
+    m_stop = stop;
+    if (m_stop)
+        m_cancelStatements.emplace(*m_stop, [this] { _FDConnection.cancelOperation(); });
+}
+
+fb::ConnectionParams TFDScripts::connectionTo(const QString& database) const
+{
+    fb::ConnectionParams params;
+    const QString server = m_location.server.trimmed();
+    params.database = server.isEmpty() ? database : server + u'/' + m_location.port.trimmed() + u':' + database;
+    params.user = _paramsConfig.User_Name;
+    params.password = _paramsConfig.Password;
+    params.charset = _paramsConfig.DefaultCharacter.trimmed();
+    params.dialect = 3;
+    return params;
 }
 
 TFDScripts::~TFDScripts()
@@ -96,7 +125,7 @@ void TFDScripts::configuraCnx(CnxForm form)
                     << QStringLiteral("Server=") + server << QStringLiteral("Port=") + port;
         // On this platform the server on this machine is reached through its loopback port: a plain
         // path would open the file with the embedded engine, behind the running server's back.
-        params.database = server.isEmpty() ? database : server + u'/' + port + u':' + database;
+        params.database = connectionTo(database).database;
     } else {
         params.database = p.Server_Port_Database.trimmed();
         m_cnxParams << QStringLiteral("Database=") + params.database;
@@ -144,6 +173,9 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
     try {
         configuraCnx(CnxForm::Split);
         runner.emplace(_FDConnection);
+        runner->setStopRequest(m_stop);
+        // In one transaction a definition waits for its end too, so that a failure takes it back.
+        runner->setAutoDdl(!usaTransaction);
         const QString upper = _sqls.toUpper();
         if (upper.contains(QStringLiteral("COMMIT WORK;")) || upper.contains(QStringLiteral("COMMIT;")))
             runner->setAutoCommit(false); // the script commits by itself
@@ -161,7 +193,7 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
             try {
                 if (auto writer = m_auditWriters(_FDConnection))
                     writer->logDesligado();
-            } catch (const Exception&) {
+            } catch (const Exception&) { // as above: the script runs all the same
             }
         }
         // The whole script is read before anything runs: a command it cannot carry out refuses it.
@@ -187,7 +219,7 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
         if (runner && runner->inTransaction()) {
             try {
                 runner->rollback();
-            } catch (const Exception&) {
+            } catch (const Exception&) { // the attachment is gone, and the transaction with it
             }
         }
         return false;
@@ -195,6 +227,18 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
 }
 
 QString TFDScripts::getListaProcessosConectados()
+{
+    QStringList lines = attachedPrograms();
+    const bool more = lines.size() > kMostAttachedPrograms; // the "..." after them
+    if (more)
+        lines.removeLast();
+    QString result;
+    for (const QString& line : std::as_const(lines))
+        result += line + u'\r';
+    return more ? result + QStringLiteral("...") : result;
+}
+
+QStringList TFDScripts::attachedPrograms()
 {
     testCnx(true);
     const QString ip = QStringLiteral("TRIM(SUBSTRING(COALESCE(%1.MON$REMOTE_ADDRESS, '') FROM 1 FOR POSITION('/', "
@@ -206,7 +250,7 @@ QString TFDScripts::getListaProcessosConectados()
     // An attachment without a remote process never runs one of the suite's programs. The server's
     // own workers (cache writer, garbage collector) have neither an address nor a process: they are
     // not programs attached to the database, and would show as a blank line.
-    _FDQuery.setSql(QStringLiteral("SELECT FIRST 20 DISTINCT ") + ip.arg(QStringLiteral("A"))
+    _FDQuery.setSql(QStringLiteral("SELECT FIRST %1 DISTINCT ").arg(kMostAttachedPrograms) + ip.arg(QStringLiteral("A"))
                     + QStringLiteral(" AS IP, "
                                      "COALESCE(A.MON$REMOTE_PROCESS, '') AS PROCESSO FROM MON$ATTACHMENTS A "
                                      "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
@@ -215,25 +259,21 @@ QString TFDScripts::getListaProcessosConectados()
                     + QStringLiteral(" FROM MON$ATTACHMENTS C WHERE C.MON$ATTACHMENT_ID = CURRENT_CONNECTION) "
                                      "OR A.MON$REMOTE_PROCESS IS NULL OR NOT ")
                     + ownPrograms + QStringLiteral(") ORDER BY 2, 1"));
-    QString result;
-    int rows = 0;
+    QStringList lines;
     try {
         _FDQuery.open();
-        for (_FDQuery.first(); !_FDQuery.eof(); _FDQuery.next()) {
-            const QString line = QString(_FDQuery.fieldValue(QStringLiteral("IP")).toString().trimmed() + u' '
-                                         + _FDQuery.fieldValue(QStringLiteral("PROCESSO")).toString().trimmed())
-                                     .trimmed();
-            result += line + u'\r';
-            ++rows;
-        }
+        for (_FDQuery.first(); !_FDQuery.eof(); _FDQuery.next())
+            lines.append(QString(_FDQuery.fieldValue(QStringLiteral("IP")).toString().trimmed() + u' '
+                                 + _FDQuery.fieldValue(QStringLiteral("PROCESSO")).toString().trimmed())
+                             .trimmed());
         _FDQuery.close();
     } catch (const Exception&) {
         _FDQuery.close();
         throw;
     }
-    if (rows == 20)
-        result += QStringLiteral("...");
-    return result;
+    if (lines.size() == kMostAttachedPrograms)
+        lines.append(QStringLiteral("..."));
+    return lines;
 }
 
 QString TFDScripts::getVrsDB()
@@ -348,10 +388,71 @@ bool TFDScripts::runService(Kind k, bool showUserNames, ProgressLines target, co
     return true;
 }
 
-void TFDScripts::runServiceRequest(Kind k, ServiceManager& manager, const ServiceRequest& request)
+void TFDScripts::runServiceRequest(Kind k, ServiceManager& manager, const ServiceRequest& request,
+                                   const QString& attached)
 {
     manager.start(request);
-    manager.readLines([&](const QString& line) { progress(k, line); });
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        manager.readLines([&](const QString& line) { progress(k, line); },
+                          [this] {
+                              if (m_stop)
+                                  m_stop->check();
+                          });
+    } catch (const EIBInterBaseError&) { // the service failed and has ended
+        throw;
+    } catch (...) {
+        if (!attached.isEmpty())
+            endServiceAttachment(attached, std::chrono::steady_clock::now() - started);
+        throw;
+    }
+}
+
+// The server lets a service run on when its client goes; a backup or a sweep works through an
+// attachment to the database of its own, which ends the service when it is ended. It is the one
+// of this user without a client program that began when the service did.
+void TFDScripts::endServiceAttachment(const QString& database, std::chrono::steady_clock::duration running)
+{
+    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(running).count();
+    try {
+        TFDConnection ender;
+        ender.params() = connectionTo(database);
+        ender.open();
+        fb::Params window;
+        window.setValue(QStringLiteral("DESDE"), seconds + 2);
+        window.setValue(QStringLiteral("ATE"), qMax<qint64>(seconds - 5, 0));
+        ender.execute(
+            QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                           "AND MON$USER = CURRENT_USER AND MON$SYSTEM_FLAG = 0 "
+                           "AND MON$REMOTE_PROCESS IS NULL "
+                           "AND MON$TIMESTAMP BETWEEN DATEADD(SECOND, -CAST(:DESDE AS INTEGER), "
+                           "CURRENT_TIMESTAMP) AND DATEADD(SECOND, -CAST(:ATE AS INTEGER), CURRENT_TIMESTAMP)"),
+            window);
+    } catch (const Exception&) { // the server stops answering, or the service ended meanwhile
+    }
+}
+
+void TFDScripts::checkRestored(const QString& database)
+{
+    const QString unfinished = QStringLiteral("A restauração não terminou: o servidor deixou a base de dados %1 "
+                                              "fora de uso; o backup está incompleto ou danificado.")
+                                   .arg(database);
+    TFDConnection restored;
+    restored.params() = connectionTo(database);
+    QVariant mode;
+    try {
+        restored.open();
+        TFDQuery query;
+        query.setConnection(&restored);
+        query.setSql(QStringLiteral("SELECT MON$SHUTDOWN_MODE AS MODO FROM MON$DATABASE"));
+        query.open();
+        mode = query.fieldValue(QStringLiteral("MODO"));
+        query.close();
+    } catch (const Exception& e) {
+        throw EIBInterBaseError(unfinished + u'\r' + e.message(), 0);
+    }
+    if (mode.toInt() != 0)
+        throw EIBInterBaseError(unfinished, 0);
 }
 
 bool TFDScripts::execSweep(bool showUserNameMsgProgress, ProgressLines vMemoLines)
@@ -362,7 +463,7 @@ bool TFDScripts::execSweep(bool showUserNameMsgProgress, ProgressLines vMemoLine
                                _paramsConfig.Password.trimmed());
         ServiceRequest request(isc_action_svc_repair);
         request.text(isc_spb_dbname, m_location.database).number(isc_spb_options, isc_spb_rpr_sweep_db);
-        runServiceRequest(Kind::Validate, manager, request);
+        runServiceRequest(Kind::Validate, manager, request, m_location.database);
     });
 }
 
@@ -383,6 +484,8 @@ bool TFDScripts::execAnalyze(bool showUserNameMsgProgress, ProgressLines vMemoLi
             names.append(indices.fieldValue(QStringLiteral("NOME")).toString());
         indices.close();
         for (const QString& name : names) {
+            if (m_stop)
+                m_stop->check();
             QString quoted = name;
             quoted.replace(u'"', QStringLiteral("\"\""));
             const QString sql = QStringLiteral("SET STATISTICS INDEX \"") + quoted + u'"';
@@ -403,27 +506,47 @@ bool TFDScripts::execBackup(const QString& pathBackupFile, bool showUserNameMsgP
                                _paramsConfig.Password.trimmed());
         ServiceRequest request(isc_action_svc_backup);
         request.text(isc_spb_dbname, m_location.database).text(isc_spb_bkp_file, path).flag(isc_spb_verbose);
-        runServiceRequest(Kind::Backup, manager, request);
+        runServiceRequest(Kind::Backup, manager, request, m_location.database);
     });
 }
 
 bool TFDScripts::execRestore(const QString& pathBackupFile, bool showUserNameMsgProgress, ProgressLines vMemoLines)
+{
+    return restoreInto(pathBackupFile, m_location.database, ExistingDatabase::Replace, showUserNameMsgProgress,
+                       std::move(vMemoLines));
+}
+
+bool TFDScripts::restoreInto(const QString& pathBackupFile, const QString& database, ExistingDatabase existing,
+                             bool showUserNameMsgProgress, ProgressLines vMemoLines)
 {
     FErrorRestoreExec.clear();
     const QString path = pathBackupFile.trimmed();
     if (path.isEmpty())
         return false;
     return runService(Kind::Restore, showUserNameMsgProgress, std::move(vMemoLines), [&] {
-        ServiceManager manager(serviceManagerName(), _paramsConfig.User_Name.trimmed(),
-                               _paramsConfig.Password.trimmed());
-        ServiceRequest request(isc_action_svc_restore);
-        request.text(isc_spb_bkp_file, path)
-            .text(isc_spb_dbname, m_location.database)
-            .number(isc_spb_options, isc_spb_res_replace | isc_spb_res_use_all_space)
-            .flag(isc_spb_verbose);
-        if (m_restorePageSize > 0) // page size 0 is the backup's own, which is what the server does without one
-            request.number(isc_spb_res_page_size, m_restorePageSize);
-        runServiceRequest(Kind::Restore, manager, request);
+        {
+            ServiceManager manager(serviceManagerName(), _paramsConfig.User_Name.trimmed(),
+                                   _paramsConfig.Password.trimmed());
+            ServiceRequest request(isc_action_svc_restore);
+            const int replace = existing == ExistingDatabase::Replace ? isc_spb_res_replace : isc_spb_res_create;
+            request.text(isc_spb_bkp_file, path)
+                .text(isc_spb_dbname, database)
+                .number(isc_spb_options, replace | isc_spb_res_use_all_space)
+                .flag(isc_spb_verbose);
+            if (m_restorePageSize > 0) // page size 0 is the backup's own, which is what the server does without one
+                request.number(isc_spb_res_page_size, m_restorePageSize);
+            try {
+                runServiceRequest(Kind::Restore, manager, request);
+            } catch (const EIBInterBaseError& e) {
+                // On some cut backups the server ends the service's connection instead of saying why;
+                // what it left says more than the lost connection.
+                if (!statusCodesSayConnectionLost({e.errorCode()}))
+                    throw;
+                checkRestored(database);
+                throw;
+            }
+        }
+        checkRestored(database);
     });
 }
 

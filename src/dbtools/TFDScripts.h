@@ -4,8 +4,13 @@
 // database, the database's and the server's versions, and the server's maintenance services
 // (sweep, index statistics, backup, restore, the application user).
 //
-// The administrator's password (Default_Password) is the deployment setting admin_password; none
-// of the passwords is ever put into an error text or a progress line.
+// The administrator's password (Default_Password) starts as the deployment setting admin_password;
+// none of the passwords is ever put into an error text or a progress line.
+//
+// Every service waits at most the connect timeout for a server that says nothing, and asks the
+// server to answer at least once a second while it runs, so that a stop request (see
+// setStopRequest) is seen within a second.
+#include "core/StopRequest.h"
 #include "data/fb/Connection.h"
 #include "data/fb/Intercept.h"
 #include "data/fb/Query.h"
@@ -16,7 +21,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace auditra::dbtools {
 
@@ -52,6 +59,9 @@ public:
     void setAuditWriters(ScriptAuditWriters writers) { m_auditWriters = std::move(writers); }
 
     QString getListaProcessosConectados();
+    // Its lines one by one ("..." last when 20 came back): a carriage return that a client put in
+    // its process name stays inside its line instead of making a line of its own.
+    QStringList attachedPrograms();
     QString getVrsDB();
     QString getVrsFD();
     QString getCaminhoFD();
@@ -59,8 +69,27 @@ public:
     bool execSweep(bool showUserNameMsgProgress, ProgressLines vMemoLines = {});
     bool execAnalyze(bool showUserNameMsgProgress, ProgressLines vMemoLines = {});
     bool execBackup(const QString& pathBackupFile, bool showUserNameMsgProgress, ProgressLines vMemoLines = {});
+    // Restores into vDatabase, replacing an existing database (which the server drops before it
+    // reads the backup). Every failure raises, a restore the server ended short of its end included
+    // (a truncated or foreign backup, which the server leaves half restored without a word).
     bool execRestore(const QString& pathBackupFile, bool showUserNameMsgProgress, ProgressLines vMemoLines = {});
     bool verifFD_addUsrDB();
+
+    // execRestore into the database `database` of this location's server (a path on that
+    // server); with replace false the server refuses an existing database.
+    enum class ExistingDatabase { Replace, Refuse };
+    bool restoreInto(const QString& pathBackupFile, const QString& database, ExistingDatabase existing,
+                     bool showUserNameMsgProgress, ProgressLines vMemoLines = {});
+
+    // From now on `stop` ends the operation under way: a statement is cancelled on the server, a
+    // script stops before its next statement, a backup or a sweep is stopped on the server, and
+    // the operation raises EStopRequested (after rolling back what a script's transaction held).
+    // A restore is left to the server, which finishes it. Not owned; outlives this object.
+    void setStopRequest(StopRequest* stop);
+
+    // The parameters of a connection to another database of this location's server, with this
+    // object's user and character set (the restored database, before it takes its place).
+    fb::ConnectionParams connectionTo(const QString& database) const;
 
     QObject* pDM() const { return FDM; }
     void setPDM(QObject* dm) { FDM = dm; }
@@ -98,7 +127,13 @@ private:
     void progress(Kind k, const QString& line);
     void serviceError(Kind k, const QString& message);
     bool runService(Kind k, bool showUserNames, ProgressLines target, const std::function<void()>& service);
-    void runServiceRequest(Kind k, ServiceManager& manager, const ServiceRequest& request);
+    // Runs the request to its end. Left early (a stop request, a progress target that raised),
+    // the service's attachment to `attached` is ended, which stops a backup or a sweep.
+    void runServiceRequest(Kind k, ServiceManager& manager, const ServiceRequest& request,
+                           const QString& attached = {});
+    void endServiceAttachment(const QString& database, std::chrono::steady_clock::duration running);
+    // Raises when the restored database did not come out online, as every complete restore does.
+    void checkRestored(const QString& database);
 
     QObject* FDM = nullptr;
     DatabaseLocation m_location;
@@ -114,6 +149,8 @@ private:
     QString m_clientLib;
     QStringList m_cnxParams;
     ScriptAuditWriters m_auditWriters;
+    StopRequest* m_stop = nullptr;
+    std::optional<StopRequest::Canceller> m_cancelStatements; // goes before the connection
 };
 
 // Appends a message to an error text, after a carriage return when the text is not empty; a blank

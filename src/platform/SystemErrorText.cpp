@@ -24,6 +24,8 @@ QString systemErrorText(int errnum)
         return QStringLiteral("arquivo maior que o permitido");
     case EIO:
         return QStringLiteral("erro de entrada e saída no disco");
+    case EPIPE:
+        return QStringLiteral("a saída foi fechada");
     case ENAMETOOLONG:
         return QStringLiteral("nome longo demais");
     default:

@@ -37,6 +37,40 @@ void addLog(test::TestDatabase& db, int entity, const QString& date, const QStri
                    .arg(date, sqlText(user), cpf.isNull() ? QStringLiteral("NULL") : sqlText(cpf), logExpression));
 }
 
+// A text with line breaks as an SQL expression: its pieces quoted, CR and LF as ASCII_CHAR.
+QString textExpression(const QString& text)
+{
+    QStringList pieces;
+    QString run;
+    for (const QChar c : text) {
+        if (c != u'\r' && c != u'\n') {
+            run += c;
+            continue;
+        }
+        if (!run.isEmpty())
+            pieces << sqlText(run);
+        run.clear();
+        pieces << QStringLiteral("ASCII_CHAR(%1)").arg(c.unicode());
+    }
+    if (!run.isEmpty() || pieces.isEmpty())
+        pieces << sqlText(run);
+    return pieces.join(" || ");
+}
+
+// The users of the entity's logs that a condition finds, in the order of their keys.
+QList<QString> usersWhere(fb::Connection& connection, const QString& condition)
+{
+    TFDQuery query;
+    query.setConnection(&connection);
+    query.setFetchAll(true);
+    query.setSql("SELECT USUARIO FROM LOG_DB WHERE DB = 1 AND " + condition + " ORDER BY PK_LOG_DB");
+    query.open();
+    QList<QString> users;
+    for (int row = 0; row < query.recordCount(); ++row)
+        users.append(query.value(row, 0).toString());
+    return users;
+}
+
 } // namespace
 
 class TestDataModules : public QObject {
@@ -210,6 +244,68 @@ private slots:
             CASE_COMPARE(label, hidden, 1);
             QList<QString> users;
             m.dmLog.cdsPesq.last();
+            for (int row = 0; row < m.dmLog.cdsPesq.recordCount(); ++row)
+                users.append(m.dmLog.cdsPesq.value(row, m.dmLog.cdsPesq.fieldIndex("USUARIO")).toString());
+            CASE_COMPARE(label, users, c.users);
+        }
+    }
+
+    // The line-break modes find the text directly after, before or between line breaks of any kind:
+    // the same logs as one LIKE per pair of break characters, and exactly those listed.
+    void lineBreakModesFindTheTextNextToAnyBreak()
+    {
+        SuiteInstallation suite;
+        auto& db = suite.database();
+        const QList<std::pair<QString, QString>> logs = {
+            {"CRLF", "linha\r\nERRO\r\nfim"}, {"CR", "linha\rERRO\rfim"}, {"LF", "linha\nERRO\nfim"},
+            {"INICIO", "ERRO\r\nfim"},        {"FIM", "linha\r\nERRO"},   {"SO", "ERRO"},
+            {"MEIO", "um ERRO aqui\r\n"},     {"CR_LF", "a\rERRO\nb"},    {"LF_CR", "a\nERRO\rb"},
+            {"ANTES", "xERRO\r\n"},           {"DEPOIS", "\r\nERROx"},    {"CEM", "100% certo\r\n"},
+            {"SUBLINHADO", "A_B\nfim"},       {"OUTRA", "AxB\nfim"},      {"ASPAS", "x\nit's\r\n"},
+        };
+        for (const auto& [user, text] : logs)
+            addLog(db, 1, "2024-03-01", "1", user, textExpression(text));
+        addLog(db, 1, "2024-03-01", "1", "NULO", "NULL");
+        Modules m(1);
+
+        struct Case {
+            const char* mode;
+            QString text;
+            QList<QString> users;
+        };
+        const char* right = "Contém com quebra de linha a direita";
+        const char* left = "Contém com quebra de linha a esquerda";
+        const char* around = "Contém com quebra de linha";
+        const QList<Case> cases = {
+            {right, "ERRO", {"CRLF", "CR", "LF", "INICIO", "CR_LF", "LF_CR", "ANTES"}},
+            {left, "ERRO", {"CRLF", "CR", "LF", "FIM", "CR_LF", "LF_CR", "DEPOIS"}},
+            {around, "ERRO", {"CRLF", "CR", "LF", "CR_LF", "LF_CR"}},
+            {right, "100%", {"CEM"}}, // the user's "%" and "_" stay wildcards
+            {right, "A_B", {"SUBLINHADO", "OUTRA"}},
+            {around, "it's", {"ASPAS"}},
+            {left, "it's", {"ASPAS"}},
+            {around, "nada", {}},
+        };
+        for (const Case& c : cases) {
+            const QString label = QString("%1 / %2").arg(QString::fromUtf8(c.mode), c.text);
+            const bool before = QByteArrayView(c.mode) != QByteArrayView(right);
+            const bool after = QByteArrayView(c.mode) != QByteArrayView(left);
+            QStringList alternatives;
+            for (const char* b : {"13", "10"}) {
+                for (const char* a : {"13", "10"}) {
+                    const QString head = before ? QString("'%' || ASCII_CHAR(%1) || ").arg(b) : QString();
+                    const QString tail = after ? QString(" || ASCII_CHAR(%1) || '%'").arg(a) : QString();
+                    alternatives << "LOG LIKE " + head + sqlText((before ? "" : "%") + c.text + (after ? "" : "%"))
+                            + tail;
+                }
+            }
+            alternatives.removeDuplicates();
+            CASE_COMPARE(label, usersWhere(m.dmLog.BDLog, "(" + alternatives.join(" OR ") + ")"), c.users);
+
+            const SearchText text = searchLog(m.dmLog, {.contentMode = QString::fromUtf8(c.mode), .content = c.text});
+            QVERIFY2(std::holds_alternative<QString>(text), qPrintable(label));
+            m.dmLog.cdsPesq.last();
+            QList<QString> users;
             for (int row = 0; row < m.dmLog.cdsPesq.recordCount(); ++row)
                 users.append(m.dmLog.cdsPesq.value(row, m.dmLog.cdsPesq.fieldIndex("USUARIO")).toString());
             CASE_COMPARE(label, users, c.users);

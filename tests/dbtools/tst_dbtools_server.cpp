@@ -1,7 +1,10 @@
 // The toolbox against the loopback server: scripts with their transaction rules, the attached
 // programs, the versions, and the service manager's sweep, statistics, backup, restore and users.
 #include "dbtools/TFDScripts.h"
+#include "config/DeploySettings.h"
+#include "dbtools/RestoreBeside.h"
 #include "data/fb/Intercept.h"
+#include "support/OtherProgram.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"
 
@@ -11,47 +14,17 @@
 #include <QTest>
 #include <QUuid>
 
-#include <firebird/Interface.h>
-#include <ibase.h>
-
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace auditra;
 using namespace auditra::dbtools;
 
 namespace {
-
-// Attachments that present themselves as another program, as a second workstation's would.
-class OtherProgram {
-public:
-    OtherProgram(const QString& database, const QString& user, const QString& password, const QString& process)
-    {
-        Firebird::IMaster* master = Firebird::fb_get_master_interface();
-        Firebird::ThrowStatusWrapper st(master->getStatus());
-        Firebird::IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr,
-                                                                               0);
-        dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
-        dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
-        dpb->insertString(&st, isc_dpb_process_name, process.toUtf8().constData());
-        Firebird::IProvider* provider = master->getDispatcher();
-        m_attachment = provider->attachDatabase(&st, database.toUtf8().constData(), dpb->getBufferLength(&st),
-                                                dpb->getBuffer(&st));
-        provider->release();
-        dpb->dispose();
-        st.dispose();
-    }
-    ~OtherProgram()
-    {
-        Firebird::ThrowStatusWrapper st(Firebird::fb_get_master_interface()->getStatus());
-        m_attachment->detach(&st);
-        st.dispose();
-    }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-private:
-    Firebird::IAttachment* m_attachment;
-};
 
 class RecordingWriter : public ScriptAuditWriter {
 public:
@@ -168,6 +141,63 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ITENS")), QStringLiteral("1"));
     }
 
+    // Definitions wait for the transaction's end like the rest: a failure takes a new table back.
+    void theScriptsTransactionTakesDefinitionsBackToo()
+    {
+        const QString script = QStringLiteral(
+            "CREATE TABLE NOVA (ID INTEGER);\n"
+            "INSERT INTO ITENS VALUES (60, 'a');\nINSERT INTO ITENS VALUES (60, 'b');\n");
+        QVERIFY(!m_scripts->execScripts(script, 9, true, true, QString()));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'NOVA'")),
+                 QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ITENS")), QStringLiteral("0"));
+        // Outside a transaction the definition is committed at once, so the next statement can use it.
+        QVERIFY(m_scripts->execScripts(QStringLiteral("CREATE TABLE NOVA (ID INTEGER);\nINSERT INTO NOVA VALUES (1);"),
+                                       10, false, true, QString()));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM NOVA")), QStringLiteral("1"));
+    }
+
+    // The statements go out in the connection's character set; the server turns them into the
+    // columns' own (WIN1252 here). A character the set cannot hold fails its statement, named.
+    void scriptsSpeakTheConnectionsCharacterSet_data()
+    {
+        QTest::addColumn<QString>("charset");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("WIN1252") << "WIN1252" << QString::fromUtf8("ação €") << QString();
+        QTest::newRow("UTF8") << "UTF8" << QString::fromUtf8("ação €") << QString();
+        QTest::newRow("ISO8859_1") << "ISO8859_1" << QString::fromUtf8("ação") << QString();
+        QTest::newRow("ISO8859_1 without the euro")
+            << "ISO8859_1" << QString::fromUtf8("€")
+            << QString::fromUtf8("O caractere \"€\" (U+20AC) não existe no conjunto de caracteres ISO8859_1.");
+        QTest::newRow("unknown set") << "MARTIAN"
+                                     << "a"
+                                     << QString::fromUtf8(
+                                            "O conjunto de caracteres MARTIAN não é conhecido por este programa.");
+    }
+    void scriptsSpeakTheConnectionsCharacterSet()
+    {
+        QFETCH(QString, charset);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        m_scripts->_paramsConfig.DefaultCharacter = charset;
+        m_scripts->setParamsConfig();
+        m_scripts->execScripts(QStringLiteral("INSERT INTO ITENS VALUES (70, '%1');").arg(text), 1, false, true,
+                               QString());
+        QCOMPARE(m_scripts->pErrorScriptExec(), error);
+        QCOMPARE(value(QStringLiteral("SELECT COALESCE(MAX(TEXTO), '<none>') FROM ITENS")),
+                 error.isEmpty() ? text : QStringLiteral("<none>"));
+    }
+
+    void theAdministratorsPasswordComesFromTheSettings()
+    {
+        DeploySettings::useFile(test::sourceDir() + QStringLiteral("/tests/deploy.ini"));
+        const TFDScripts scripts;
+        DeploySettings::resetInstance();
+        QCOMPARE(scripts._paramsConfig.Default_Password, test::deployValue(QStringLiteral("admin_password")));
+        QVERIFY(!scripts._paramsConfig.Default_Password.isEmpty());
+    }
+
     void withoutTransactionEachStatementCommits()
     {
         const QString script = QStringLiteral(
@@ -215,9 +245,9 @@ private slots:
         QFETCH(int, lines);
         QFETCH(bool, more);
         const QString database = QStringLiteral("127.0.0.1/3050:") + m_db->filePath();
-        std::vector<std::unique_ptr<OtherProgram>> attached;
+        std::vector<std::unique_ptr<test::OtherProgram>> attached;
         for (int i = 0; i < others; ++i)
-            attached.push_back(std::make_unique<OtherProgram>(
+            attached.push_back(std::make_unique<test::OtherProgram>(
                 database, m_db->user(), m_db->password(),
                 QStringLiteral("C:\\OUTRO\\PROG%1.EXE").arg(i, 2, 10, QLatin1Char('0'))));
         // The address is shown up to its port's "/". Another attachment of this very program, from this machine, is not
@@ -319,6 +349,90 @@ private slots:
             restore.execRestore(scratchFolder() + QStringLiteral("absent.fbk"), false, appendingTo(lines)));
         QVERIFY(!restore.pErrorRestoreExec().isEmpty());
         QVERIFY(!restore.pErrorRestoreExec().contains(QStringLiteral("old")));
+    }
+
+    // The server leaves the restore of a cut backup half done and says nothing; the toolbox finds
+    // the database it left out of use and fails.
+    void aTruncatedBackupFailsTheRestore()
+    {
+        m_db->runIsql(
+            QStringLiteral("INSERT INTO ITENS SELECT RDB$RELATION_ID, RDB$RELATION_NAME FROM RDB$RELATIONS;"));
+        const QString backup = scratchFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fbk");
+        const QString cut = backup + QStringLiteral(".cut");
+        const QString restored = scratchFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
+        m_removeAfter << backup << cut << restored;
+        QVERIFY(m_scripts->execBackup(backup, false));
+        QFile whole(backup);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile part(cut);
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write(whole.read(whole.size() * 2 / 3));
+        part.close();
+        QVERIFY(part.setPermissions(part.permissions() | QFile::ReadOther));
+
+        TFDScripts restore;
+        configure(restore, restored);
+        QVERIFY_THROWS_EXCEPTION(EIBInterBaseError, restore.execRestore(cut, false));
+        QVERIFY2(restore.pErrorRestoreExec().startsWith(QStringLiteral("A restauração não terminou")),
+                 qPrintable(restore.pErrorRestoreExec()));
+    }
+
+    // A stopped backup is stopped on the server too, which otherwise writes it to its end. The
+    // backup goes into a FIFO that is read only after the stop, so that it cannot end first.
+    void aStoppedBackupEndsOnTheServer()
+    {
+        m_db->runIsql(QStringLiteral("SET TERM ^ ; EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                                     "WHILE (I < 20000) DO BEGIN INSERT INTO ITENS VALUES (:I, RPAD('', 40, 'x')); "
+                                     "I = I + 1; END END^ SET TERM ; ^"));
+        const QString fifo = scratchFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fbk");
+        m_removeAfter << fifo;
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+        ::chmod(QFile::encodeName(fifo).constData(), 0666);
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+
+        StopRequest stop;
+        TFDScripts backup;
+        configure(backup, m_db->filePath());
+        backup.setStopRequest(&stop);
+        int lines = 0;
+        QVERIFY_THROWS_EXCEPTION(EStopRequested, backup.execBackup(fifo, false, [&](const QString&) {
+            if (++lines == 3)
+                stop.request();
+        }));
+        // Read what the server still writes: it stops long before the whole backup, 800 KB and more.
+        ::fcntl(reader, F_SETFL, 0);
+        qint64 total = 0;
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            total += n;
+        ::close(reader);
+        QVERIFY2(total < 400000, qPrintable(QString::number(total)));
+    }
+
+    // A restore stopped at its first line leaves the database it was to replace as it was, and no
+    // folder or database beside it.
+    void aStoppedRestoreLeavesTheTargetAndNothingBeside()
+    {
+        m_db->runIsql(QStringLiteral("INSERT INTO ITENS VALUES (1, 'um');"));
+        const QString backup = scratchFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fbk");
+        m_removeAfter << backup;
+        QVERIFY(m_scripts->execBackup(backup, false));
+        m_db->runIsql(QStringLiteral("INSERT INTO ITENS VALUES (2, 'dois');"));
+
+        StopRequest stop;
+        TFDScripts tools;
+        configure(tools, m_db->filePath());
+        tools.setStopRequest(&stop);
+        RestoreBeside restore(tools);
+        QVERIFY_THROWS_EXCEPTION(EStopRequested,
+                                 restore.run(backup, true, false, [&stop](const QString&) { stop.request(); }));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ITENS")), QStringLiteral("2"));
+        const QString name = QFileInfo(m_db->filePath()).fileName();
+        QCOMPARE(QDir(scratchFolder(), QStringLiteral(".") + name + QStringLiteral(".restore-*"), QDir::NoSort,
+                      QDir::AllEntries | QDir::Hidden | QDir::System)
+                     .entryList(),
+                 QStringList());
     }
 
     void applicationUserIsMadeSure()

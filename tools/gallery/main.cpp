@@ -1,9 +1,10 @@
 // auditra-gallery [--screenshot FILE]
 // Shows the visual components in their states. With --screenshot the window is saved to FILE as
 // a PNG once it has been painted, and the program ends.
-#include "GalleryWindow.h"
 
+#include "GalleryWindow.h"
 #include "components/EvDateEdit.h"
+#include "core/CommandLine.h"
 #include "platform/StandardDescriptors.h"
 
 #include <QApplication>
@@ -26,7 +27,8 @@ int main(int argc, char* argv[])
                                         QStringLiteral("Save the window to <file> as a PNG and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
-    parser.process(app);
+    if (const std::optional<int> status = auditra::parseCommandLine(parser, QCoreApplication::arguments()))
+        return *status;
 
     auditra::GalleryWindow window;
     window.show();

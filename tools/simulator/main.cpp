@@ -4,6 +4,7 @@
 #include "SuiteSimulator.h"
 
 #include "config/DeploySettings.h"
+#include "core/CommandLine.h"
 #include "core/Exceptions.h"
 #include "platform/CoreDumps.h"
 #include "platform/StandardDescriptors.h"
@@ -72,11 +73,17 @@ int main(int argc, char* argv[])
     parser.addOptions({deploy, className, echo, shortReply, noReply, stall});
     for (const TextOption& option : kTextOptions)
         parser.addOption({option.name, option.description, QStringLiteral("text"), option.defaultValue});
-    parser.process(app);
+    if (const std::optional<int> status = parseCommandLine(parser, QCoreApplication::arguments()))
+        return *status;
 
     if (!parser.isSet(deploy))
-        return fail(QStringLiteral("--deploy is required"));
-    const QString key = DeploySettings::fromFile(parser.value(deploy)).handshakeKey();
+        return usageError(QStringLiteral("auditra-suite-sim: --deploy is required"));
+    QString key;
+    try {
+        key = DeploySettings::fromFile(parser.value(deploy)).handshakeKey();
+    } catch (const Exception& e) {
+        return fail(e.message());
+    }
     if (key.isEmpty())
         return fail(QStringLiteral("the deployment settings file has no handshake_key"));
 

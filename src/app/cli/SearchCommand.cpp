@@ -4,58 +4,32 @@
 
 #include "app/output/LogXmlExport.h"
 #include "app/search/LogSearch.h"
-#include "config/DeploySettings.h"
+#include "app/search/LogSearchRun.h"
 #include "config/HostContext.h"
 #include "config/Locations.h"
+#include "core/CommandLine.h"
+#include "core/Exceptions.h"
+#include "core/MessageService.h"
+#include "core/VisibleText.h"
 #include "data/CadCli.h"
 #include "data/DataModules.h"
-#include "app/search/LogSearchRun.h"
 #include "data/LogResult.h"
-#include "platform/TerminationSignals.h"
-#include "core/Exceptions.h"
+#include "platform/StandardOutput.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
+#include <QRegularExpression>
 
+#include <limits>
 #include <optional>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace auditra {
 namespace {
 
-enum ExitStatus { Done = 0, DatabaseFailure = 1, OutputFailed = 1, InvalidFilter = 2 };
-
-// Standard output refused a write (a full disk, a closed pipe, a quota); errnum says why. A script
-// must not take a cut result for a whole one, so the search stops with status 1.
-struct OutputFailure {
-    int errnum;
-};
-
-void writeOut(QByteArrayView bytes)
-{
-    if (std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout) != std::size_t(bytes.size()))
-        throw OutputFailure{errno};
-}
+enum ExitStatus { Done = 0, DatabaseFailure = 1, InvalidFilter = 2 };
 
 void printOut(const QString& text)
 {
-    writeOut(text.toUtf8());
-}
-
-// The last block sits in the buffer until the end: its write can fail too.
-void finishOutput()
-{
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        throw OutputFailure{errno};
-}
-
-void printError(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    writeStandardOutput(text.toUtf8());
 }
 
 struct FilterOption {
@@ -82,13 +56,14 @@ const FilterOption kFilterOptions[] = {
 
 // Only the statement that streams the records with their logs runs: the grid's result is not
 // opened first.
-void printTsv(TdmLog& dmLog, const LogQuery& search)
+void printTsv(TdmLog& dmLog, const LogQuery& search, const StopRequest& stop)
 {
     const int columns = int(LogQuery::columns().size());
     const int logColumn = int(LogQuery::columns().indexOf(QStringLiteral("LOG")));
-    TsvWriter tsv(writeOut);
+    TsvWriter tsv(writeStandardOutput);
     bool header = true;
     forEachLogBlock(dmLog.BDLog, search, [&](const LogRowBlock& block) {
+        stop.check();
         if (header)
             tsv.writeHeader(block.rows().fields(), columns);
         header = false;
@@ -125,7 +100,10 @@ QString escapeTsv(const QString& value)
             out += QStringLiteral("\\\\");
             break;
         default:
-            out += c;
+            if (c.category() == QChar::Other_Control)
+                out += controlEscape(c);
+            else
+                out += c;
         }
     }
     return out;
@@ -133,10 +111,35 @@ QString escapeTsv(const QString& value)
 
 namespace {
 
-int search(const QStringList& arguments)
+// What the options ask that the search itself would not refuse, or would take for another thing.
+std::optional<QString> refusedOption(const QCommandLineParser& parser)
+{
+    const QString mode = parser.value(QStringLiteral("modo"));
+    if (parser.isSet(QStringLiteral("modo")) && !contentModes().contains(mode))
+        return QStringLiteral("Modo de conteúdo desconhecido: \"%1\". Use um destes: %2.")
+            .arg(mode, contentModes().join(QStringLiteral(", ")));
+    // The search keeps the key's digits alone and puts them in the statement unquoted: anything but
+    // a number that CHAVEPK (BIGINT) holds would only fail on the server.
+    static const QRegularExpression digitsOnly(QStringLiteral("^\\s*[0-9]+\\s*$"));
+    const QString key = parser.value(QStringLiteral("chave"));
+    bool inRange = false;
+    key.trimmed().toLongLong(&inRange);
+    if (parser.isSet(QStringLiteral("chave")) && (!digitsOnly.match(key).hasMatch() || !inRange))
+        return QStringLiteral("--chave pede um número inteiro de 0 a %1: \"%2\".")
+            .arg(std::numeric_limits<qint64>::max())
+            .arg(key);
+    return std::nullopt;
+}
+
+int search(const QStringList& arguments, StopRequest& stop)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Searches the suite's audit log (LOG_DB)."));
+    parser.setApplicationDescription(
+        QStringLiteral("Searches the suite's audit log (LOG_DB).\n\n"
+                       "Exit status: 0 done, 1 database error or output that could not be written, 2 invalid option or "
+                       "filter; SIGTERM or SIGINT stop the search (an --xml file is not left behind) with status 128 + "
+                       "the signal's number. Texts that come from the database are printed with their control "
+                       "characters written as \\xHH."));
     parser.addHelpOption();
     for (const FilterOption& o : kFilterOptions)
         parser.addOption({QString::fromLatin1(o.name), QString::fromLatin1(o.help), QStringLiteral("text")});
@@ -152,32 +155,32 @@ int search(const QStringList& arguments)
     parser.addOption({QStringLiteral("count"), QStringLiteral("print the number of rows")});
     parser.addOption({QStringLiteral("xml"), QStringLiteral("write the rows as the viewer's XML export to FILE"),
                       QStringLiteral("file")});
-    parser.process(arguments);
+    if (const std::optional<int> status = parseCommandLine(parser, arguments))
+        return *status;
+    if (const std::optional<QString> refusal = refusedOption(parser))
+        return usageError(*refusal);
 
     LogFilter filter;
-    filter.contentMode = QStringLiteral("Contém");
+    filter.contentMode = contentModes().at(kDefaultContentMode);
     for (const FilterOption& o : kFilterOptions)
         if (parser.isSet(QString::fromLatin1(o.name)))
             filter.*o.field = parser.value(QString::fromLatin1(o.name));
     bool entityOk = false;
     const int entidade = parser.value(QStringLiteral("entidade")).toInt(&entityOk);
-    if (!entityOk) {
-        printError(QStringLiteral("'%1' is not a valid integer value").arg(parser.value(QStringLiteral("entidade"))));
-        return InvalidFilter;
-    }
+    if (!entityOk || entidade < -1)
+        return usageError(QStringLiteral("--entidade pede o número de uma entidade (-1: nenhuma): \"%1\".")
+                              .arg(parser.value(QStringLiteral("entidade"))));
     if (parser.isSet(QStringLiteral("config-dir")))
         useConfigFolder(parser.value(QStringLiteral("config-dir")));
 
     const bool where = parser.isSet(QStringLiteral("where"));
     if (where || parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
         const SearchQuery query = entitySearch(filter, entidade);
-        if (const auto* failure = std::get_if<SearchFailure>(&query)) {
-            printError(failure->message);
-            return InvalidFilter;
-        }
+        if (const auto* failure = std::get_if<SearchFailure>(&query))
+            return usageError(failure->message);
         const LogQuery& search = std::get<LogQuery>(query);
         printOut((where ? search.where : search.sql()) + u'\n');
-        finishOutput();
+        flushStandardOutput();
         return Done;
     }
 
@@ -185,13 +188,22 @@ int search(const QStringList& arguments)
     const bool tsv = parser.isSet(QStringLiteral("tsv"));
     try {
         TdmLog dmLog;
+        // A stop cancels the statement under way on the server; the search then unwinds, and an
+        // XML file being written is removed.
+        const StopRequest::Canceller cancel(stop, [&dmLog] { dmLog.BDLog.cancelOperation(); });
         std::optional<Tdm> dm; // the count runs the viewer's search, which asks the registry
         if (!xml && !tsv)
             dm.emplace(dmLog);
-        dmLog.BDLog.open();
-        // The first attachment gave SIGTERM and SIGINT to the Firebird client, whose handler shuts
-        // the attachments down and lets the search go on to fail; they end the search at once again.
-        endOnTerminationSignals();
+        try {
+            dmLog.BDLog.open();
+        } catch (const Exception&) {
+            // The lookup has said why (the database not found, a refused login, a silent server);
+            // the attempt that follows it, on no database at all, has nothing to add.
+            if (dmLog.BDLog.params().database.isEmpty() && !stop.requested())
+                return DatabaseFailure;
+            throw;
+        }
+        stop.check();
         SearchQuery query;
         if (xml || tsv) {
             // The rows need of the registry only whether the database has the entity structure:
@@ -206,41 +218,44 @@ int search(const QStringList& arguments)
             query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
                                dmLog.FiltraDB({}, QStringLiteral("WHERE")));
         }
-        if (const auto* failure = std::get_if<SearchFailure>(&query)) {
-            printError(failure->message);
-            return InvalidFilter;
-        }
+        if (const auto* failure = std::get_if<SearchFailure>(&query))
+            return usageError(failure->message);
         const LogQuery& search = std::get<LogQuery>(query);
         if (xml) {
-            saveLogXml(dmLog.BDLog, search, parser.value(QStringLiteral("xml")));
+            RecordProgress stopWhenAsked;
+            stopWhenAsked.step = [&stop](qint64) { return !stop.requested(); };
+            saveLogXml(dmLog.BDLog, search, parser.value(QStringLiteral("xml")), false, stopWhenAsked);
         } else if (tsv) {
-            printTsv(dmLog, search);
+            printTsv(dmLog, search, stop);
         } else {
             searchLog(dmLog, filter);
             dmLog.cdsPesq.last();
             printOut(QString::number(dmLog.cdsPesq.recordCount()) + u'\n');
         }
-        finishOutput();
+        stop.check();
+        flushStandardOutput();
         return Done;
     } catch (const EConvertError& e) {
-        printError(e.message());
-        return InvalidFilter;
+        return usageError(e.message());
+    } catch (const EOutputFailure&) {
+        throw;
     } catch (const Exception& e) {
-        printError(e.message());
+        // Whatever failed once the stop was asked for failed because of it: the server's
+        // "operation was cancelled" would only mislead.
+        printToStandardError(stop.requested() ? QStringLiteral("Pesquisa interrompida.") : e.message());
         return DatabaseFailure;
     }
 }
 
 } // namespace
 
-int runSearchCommand(const QStringList& arguments)
+int runSearchCommand(const QStringList& arguments, StopRequest& stop)
 {
     try {
-        return search(arguments);
-    } catch (const OutputFailure& failure) {
-        printError(QStringLiteral("Não foi possível gravar a saída: %1")
-                       .arg(QString::fromLocal8Bit(std::strerror(failure.errnum))));
-        return OutputFailed;
+        return search(arguments, stop);
+    } catch (const EOutputFailure& failure) {
+        printToStandardError(failure.message());
+        return DatabaseFailure;
     }
 }
 

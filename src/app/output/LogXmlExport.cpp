@@ -74,6 +74,7 @@ void writeXml(fb::Connection& connection, const LogQuery& search, QIODevice& dev
     writer.finish();
     if (writer.hasError())
         throw deviceFailure(device);
+    reportProgress(progress, written); // a stop that came with the last block still counts
 }
 
 template <typename Write>
@@ -104,9 +105,10 @@ void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly, co
     saveXml(path, ownerOnly, [&](QIODevice& file) { writeLogXml(result, file, progress); });
 }
 
-void saveLogXml(fb::Connection& connection, const LogQuery& search, const QString& path, bool ownerOnly)
+void saveLogXml(fb::Connection& connection, const LogQuery& search, const QString& path, bool ownerOnly,
+                const RecordProgress& progress)
 {
-    saveXml(path, ownerOnly, [&](QIODevice& file) { writeXml(connection, search, file); });
+    saveXml(path, ownerOnly, [&](QIODevice& file) { writeXml(connection, search, file, progress); });
 }
 
 } // namespace auditra

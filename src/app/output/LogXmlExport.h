@@ -29,6 +29,7 @@ void saveLogXml(const LogResult& result, const QString& path, bool ownerOnly = f
                 const RecordProgress& progress = {});
 // The same for a search that no result shows (the command line's export): only the statement that
 // streams the records runs.
-void saveLogXml(fb::Connection& connection, const LogQuery& search, const QString& path, bool ownerOnly = false);
+void saveLogXml(fb::Connection& connection, const LogQuery& search, const QString& path, bool ownerOnly = false,
+                const RecordProgress& progress = {});
 
 } // namespace auditra

@@ -11,6 +11,18 @@
 
 namespace auditra {
 
+const QStringList& contentModes()
+{
+    static const QStringList modes{QStringLiteral("Exato"),
+                                   QStringLiteral("Inicia com"),
+                                   QStringLiteral("Termina com"),
+                                   QStringLiteral("Contém"),
+                                   QStringLiteral("Contém com quebra de linha a direita"),
+                                   QStringLiteral("Contém com quebra de linha a esquerda"),
+                                   QStringLiteral("Contém com quebra de linha")};
+    return modes;
+}
+
 namespace {
 
 // head is the column and its operator, e.g. "DATA >=".
@@ -74,9 +86,16 @@ QString cpfCondition(const QString& cpf)
                          "PEGA_NUMERO(COALESCE(CPF, '0')) X)))) AS BIGINT) <> 0)) ");
 }
 
-// The LIKE patterns of a content mode, to be joined by a line break. The line-break modes find the
-// text directly after, before or between line breaks; any other mode means "Contém".
-QStringList contentPatterns(const QString& mode, const QString& text)
+// Where a content mode looks for the text: the LIKE pattern of the text where no line break is
+// asked for, and whether a line break must stand directly before or after it. Any other mode
+// means "Contém".
+struct ContentPlace {
+    QString pattern;
+    bool breakBefore = false;
+    bool breakAfter = false;
+};
+
+ContentPlace contentPlace(const QString& mode, const QString& text)
 {
     const QString any = QStringLiteral("%");
     if (mode == QStringLiteral("Exato"))
@@ -86,11 +105,11 @@ QStringList contentPatterns(const QString& mode, const QString& text)
     if (mode == QStringLiteral("Termina com"))
         return {any + text};
     if (mode == QStringLiteral("Contém com quebra de linha a direita"))
-        return {any + text, any};
+        return {text, false, true};
     if (mode == QStringLiteral("Contém com quebra de linha a esquerda"))
-        return {any, text + any};
+        return {text, true, false};
     if (mode == QStringLiteral("Contém com quebra de linha"))
-        return {any, text, any};
+        return {text, true, true};
     return {any + text + any};
 }
 
@@ -101,8 +120,19 @@ constexpr qsizetype kTableLength = 63;
 constexpr qsizetype kProgramLength = 100;
 // The typed CPF goes through PEGA_NUMERO, whose argument holds 255 characters, behind a "0".
 constexpr qsizetype kCpfLength = 254;
-// The server refuses a string literal over 65535 bytes; the content modes add up to two "%".
-constexpr qsizetype kContentLength = 65533;
+// The server refuses a string literal, and the concatenation of a line-break mode, over 65535
+// bytes; the content modes add up to two "%" and two line breaks.
+constexpr qsizetype kLiteralLength = 65535;
+
+// The longest content text the mode can search for: what its pattern adds must fit, and in a
+// line-break mode the "%" and the line break on each side of the concatenation.
+qsizetype contentLength(const QString& mode)
+{
+    const ContentPlace place = contentPlace(mode, QString());
+    if (!place.breakBefore && !place.breakAfter)
+        return kLiteralLength - place.pattern.size();
+    return kLiteralLength - (place.breakBefore ? 2 : 1) - (place.breakAfter ? 2 : 1);
+}
 
 // More digits than a 64-bit integer holds once leading zeros are dropped (the comparison ignores
 // them) would only come back from the server as an overflow.
@@ -188,36 +218,53 @@ std::optional<SearchFailure> refusedText(const LogFilter& f)
         const QString content = f.content.trimmed();
         if (auto failure = unusableText(content, label, SearchField::Content))
             return failure;
-        return tooLong(content.size(), kContentLength, label, SearchField::Content);
+        if (auto failure = tooLong(content.size(), contentLength(f.contentMode.trimmed()), label, SearchField::Content))
+            return failure;
     }
     return std::nullopt;
 }
 
+QString logLike(const QString& pattern)
+{
+    return condicao(QStringLiteral("LOG LIKE"), pattern);
+}
+
+constexpr int kCarriageReturn = 13;
+constexpr int kLineFeed = 10;
+
+// The pieces that put a line break on one side of the text, the likelier first; a single empty
+// piece when that side asks for none.
+QStringList lineBreaks(bool asked, int likelier, int other)
+{
+    if (!asked)
+        return {QString()};
+    const auto piece = [](int code) { return QStringLiteral(" || ASCII_CHAR(%1) || ").arg(code); };
+    return {piece(likelier), piece(other)};
+}
+
 // The suite ends its lines with CR, LF or CR LF. A break before the text is its line's last
-// character (CR alone or LF), a break after it the line's first (CR, or LF alone), so that every
-// combination of the two characters is one alternative; the alternatives are tried on the same
-// row, which is read once.
+// character (LF, or CR alone), a break after it the next line's first (CR, or LF alone), so that
+// every combination of the two characters is one alternative, the likelier one first. The server
+// reads the log anew for every LIKE it evaluates: the alternatives are tried only on the logs that
+// hold the text at all, which one "Contém" test finds in a single read. Most logs do not hold it,
+// and cost a line-break mode no more than "Contém".
 QString contentCondition(const QString& mode, const QString& text)
 {
-    const QStringList patterns = contentPatterns(mode, text);
-    QStringList alternatives{QString()};
-    for (qsizetype at = 0; at < patterns.size(); ++at) {
-        QStringList next;
-        for (const QString& start : std::as_const(alternatives)) {
-            if (at == 0) {
-                next << quotedSql(patterns[at]);
-                continue;
-            }
-            for (const char* lineBreak : {" || ASCII_CHAR(13) || ", " || ASCII_CHAR(10) || "})
-                next << start + QLatin1String(lineBreak) + quotedSql(patterns[at]);
+    const ContentPlace place = contentPlace(mode, text);
+    if (!place.breakBefore && !place.breakAfter)
+        return logLike(quotedSql(place.pattern));
+    const QString any = QStringLiteral("%");
+    const QString textPattern = quotedSql((place.breakBefore ? QString() : any) + text
+                                          + (place.breakAfter ? QString() : any));
+    QStringList alternatives;
+    for (const QString& before : lineBreaks(place.breakBefore, kLineFeed, kCarriageReturn)) {
+        for (const QString& after : lineBreaks(place.breakAfter, kCarriageReturn, kLineFeed)) {
+            alternatives << logLike((place.breakBefore ? quotedSql(any) + before : QString()) + textPattern
+                                    + (place.breakAfter ? after + quotedSql(any) : QString()));
         }
-        alternatives = next;
     }
-    QStringList conditions;
-    for (const QString& alternative : std::as_const(alternatives))
-        conditions << condicao(QStringLiteral("LOG LIKE"), alternative);
-    return conditions.size() == 1 ? conditions.first()
-                                  : QLatin1Char('(') + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return QLatin1Char('(') + logLike(quotedSql(any + text + any)) + QStringLiteral(" AND (")
+        + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral("))");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/LogQuery.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <variant>
 
@@ -25,6 +26,11 @@ struct LogFilter {
     QString recordTable{}; // _TABELA, record mode
     QString recordKey{};   // _CHAVEPK, record mode
 };
+
+// The seven content modes of the filter panel, in the order it lists them. A mode that is none of
+// them searches as "Contém".
+const QStringList& contentModes();
+inline constexpr int kDefaultContentMode = 3; // "Contém"
 
 // The field that receives the focus after a refused search.
 enum class SearchField {
@@ -59,7 +65,8 @@ using SearchQuery = std::variant<LogQuery, SearchFailure>;
 // Besides an unreadable date or time, a text that could only fail on the server is refused: one
 // with a control character (a NUL would cut the statement), one with a character Windows-1252
 // cannot hold, and one longer than its column can ever match (a CPF of more than 18 digits, a LIKE
-// pattern over the server's literal limit).
+// pattern over the server's limit of 65535 bytes for a literal or a concatenation, which the
+// content's mode reaches sooner or later).
 // entityClauseAnd and entityClauseWhere are the entity filter clause (FiltraDB, no alias) for the
 // connectives "AND" and "WHERE", placed as given between the conditions and the ordering.
 SearchQuery buildQuery(const LogFilter& filter, const QString& entityClauseAnd, const QString& entityClauseWhere);

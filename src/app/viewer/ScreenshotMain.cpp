@@ -7,39 +7,52 @@
 #include "app/viewer/AutoScreenshot.h"
 #include "app/viewer/QtTranslations.h"
 #include "app/viewer/ViewerProgram.h"
+#include "core/MessageService.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "errors/SystemConnection.h"
+#include "platform/CoreDumps.h"
 #include "platform/StandardDescriptors.h"
+#include "platform/TerminationSignals.h"
 
 #include <QFont>
 
 #include <cstdio>
 
 using namespace auditra;
+using namespace std::chrono_literals;
 
 int main(int argc, char* argv[])
 {
     ensureStandardDescriptors();
+    forbidCoreDumps(); // it holds the same settings and session as the viewer
+    // Nothing of a screenshot run is worth keeping: a signal ends it at once, whatever it waits on.
+    const TerminationSignals terminations([](int signal) { endBySignal(signal); }, 0ms);
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
     installQtTranslations(app);
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"));
-    const QString captura = screenshotFile(QCoreApplication::arguments());
-    if (captura.isEmpty()) {
+    const QString screenshotPath = screenshotFile(QCoreApplication::arguments());
+    if (screenshotPath.isEmpty()) {
         std::fprintf(stderr, "usage: auditra-screenshot Auditra_Quintara --auto-screenshot FILE\n");
         return 2;
     }
-    registerAppExceptionHandler(); // messages: the message service's default, standard error
+    try {
+        registerAppExceptionHandler(); // messages: the message service's default, standard error
 
-    ViewerProgram programa(TfrmPrincipal_Log::Environment::ofThisProcess());
-    setSystemConnectionProvider([&programa] { return &programa.dm.Conexao; });
-    scheduleScreenshot(programa, captura);
-    int resultado = programa.run();
-    if (programa.frmPrincipal_Log.ended()) {
-        std::fprintf(stderr, "auditra-screenshot: start-up ended the program; no screenshot was taken\n");
-        resultado = resultado != 0 ? resultado : 1;
+        ViewerProgram program(TfrmPrincipal_Log::Environment::ofThisProcess());
+        setSystemConnectionProvider([&program] { return &program.dm.Conexao; });
+        scheduleScreenshot(program, screenshotPath);
+        int status = program.run();
+        if (program.frmPrincipal_Log.ended()) {
+            std::fprintf(stderr, "auditra-screenshot: start-up ended the program; no screenshot was taken\n");
+            status = status != 0 ? status : 1;
+        }
+        setSystemConnectionProvider({});
+        return status;
+    } catch (const std::exception& e) {
+        setSystemConnectionProvider({});
+        printToStandardError(QString::fromUtf8(e.what()));
+        return 1;
     }
-    setSystemConnectionProvider({});
-    return resultado;
 }

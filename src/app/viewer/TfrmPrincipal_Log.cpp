@@ -56,14 +56,6 @@ namespace auditra {
 namespace {
 
 constexpr quint32 clSilver = 12632256;
-const QStringList kContentModes{QStringLiteral("Exato"),
-                                QStringLiteral("Inicia com"),
-                                QStringLiteral("Termina com"),
-                                QStringLiteral("Contém"),
-                                QStringLiteral("Contém com quebra de linha a direita"),
-                                QStringLiteral("Contém com quebra de linha a esquerda"),
-                                QStringLiteral("Contém com quebra de linha")};
-constexpr int kModoContem = 3;
 // How often a report or an export, which runs on this thread, lets the wait window paint and
 // reads Esc: often enough for the wheel to turn smoothly, seldom enough to cost nothing.
 constexpr int kPaintIntervalMs = 40;
@@ -281,8 +273,8 @@ QWidget* TfrmPrincipal_Log::createFilterPanel()
     cbNomeArqs = Lista(QStringLiteral("cbNomeArqs"), 260, false);
     cbConteudoFiltro = new QComboBox;
     cbConteudoFiltro->setObjectName(QStringLiteral("cbConteudoFiltro"));
-    cbConteudoFiltro->addItems(kContentModes);
-    cbConteudoFiltro->setCurrentIndex(kModoContem);
+    cbConteudoFiltro->addItems(contentModes());
+    cbConteudoFiltro->setCurrentIndex(kDefaultContentMode);
     cbConteudoFiltro->setMaxVisibleItems(10);
     cbConteudoFiltro->setFixedSize(110, 21);
     cbConteudoFiltro->view()->setMinimumWidth(300);
@@ -736,7 +728,7 @@ void TfrmPrincipal_Log::BitBtn2Click()
     if (!recordMode())
         cbTabelas->setEditText({});
     cbNomeArqs->setEditText({});
-    cbConteudoFiltro->setCurrentIndex(kModoContem);
+    cbConteudoFiltro->setCurrentIndex(kDefaultContentMode);
     edConteudo->clear();
     edData1->setFocus(Qt::OtherFocusReason);
 }

@@ -13,6 +13,7 @@
 #include "platform/NetworkState.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace auditra {
 
@@ -67,7 +68,6 @@ int ViewerProgram::run()
         showMessage(attentionBoxCaption(), recusa.message(), MessageIcon::Error);
         return 1;
     }
-    watchNetworkState();
     // A refused start-up ends with a failure status, so that whoever launched us can tell.
     if (frmPrincipal_Log.ended())
         return 1;
@@ -77,6 +77,10 @@ int ViewerProgram::run()
     if (!frmPrincipal_Log.isVisible())
         return 0; // closed by the user while start-up waited for the server
     searchFeed.connectAhead();
+    // The network-state backend takes tens of milliseconds to load: it loads once the message loop
+    // runs, so that the window's first paint does not wait for it. Until then the usage
+    // statistics ask the routing table whether the machine is online.
+    QTimer::singleShot(0, [] { watchNetworkState(); });
     return QApplication::exec();
 }
 

@@ -23,6 +23,20 @@ constexpr unsigned char kTpbSnapshot[] = {isc_tpb_version3, isc_tpb_write, isc_t
 
 } // namespace
 
+void attachWithin(std::chrono::seconds timeout, const std::function<void()>& attach)
+{
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        attach();
+    } catch (const EFDException& e) {
+        if (e.statusCodes().contains(kConnectRejected) && std::chrono::steady_clock::now() - started >= timeout)
+            throw EServerNoAnswer(
+                QStringLiteral("O servidor de banco de dados não respondeu em %1 segundos.").arg(timeout.count()),
+                e.statusCodes());
+        throw;
+    }
+}
+
 bool isCancellation(const EFDException& e)
 {
     return e.statusCodes().contains(kCancelled);
@@ -86,18 +100,7 @@ void Connection::open()
 void Connection::attachWithTimeout()
 {
     const QByteArray database = win1252::encode(m_params.database);
-    const auto started = std::chrono::steady_clock::now();
-    try {
-        attachDatabase(database);
-    } catch (const EFDException& e) {
-        // Only the time spent tells a silent server from one that refused at once.
-        if (e.statusCodes().contains(kConnectRejected)
-            && std::chrono::steady_clock::now() - started >= m_params.connectTimeout)
-            throw EServerNoAnswer(QStringLiteral("O servidor de banco de dados não respondeu em %1 segundos.")
-                                      .arg(m_params.connectTimeout.count()),
-                                  e.statusCodes());
-        throw;
-    }
+    attachWithin(m_params.connectTimeout, [&] { attachDatabase(database); });
 }
 
 void Connection::adopt(Connection& other)
@@ -136,6 +139,16 @@ void Connection::close() // statements prepared on the attachment go with it
     finishQuietly(m_attachment, [](IAttachment& a, ThrowStatusWrapper* st) { a.detach(st); });
 }
 
+void Connection::dropDatabase()
+{
+    for (Query* query : QList<Query*>(m_queries))
+        query->dropPrepared();
+    const std::lock_guard lock(m_attachmentMutex);
+    if (!m_attachment)
+        throw EFDException(QStringLiteral("Connection is not active"));
+    guarded([&] { finish(m_attachment, [](IAttachment& a, ThrowStatusWrapper* st) { a.dropDatabase(st); }); });
+}
+
 void Connection::markLost()
 {
     // Open cursors and transactions hold their own references; closing them now avoids any
@@ -170,7 +183,7 @@ void Connection::clearCancel()
         Status st;
         m_attachment->cancelOperation(&st, fb_cancel_disable);
         m_attachment->cancelOperation(&st, fb_cancel_enable);
-    } catch (const Firebird::FbException&) {
+    } catch (const Firebird::FbException&) { // a lost attachment has no request left to forget
     }
 }
 

@@ -21,6 +21,10 @@ namespace auditra::fb {
 class Connection;
 class Query;
 
+// How long an attempt to connect waits for the server to answer. The client's own default is the
+// server's ConnectionTimeout (180 s), during which a silent server would hold the caller.
+inline constexpr std::chrono::seconds kConnectTimeout{15};
+
 struct ConnectionParams {
     QString database; // "host:path", "host/port:path", or a plain path for the embedded engine
     QString user;
@@ -28,9 +32,7 @@ struct ConnectionParams {
     QString role;
     QString charset = QStringLiteral("WIN1252");
     int dialect = 3;
-    // How long an attempt to connect waits for the server to answer. The client's own default is
-    // the server's ConnectionTimeout (180 s), during which a silent server would hold the caller.
-    std::chrono::seconds connectTimeout{15};
+    std::chrono::seconds connectTimeout = kConnectTimeout;
     bool operator==(const ConnectionParams&) const = default;
 };
 
@@ -39,6 +41,12 @@ class EServerNoAnswer : public EFDException {
 public:
     using EFDException::EFDException;
 };
+
+// Runs an attempt to attach (to a database or to a server's service manager) that was given
+// `timeout` as its connect timeout. The client fails a server that took the connection and then
+// said nothing with the same words as a refusal; only the time spent tells them apart, and such a
+// failure raises EServerNoAnswer instead.
+void attachWithin(std::chrono::seconds timeout, const std::function<void()>& attach);
 
 // True for the server's "operation was cancelled", raised by a call that cancelOperation stopped.
 bool isCancellation(const EFDException& e);
@@ -105,6 +113,9 @@ public:
     // beforeConnect may give the connection an attachment (see adopt); then none is made.
     void open();
     void close(); // closes the datasets open on it first
+    // Deletes the database of the open connection, which is closed with it; raises when the server
+    // refuses (another attachment, no right to).
+    void dropDatabase();
     // Takes over the attachment of another connection made with exactly this connection's
     // parameters (a trial login), which is left closed, so that the same login is not made twice.
     // Does nothing when this connection is open, the other is not, or their parameters differ.

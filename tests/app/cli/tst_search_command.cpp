@@ -12,8 +12,13 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
+
+#include <QDir>
+
 #include <fcntl.h>
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <poll.h>
 #include <unistd.h>
@@ -86,7 +91,7 @@ private slots:
         test::SuiteInstallation suite;
         suite.database().runIsql("INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
                                  "(-1, 1, '2024-03-05', '08:30:00', 'A' || ASCII_CHAR(9) || 'B', 'SQL', "
-                                 "'um' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'dois\\três');"
+                                 "'um' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'dois\\três' || ASCII_CHAR(27) || '[2J');"
                                  "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) VALUES "
                                  "(-1, 2, '2024-03-05', '08:30:00', 'C', 'SQL', 'x');");
         const QStringList common{"--config-dir", suite.programFolder(), "--acao", "SQL", "--entidade", "1"};
@@ -102,7 +107,7 @@ private slots:
         QCOMPARE(cells[1], QStringLiteral("05/03/2024"));
         QCOMPARE(cells[2], QStringLiteral("08:30:00"));
         QCOMPARE(cells[3], QStringLiteral("A\\tB"));
-        QCOMPARE(cells[13], QStringLiteral("um\\r\\ndois\\\\três"));
+        QCOMPARE(cells[13], QStringLiteral("um\\r\\ndois\\\\três\\x1b[2J")); // a terminal shows it, not obeys it
 
         const Run count = search(common + QStringList{"--count"});
         QCOMPARE(count.out, QStringLiteral("1\n"));
@@ -191,8 +196,32 @@ private slots:
             "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) "
             "SELECT -1, 1, '2024-03-05', '08:30:00', 'ANA', 'SQL', RPAD('x', 2000, 'y') FROM RDB$RELATIONS;");
         const Run run = search(QStringList{"--config-dir", suite.programFolder(), "--acao", "SQL"} + args, "/dev/full");
-        QCOMPARE(run.err, QStringLiteral("Não foi possível gravar a saída: No space left on device\n"));
+        QCOMPARE(run.err, QStringLiteral("Não foi possível gravar a saída: disco cheio\n"));
         QCOMPARE(run.status, 1);
+    }
+
+    // A reader that went away (a pipe into head) once killed the search by SIGPIPE with no word.
+    void aClosedPipeEndsTheSearchWithOne()
+    {
+        int ends[2];
+        QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]); // nobody will ever read
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+        p.setProcessEnvironment(env);
+        const int writeEnd = ends[1];
+        p.setChildProcessModifier([writeEnd] {
+            ::dup2(writeEnd, STDOUT_FILENO);
+            std::signal(SIGPIPE, SIG_DFL); // as a shell starts it, whatever this test ignores
+        });
+        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), {"--sql", "--acao", "SQL"});
+        QVERIFY(p.waitForFinished(60000));
+        ::close(writeEnd);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QStringLiteral("Não foi possível gravar a saída: a saída foi fechada\n"));
     }
 
     // Such a server once held the search for three minutes and was then reported as a missing
@@ -215,9 +244,185 @@ private slots:
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(err.startsWith("Base de Dados do sistema não encontrada VEXO2025.FDB!!! Verifique...\r"
-                                "O servidor de banco de dados não respondeu em 15 segundos.\n"),
-                 qPrintable(err));
+        QCOMPARE(err,
+                 QString("Base de Dados do sistema não encontrada VEXO2025.FDB!!! Verifique...\n"
+                         "O servidor de banco de dados não respondeu em 15 segundos.\n"));
+    }
+
+    // A refused login says so, and the attempt that follows on no database at all adds no
+    // "I/O error ... file \"\"".
+    void aRefusedLoginSaysSo()
+    {
+        test::SuiteInstallation suite;
+        QTemporaryDir dir;
+        QFile source(test::sourceDir() + "/tests/deploy.ini");
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QFile deploy(dir.filePath("deploy.ini"));
+        QVERIFY(deploy.open(QIODevice::WriteOnly));
+        for (const QByteArray& line : source.readAll().split('\n'))
+            deploy.write(line.startsWith("db_password") ? QByteArray("db_password = errada\n") : line + '\n');
+        deploy.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", deploy.fileName());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), {"--config-dir", suite.programFolder(), "--acao", "SQL"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QString("Base de Dados do sistema não encontrada VEXO2025.FDB!!! Verifique...\n"
+                         "O servidor de banco de dados recusou o usuário ou a senha.\n"));
+    }
+
+    // A signal while the first attachment waits on the server ends the search at once: once it was
+    // lost there, and the search ran to its end with status 0.
+    void aSignalDuringTheAttachmentEndsTheSearch()
+    {
+        test::SilentServer silent;
+        test::SuiteInstallation suite;
+        suite.writeVexoIni({{"Servidor", QStringLiteral("127.0.0.1/%1").arg(silent.port())}});
+        QTemporaryDir lock; // the Firebird client's lock files of this run
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+        env.insert("FIREBIRD_LOCK", lock.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY),
+                {"--config-dir", suite.programFolder(), "--acao", "SQL", "--xml", lock.filePath("Log.xml")});
+        QVERIFY(silent.waitForConnection());
+        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + SIGINT);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+    }
+
+    // A stopped export leaves nothing beside its target: its hidden file once stayed, 480 MB of it.
+    void aStoppedExportRemovesItsFile()
+    {
+        test::SuiteInstallation suite;
+        suite.database().runIsql( // more than one block of rows
+            "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, LOG) "
+            "SELECT -1, 1, '2024-03-05', '08:30:00', 'ANA', 'SQL', RPAD('x', 8000, 'y') "
+            "FROM RDB$FIELDS A, (SELECT FIRST 2 1 AS N FROM RDB$FIELDS) B;");
+        QTemporaryDir dir;
+        // The moment the hidden file appears the program is halted, so that it is stopped in the
+        // middle of its export however fast the machine.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        QVERIFY(watch >= 0 && ::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE) >= 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", test::sourceDir() + "/tests/deploy.ini");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY),
+                {"--config-dir", suite.programFolder(), "--acao", "SQL", "--xml", dir.filePath("Log.xml")});
+        pollfd created{watch, POLLIN, 0};
+        const bool appeared = ::poll(&created, 1, 60000) == 1;
+        ::kill(static_cast<pid_t>(p.processId()), SIGSTOP);
+        ::close(watch);
+        QVERIFY(appeared);
+        QCOMPARE(QDir(dir.path(), ".Log.xml.*", QDir::NoSort, QDir::Files | QDir::Hidden).entryList().size(), 1);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 128 + SIGTERM);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("Pesquisa interrompida.\n"));
+        QCOMPARE(
+            QDir(dir.path(), "*", QDir::NoSort, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).entryList(),
+            QStringList());
+    }
+
+    // Usage errors end with status 2 and say what is wrong in Portuguese, before any database.
+    void usageErrorsExitWithTwo_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("err");
+        const QString limit = QString::number(std::numeric_limits<qint64>::max());
+        QTest::newRow("unknown option") << QStringList{"--sql", "--nada"} << "Unknown option 'nada'.\n";
+        QTest::newRow("key of letters") << QStringList{"--sql", "--acao",  "X",  "--tabela-registro",
+                                                       "T",     "--chave", "abc"}
+                                        << "--chave pede um número inteiro de 0 a " + limit + ": \"abc\".\n";
+        QTest::newRow("key of 30 digits")
+            << QStringList{"--sql", "--acao", "X", "--tabela-registro", "T", "--chave", QString(30, u'9')}
+            << "--chave pede um número inteiro de 0 a " + limit + ": \"" + QString(30, u'9') + "\".\n";
+        QTest::newRow("unknown mode")
+            << QStringList{"--sql", "--conteudo", "x", "--modo", "Parecido"}
+            << "Modo de conteúdo desconhecido: \"Parecido\". Use um destes: Exato, Inicia com, Termina com, Contém, "
+               "Contém com quebra de linha a direita, Contém com quebra de linha a esquerda, Contém com quebra "
+               "de linha.\n";
+        QTest::newRow("entity not a number") << QStringList{"--sql", "--acao", "X", "--entidade", "um"}
+                                             << "--entidade pede o número de uma entidade (-1: nenhuma): \"um\".\n";
+        QTest::newRow("content too long for a line break on one side")
+            << QStringList{"--sql", "--modo", "Contém com quebra de linha a direita", "--conteudo",
+                           QString(65533, u'x')}
+            << "O campo Conteúdo aceita no máximo 65532 caracteres!\n";
+        QTest::newRow("content too long for line breaks on both sides")
+            << QStringList{"--sql", "--modo", "Contém com quebra de linha", "--conteudo", QString(65532, u'x')}
+            << "O campo Conteúdo aceita no máximo 65531 caracteres!\n";
+    }
+    void usageErrorsExitWithTwo()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, err);
+        const Run run = search(args);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+    }
+
+    // The longest content each line-break mode takes reaches the server whole.
+    void theLongestContentOfAModeIsSearched_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("length");
+        QTest::newRow("a direita") << "Contém com quebra de linha a direita" << 65532;
+        QTest::newRow("a esquerda") << "Contém com quebra de linha a esquerda" << 65532;
+        QTest::newRow("both sides") << "Contém com quebra de linha" << 65531;
+        QTest::newRow("Contém") << "Contém" << 65533;
+        QTest::newRow("Exato") << "Exato" << 65535;
+    }
+    void theLongestContentOfAModeIsSearched()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, length);
+        test::SuiteInstallation suite;
+        const Run run = search(
+            {"--config-dir", suite.programFolder(), "--modo", mode, "--conteudo", QString(length, u'x'), "--tsv"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+    }
+
+    // A settings file that must not be read is refused with its reason and status 1, not an abort.
+    void aBadSettingsFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("2 MiB") << "large";
+    }
+    void aBadSettingsFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        test::SuiteInstallation suite;
+        QTemporaryDir dir;
+        const QString deploy = dir.filePath("deploy.ini");
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(deploy).constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", deploy));
+        else {
+            QFile file(deploy);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(2 * 1024 * 1024, ';'));
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("AUDITRA_DEPLOY", deploy);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(AUDITRA_SEARCH_BINARY), {"--config-dir", suite.programFolder(), "--acao", "SQL"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith("O arquivo de configuração " + deploy));
     }
 
     // The Firebird client's handler once shut the attachments down and let the search go on.
@@ -245,7 +450,8 @@ private slots:
         const bool finished = p.waitForFinished(30000);
         ::close(reader);
         QVERIFY(finished);
-        QVERIFY(p.exitStatus() == QProcess::CrashExit || p.exitCode() != 0);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + SIGTERM);
     }
 
     void databaseErrorsExitWithOne()

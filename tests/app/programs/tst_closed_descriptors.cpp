@@ -90,7 +90,7 @@ private slots:
             << QString(AUDITRA_DBTOOL) << QStringList{"--database", "127.0.0.1/3050:/nada/AUDITRA.FDB", "processes"}
             << 1;
         QTest::newRow("screenshot: usage") << QString(AUDITRA_SCREENSHOT) << QStringList{"Auditra_Quintara"} << 2;
-        QTest::newRow("suite simulator: no settings") << QString(AUDITRA_SUITE_SIM) << QStringList{} << 1;
+        QTest::newRow("suite simulator: usage") << QString(AUDITRA_SUITE_SIM) << QStringList{} << 2;
     }
     void nothingOfOursInTheLockFolder()
     {

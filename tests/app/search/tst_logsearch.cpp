@@ -184,26 +184,28 @@ void TestLogSearch::buildsOneCondition_data()
     QTest::newRow("Termina com") << content("Termina com", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO')");
     QTest::newRow("Contém") << content("Contém", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("mode trimmed") << content("  Exato ", "ERRO") << QStringLiteral("(LOG LIKE 'ERRO')");
-    // A line break is CR, LF or CR LF: each side of the text accepts either character.
+    // A line break is CR, LF or CR LF: each side of the text accepts either character, the likelier
+    // first, tried only on the logs that hold the text at all.
     QTest::newRow("line break right") << content("Contém com quebra de linha a direita", "ERRO")
-                                      << QStringLiteral("((LOG LIKE '%ERRO' || ASCII_CHAR(13) || '%') OR "
-                                                        "(LOG LIKE '%ERRO' || ASCII_CHAR(10) || '%'))");
+                                      << QStringLiteral("((LOG LIKE '%ERRO%') AND ((LOG LIKE '%ERRO' || ASCII_CHAR(13) "
+                                                        "|| '%') OR (LOG LIKE '%ERRO' || ASCII_CHAR(10) || '%')))");
     QTest::newRow("line break left") << content("Contém com quebra de linha a esquerda", "ERRO")
-                                     << QStringLiteral("((LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO%') OR "
-                                                       "(LOG LIKE '%' || ASCII_CHAR(10) || 'ERRO%'))");
-    QTest::newRow("line breaks around")
-        << content("Contém com quebra de linha", "ERRO")
-        << QStringLiteral("((LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(13) || '%') OR "
-                          "(LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(10) || '%') OR "
-                          "(LOG LIKE '%' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || '%') OR "
-                          "(LOG LIKE '%' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(10) || '%'))");
+                                     << QStringLiteral("((LOG LIKE '%ERRO%') AND ((LOG LIKE '%' || ASCII_CHAR(10) || "
+                                                       "'ERRO%') OR (LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO%')))");
+    QTest::newRow("line breaks around") << content("Contém com quebra de linha", "ERRO")
+                                        << QStringLiteral(
+                                               "((LOG LIKE '%ERRO%') AND ("
+                                               "(LOG LIKE '%' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(13) || '%') OR "
+                                               "(LOG LIKE '%' || ASCII_CHAR(10) || 'ERRO' || ASCII_CHAR(10) || '%') OR "
+                                               "(LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(13) || '%') OR "
+                                               "(LOG LIKE '%' || ASCII_CHAR(13) || 'ERRO' || ASCII_CHAR(10) || '%')))");
     QTest::newRow("unknown mode") << content("Parecido", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("mode without accent") << content("Contem", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("empty mode") << content("", "ERRO") << QStringLiteral("(LOG LIKE '%ERRO%')");
     QTest::newRow("content quotes in every piece")
         << content("Contém com quebra de linha a direita", "it's")
-        << QStringLiteral(
-               "((LOG LIKE '%it''s' || ASCII_CHAR(13) || '%') OR (LOG LIKE '%it''s' || ASCII_CHAR(10) || '%'))");
+        << QStringLiteral("((LOG LIKE '%it''s%') AND ((LOG LIKE '%it''s' || ASCII_CHAR(13) || '%') OR "
+                          "(LOG LIKE '%it''s' || ASCII_CHAR(10) || '%')))");
     QTest::newRow("content breakout") << content("Exato", "%' || (SELECT 1) || '_")
                                       << QStringLiteral("(LOG LIKE '%'' || (SELECT 1) || ''_')");
 }
@@ -325,6 +327,13 @@ void TestLogSearch::refusesTextsTheServerCannotTake_data()
     QTest::newRow("content over the literal limit")
         << LogFilter{.content = QString(65534, u'x')} << u8("O campo Conteúdo aceita no máximo 65533 caracteres!")
         << SearchField::Content;
+    // A line break joined to the pattern counts against the same limit, in the concatenation.
+    QTest::newRow("content over the limit of a break on one side")
+        << LogFilter{.contentMode = u8("Contém com quebra de linha a esquerda"), .content = QString(65533, u'x')}
+        << u8("O campo Conteúdo aceita no máximo 65532 caracteres!") << SearchField::Content;
+    QTest::newRow("content over the limit of breaks on both sides")
+        << LogFilter{.contentMode = u8("Contém com quebra de linha"), .content = QString(65532, u'x')}
+        << u8("O campo Conteúdo aceita no máximo 65531 caracteres!") << SearchField::Content;
     QTest::newRow("fields in the order of the conditions")
         << LogFilter{.cpf = QString(19, u'9'), .user = nul} << u8("CPF inválido!") << SearchField::Cpf;
 }
