@@ -159,6 +159,23 @@ void slowDownCpfSearch(test::TestDatabase& db)
                "SET TERM ; ^\n");
 }
 
+// One CPF for all records but the 100th, whose CPF keeps the server busy: a search of that CPF
+// gets its first block, and its count stalls at that record.
+void stallTheCountAtTheHundredthRecord(test::TestDatabase& db)
+{
+    db.runIsql("UPDATE LOG_DB SET CPF = '111.111.111-11';\n"
+               "UPDATE LOG_DB SET CPF = '999.999.999-99' WHERE USUARIO = 'USUARIO 100';\n"
+               "SET TERM ^ ;\n"
+               "ALTER PROCEDURE PEGA_NUMERO (TEXTO VARCHAR(255)) RETURNS (NUMERO VARCHAR(255)) AS\n"
+               "DECLARE I INTEGER = 0;\n"
+               "BEGIN\n"
+               "  IF (TEXTO = '999.999.999-99') THEN WHILE (I < 2000000000) DO I = I + 1;\n"
+               "  NUMERO = REPLACE(REPLACE(TEXTO, '.', ''), '-', '');\n"
+               "  SUSPEND;\n"
+               "END^\n"
+               "SET TERM ; ^\n");
+}
+
 // Looks at the wait window 100 ms and 900 ms from now, while an operation runs: `animated` tells
 // whether it was up and turning in between; then `keys` plays the user's keys.
 void watchWaitWindow(QWidget& context, bool& animated, const std::function<void()>& keys)
@@ -558,6 +575,8 @@ private slots:
         Session session;
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
+        stallTheCountAtTheHundredthRecord(session.suite.database());
+        w.edCPF->setText("111.111.111-11");
         session.search("01/03/2024", "31/03/2024");
         const int counted = session.result().recordCount();
         QVERIFY(counted < 120);
@@ -575,20 +594,8 @@ private slots:
         Session session;
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        // One CPF for all records but the 100th, whose CPF keeps the server busy: the rows come
-        // in key order, so the first block arrives and the count stalls at that record.
-        session.suite.database().runIsql(
-            "UPDATE LOG_DB SET CPF = '111.111.111-11';\n"
-            "UPDATE LOG_DB SET CPF = '999.999.999-99' WHERE USUARIO = 'USUARIO 100';\n"
-            "SET TERM ^ ;\n"
-            "ALTER PROCEDURE PEGA_NUMERO (TEXTO VARCHAR(255)) RETURNS (NUMERO VARCHAR(255)) AS\n"
-            "DECLARE I INTEGER = 0;\n"
-            "BEGIN\n"
-            "  IF (TEXTO = '999.999.999-99') THEN WHILE (I < 2000000000) DO I = I + 1;\n"
-            "  NUMERO = REPLACE(REPLACE(TEXTO, '.', ''), '-', '');\n"
-            "  SUSPEND;\n"
-            "END^\n"
-            "SET TERM ; ^\n");
+        // The rows come in key order: the first block arrives and the count stalls.
+        stallTheCountAtTheHundredthRecord(session.suite.database());
         w.edCPF->setText("111.111.111-11");
         session.search("01/03/2024", "31/03/2024");
         QVERIFY(!session.result().fetchedAll());
