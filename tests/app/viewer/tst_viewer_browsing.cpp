@@ -526,6 +526,21 @@ private slots:
                  QList<Message>({{"Atenção", "Informe algum parâmetro para a pesquisa!", MessageIcon::Information}}));
         QVERIFY(!session.result().active());
 
+        // The 100th record's CPF, written without punctuation, keeps the server busy for a moment:
+        // the first block arrives before the count has passed it, however busy the machine.
+        session.suite.database().runIsql(
+            "UPDATE LOG_DB SET CPF = '111.111.111-11';\n"
+            "UPDATE LOG_DB SET CPF = '11111111111' WHERE USUARIO = 'USUARIO 100';\n"
+            "SET TERM ^ ;\n"
+            "ALTER PROCEDURE PEGA_NUMERO (TEXTO VARCHAR(255)) RETURNS (NUMERO VARCHAR(255)) AS\n"
+            "DECLARE I INTEGER = 0;\n"
+            "BEGIN\n"
+            "  IF (TEXTO = '11111111111') THEN WHILE (I < 3000000) DO I = I + 1;\n"
+            "  NUMERO = REPLACE(REPLACE(TEXTO, '.', ''), '-', '');\n"
+            "  SUSPEND;\n"
+            "END^\n"
+            "SET TERM ; ^\n");
+        w.edCPF->setText("111.111.111-11");
         session.search("01/03/2024", "31/03/2024");
         QVERIFY(waitWindowShownAtOpen);
         QVERIFY(!waitWindowExists());
