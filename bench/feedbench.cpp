@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
     grid.show();
     LogSearchFeed feed(result);
     TFrmAguarde aguarde;
-    aguarde.ShowWaiting();
+    aguarde.showWaiting();
 
     QElapsedTimer clock;
     qint64 lastTick = 0, longestGap = 0;

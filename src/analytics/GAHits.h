@@ -18,7 +18,7 @@ public:
 
 protected:
     CommandRef command() { return shared_from_this(); }
-    std::shared_future<void> prepared() const { return m_prepared; }
+    std::shared_future<void> readiness() const { return m_prepared; }
     // The hit's own keys, in order, after the client's common ones.
     virtual void addOwnKeys(ParameterList& params) const = 0;
     // The body lines ("name=value"), sent as "ep." + name; nothing for hits without a body.
@@ -45,7 +45,7 @@ public:
     std::shared_ptr<IGoogleEvent> EventParams(const QStringList& Value) override;
     std::shared_ptr<IGoogleEvent> EventParam(const QString& Name, const QString& Value) override;
     CommandRef Send() override { return command(); }
-    std::shared_future<void> Prepared() const override { return prepared(); }
+    std::shared_future<void> prepared() const override { return readiness(); }
 
 protected:
     void addOwnKeys(ParameterList& params) const override;
@@ -68,7 +68,7 @@ public:
     bool isFatal() const override { return FisFatal; }
     std::shared_ptr<IGoogleException> isFatal(bool Value) override;
     CommandRef Send() override { return command(); }
-    std::shared_future<void> Prepared() const override { return prepared(); }
+    std::shared_future<void> prepared() const override { return readiness(); }
 
 protected:
     void addOwnKeys(ParameterList& params) const override;
@@ -94,7 +94,7 @@ public:
     QString Title() const override { return FTitle; }
     std::shared_ptr<IGooglePageView> Title(const QString& Value) override;
     CommandRef Send() override { return command(); }
-    std::shared_future<void> Prepared() const override { return prepared(); }
+    std::shared_future<void> prepared() const override { return readiness(); }
 
 protected:
     void addOwnKeys(ParameterList& params) const override;
@@ -121,7 +121,7 @@ public:
     QString ScreenName() const override { return FScreenName; }
     std::shared_ptr<IGoogleScreenView> ScreenName(const QString& Value) override;
     CommandRef Send() override { return command(); }
-    std::shared_future<void> Prepared() const override { return prepared(); }
+    std::shared_future<void> prepared() const override { return readiness(); }
 
 protected:
     void addOwnKeys(ParameterList& params) const override;

@@ -55,7 +55,7 @@ public:
     // Ready once the hit's parameter list is complete (or the hit has given up): the dispatching
     // client records the time of the hit only then, so that the hit's "_ss" compares with the
     // previous hit's time.
-    virtual std::shared_future<void> Prepared() const = 0;
+    virtual std::shared_future<void> prepared() const = 0;
 };
 
 class IGoogleEvent : public IGoogleHit {

@@ -27,7 +27,7 @@ Threads& threads()
     return *process;
 }
 
-thread_local bool t_onHitThread = false;
+thread_local bool thisThreadSendsHits = false;
 
 // Stopped requests end within moments; this bounds the wait should one not.
 constexpr int kStopBoundMs = 5000;
@@ -71,7 +71,7 @@ bool waitAll(Threads& all, QDeadlineTimer deadline)
 bool startHitThread(std::function<void()> work)
 {
     QThread* thread = QThread::create([work = std::move(work)]() mutable {
-        t_onHitThread = true;
+        thisThreadSendsHits = true;
         try {
             work();
         } catch (...) {
@@ -95,12 +95,12 @@ bool startHitThread(std::function<void()> work)
 
 bool onHitThread()
 {
-    return t_onHitThread;
+    return thisThreadSendsHits;
 }
 
 void finishHitThreads(std::chrono::milliseconds grace)
 {
-    if (t_onHitThread)
+    if (thisThreadSendsHits)
         return;
     Threads& all = threads();
     if (waitAll(all, QDeadlineTimer(grace)))

@@ -121,11 +121,11 @@ GoogleAnalyticsRef TGoogleAnalytics::New(const QString& AGooglePropertyID, const
 
 TGoogleAnalytics::TGoogleAnalytics(AnalyticsEnvironment environment, const QString& AGooglePropertyID,
                                    const QString& AUserID)
-    : m_environment(std::move(environment)), FGooglePropertyID(AGooglePropertyID), FUserID(AUserID)
+    : m_environment(std::move(environment)), m_propertyId(AGooglePropertyID), m_userId(AUserID)
 {
     if (!m_environment.unixNow)
         m_environment.unixNow = &localClockUnixNow;
-    FClienteID = NewClienteID();
+    m_clientId = NewClienteID();
     if (m_environment.machine)
         m_machine = m_environment.machine();
     m_hitCount = 0;
@@ -134,8 +134,8 @@ TGoogleAnalytics::TGoogleAnalytics(AnalyticsEnvironment environment, const QStri
     QString base = m_environment.endpoint;
     while (base.endsWith(u'/'))
         base.chop(1);
-    FURL = base + QString::fromUtf16(kCollectPath);
-    FAppInfo = TGoogleAnalyticsFactory::New()->AppInfo();
+    m_url = base + QString::fromUtf16(kCollectPath);
+    m_appInfo = TGoogleAnalyticsFactory::New()->AppInfo();
 }
 
 TGoogleAnalytics::~TGoogleAnalytics()
@@ -200,39 +200,39 @@ QString TGoogleAnalytics::NewClienteID()
 QString TGoogleAnalytics::GooglePropertyID() const
 {
     const QMutexLocker lock(&analyticsLock());
-    return FGooglePropertyID;
+    return m_propertyId;
 }
 
 GoogleAnalyticsRef TGoogleAnalytics::GooglePropertyID(const QString& Value)
 {
     const QMutexLocker lock(&analyticsLock());
-    FGooglePropertyID = Value;
+    m_propertyId = Value;
     return self();
 }
 
 QString TGoogleAnalytics::ClienteID() const
 {
     const QMutexLocker lock(&analyticsLock());
-    return FClienteID;
+    return m_clientId;
 }
 
 GoogleAnalyticsRef TGoogleAnalytics::ClienteID(const QString& Value)
 {
     const QMutexLocker lock(&analyticsLock());
-    FClienteID = Value;
+    m_clientId = Value;
     return self();
 }
 
 QString TGoogleAnalytics::UserID() const
 {
     const QMutexLocker lock(&analyticsLock());
-    return FUserID;
+    return m_userId;
 }
 
 GoogleAnalyticsRef TGoogleAnalytics::UserID(const QString& Value)
 {
     const QMutexLocker lock(&analyticsLock());
-    FUserID = Value;
+    m_userId = Value;
     return self();
 }
 
@@ -249,19 +249,19 @@ QString TGoogleAnalytics::ScreenResolution() const
 QString TGoogleAnalytics::URL() const
 {
     const QMutexLocker lock(&analyticsLock());
-    return FURL;
+    return m_url;
 }
 
 GoogleAnalyticsRef TGoogleAnalytics::URL(const QString& Value)
 {
     const QMutexLocker lock(&analyticsLock());
-    FURL = Value;
+    m_url = Value;
     return self();
 }
 
 AppInfoRef TGoogleAnalytics::AppInfo() const
 {
-    return FAppInfo;
+    return m_appInfo;
 }
 
 quint64 TGoogleAnalytics::GAHitCount() const
@@ -301,7 +301,7 @@ GoogleAnalyticsRef TGoogleAnalytics::dispatch(const std::shared_ptr<IGoogleHit>&
     TGoogleAnalyticsInvoker::New()->Add(hit->Send())->Execute();
     // The hit's "_ss" compares with the previous hit's time, so this hit's time is recorded only
     // once its parameters are complete.
-    hit->Prepared().wait_for(kPreparedBound);
+    hit->prepared().wait_for(kPreparedBound);
     const qint64 now = m_environment.unixNow();
     const QMutexLocker lock(&analyticsLock());
     m_lastHitTime = now;
@@ -390,14 +390,14 @@ void TGoogleAnalytics::PrepareParams(ParameterList& params)
     const QMutexLocker lock(&analyticsLock());
     ++m_hitCount;
     params.set(QStringLiteral("v"), QString::fromUtf16(kProtocolVersion));
-    params.set(QStringLiteral("tid"), FGooglePropertyID);
-    params.set(QStringLiteral("cid"), FClienteID);
-    params.set(QStringLiteral("uid"), FUserID);
+    params.set(QStringLiteral("tid"), m_propertyId);
+    params.set(QStringLiteral("cid"), m_clientId);
+    params.set(QStringLiteral("uid"), m_userId);
     params.set(QStringLiteral("ul"), QString::fromUtf16(kLanguage));
     params.set(QStringLiteral("sr"), m_machine.screenResolution);
     params.set(QStringLiteral("uap"), m_machine.platformName);
     params.set(QStringLiteral("uapv"), m_machine.platformVersion);
-    FAppInfo->PrepareParams(params);
+    m_appInfo->PrepareParams(params);
     params.set(QStringLiteral("ds"), QStringLiteral("app"));
     params.set(QStringLiteral("geoid"), m_city + u',' + m_state + u',' + m_country);
     params.set(QStringLiteral("de"), QStringLiteral("UTF-8"));
@@ -429,10 +429,10 @@ void TGoogleAnalytics::SendRequest(ParameterList& params, const QStringList* bod
         CollectRequest request;
         {
             const QMutexLocker lock(&analyticsLock());
-            const QString user = FUserID.trimmed();
+            const QString user = m_userId.trimmed();
             if (user.isEmpty() || user == u"MASTER")
                 return; // the suite's own maintenance user and development runs are not counted
-            request.headers = collectHeaders(QUrl(FURL).host(), FAppInfo->AppName(), FAppInfo->AppVersion());
+            request.headers = collectHeaders(QUrl(m_url).host(), m_appInfo->AppName(), m_appInfo->AppVersion());
         }
         if (body) {
             try {

@@ -78,9 +78,9 @@ private:
     bool online() const;
 
     AnalyticsEnvironment m_environment;
-    QString FGooglePropertyID;
-    QString FClienteID;
-    QString FUserID;
+    QString m_propertyId;
+    QString m_clientId;
+    QString m_userId;
     MachineDescription m_machine;
     QString m_city;
     QString m_state;
@@ -89,8 +89,8 @@ private:
     qint64 m_sessionId = 0;
     qint64 m_lastHitTime = 0;
     bool m_firstOpen = true;
-    QString FURL;
-    AppInfoRef FAppInfo;
+    QString m_url;
+    AppInfoRef m_appInfo;
 };
 
 // The environment New() makes the process's client with: ofThisProcess() until set.

@@ -25,7 +25,7 @@ ServerVersionQuery& serverVersionQuery()
     return query;
 }
 
-constexpr std::array<const char*, 20> kAcaoNames = {
+constexpr std::array<const char*, 20> kActionNames = {
     "INCLUIU",  "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU",   "SAIU",   "SQL",      "ERRO",     "MSG",      "BACKUP",
     "IMPLANTA", "REIMPL",  "ACESSO",  "TERMO",    "AUTORIZA", "LAYOUT", "INCORPDE", "DESINCDE", "DESINCLE", "TABDEF",
 };
@@ -37,7 +37,7 @@ const QString kVexoIni = QStringLiteral("VEXO.INI");
 
 QString TEnumConverter::toString(TAcaoLogDB value)
 {
-    return QString::fromLatin1(kAcaoNames.at(static_cast<std::size_t>(value)));
+    return QString::fromLatin1(kActionNames.at(static_cast<std::size_t>(value)));
 }
 
 void setServerVersionQuery(ServerVersionQuery query)

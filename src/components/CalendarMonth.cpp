@@ -7,44 +7,45 @@
 namespace auditra {
 
 namespace {
-const QLocale& Brazil()
+const QLocale& brazilianLocale()
 {
     static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     return locale;
 }
 } // namespace
 
-QDate MonthSheetStart(QDate active)
+QDate monthSheetStart(QDate active)
 {
     const QDate first(active.year(), active.month(), 1);
     // Qt numbers Monday 1 ... Sunday 7; the sheet starts on Sunday.
     return first.addDays(-(first.dayOfWeek() % 7));
 }
 
-QDate SheetCellDate(QDate start, int column, int row)
+QDate sheetCellDate(QDate start, int column, int row)
 {
-    return start.addDays((row - 1) * CalendarColumns + column);
+    return start.addDays((row - 1) * kCalendarColumns + column);
 }
 
-QPoint SheetCellOf(QDate start, QDate date)
+QPoint sheetCellOf(QDate start, QDate date)
 {
     const auto offset = static_cast<int>(start.daysTo(date));
-    return {offset % CalendarColumns, offset / CalendarColumns + 1};
+    return {offset % kCalendarColumns, offset / kCalendarColumns + 1};
 }
 
-QString MonthTitle(QDate active)
+QString monthTitle(QDate active)
 {
-    QString title = Brazil().monthName(active.month(), QLocale::LongFormat) + u'/' + QString::number(active.year());
+    QString title = brazilianLocale().monthName(active.month(), QLocale::LongFormat) + u'/'
+        + QString::number(active.year());
     if (title.front() >= u'a' && title.front() <= u'z')
         title.front() = title.front().toUpper();
     return title;
 }
 
-QStringList ShortDayNames()
+QStringList shortDayNames()
 {
     QStringList names;
     for (const int qtDay : {7, 1, 2, 3, 4, 5, 6}) {
-        QString name = Brazil().dayName(qtDay, QLocale::ShortFormat);
+        QString name = brazilianLocale().dayName(qtDay, QLocale::ShortFormat);
         // The locale data abbreviate with a dot ("dom."); the 25-pixel cells show the letters.
         if (name.endsWith(u'.'))
             name.chop(1);
@@ -53,7 +54,7 @@ QStringList ShortDayNames()
     return names;
 }
 
-QDate StepActiveDate(QDate active, int step, Qt::KeyboardModifiers modifiers)
+QDate stepActiveDate(QDate active, int step, Qt::KeyboardModifiers modifiers)
 {
     int year = active.year();
     int month = active.month();

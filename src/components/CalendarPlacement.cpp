@@ -2,7 +2,7 @@
 
 namespace auditra {
 
-QPoint CalendarPosition(QPoint clientOrigin, QSize field, QSize calendar, QRect desktop)
+QPoint calendarPosition(QPoint clientOrigin, QSize field, QSize calendar, QRect desktop)
 {
     const int right = desktop.x() + desktop.width();
     const int bottom = desktop.y() + desktop.height();

@@ -8,6 +8,6 @@
 namespace auditra {
 
 // clientOrigin: the field's client origin on the screen; field and calendar: their sizes.
-QPoint CalendarPosition(QPoint clientOrigin, QSize field, QSize calendar, QRect desktop);
+QPoint calendarPosition(QPoint clientOrigin, QSize field, QSize calendar, QRect desktop);
 
 } // namespace auditra

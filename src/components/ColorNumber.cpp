@@ -11,7 +11,7 @@ struct SystemColour {
 
 // The palette has no title-bar colours: an active title takes the selection colours, as the
 // active state does everywhere else in Qt, and an inactive one the shaded button colours.
-constexpr SystemColour SystemColours[] = {
+constexpr SystemColour kSystemColours[] = {
     {clActiveCaption, QPalette::Active, QPalette::Highlight},
     {clCaptionText, QPalette::Active, QPalette::HighlightedText},
     {clInactiveCaption, QPalette::Active, QPalette::Dark},
@@ -26,11 +26,11 @@ constexpr SystemColour SystemColours[] = {
 };
 } // namespace
 
-QColor ColorFromNumber(quint32 number, const QPalette& palette)
+QColor colorFromNumber(quint32 number, const QPalette& palette)
 {
     if ((number & 0xFF000000U) == 0)
         return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
-    for (const SystemColour& colour : SystemColours) {
+    for (const SystemColour& colour : kSystemColours) {
         if (colour.number == number)
             return palette.color(colour.group, colour.role);
     }

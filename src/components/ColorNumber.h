@@ -18,6 +18,6 @@ inline constexpr quint32 clGrayText = 0xFF000011;
 inline constexpr quint32 clInactiveCaptionText = 0xFF000013;
 inline constexpr quint32 clBtnHighlight = 0xFF000014;
 
-QColor ColorFromNumber(quint32 number, const QPalette& palette = QPalette());
+QColor colorFromNumber(quint32 number, const QPalette& palette = QPalette());
 
 } // namespace auditra

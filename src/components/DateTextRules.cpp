@@ -9,7 +9,7 @@
 
 namespace auditra {
 
-QChar RegionalDateSeparator(const QLocale& locale)
+QChar regionalDateSeparator(const QLocale& locale)
 {
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     for (const QChar c : format) {
@@ -23,7 +23,7 @@ DateTextRules::DateTextRules(QChar separator, TodayFunction today) : m_separator
 {
 }
 
-void DateTextRules::SetOverCentury(int value)
+void DateTextRules::setOverCentury(int value)
 {
     if (value >= 0 && value <= 99)
         FOverCentury = value;
@@ -47,11 +47,11 @@ QString DateTextRules::GetMaskText() const
 
 QString DateTextRules::DateToText(const QString& format, double date) const
 {
-    if (date == EmptyDate) {
+    if (date == kEmptyDate) {
         QString zeros = QStringLiteral("00") + m_separator + QStringLiteral("00") + m_separator + QStringLiteral("00");
         return FCentury ? zeros + QStringLiteral("00") : zeros;
     }
-    const QDate day = DateFromDayNumber(date);
+    const QDate day = dateFromDayNumber(date);
     const auto twoDigits = [](int value) { return QStringLiteral("%1").arg(value % 100, 2, 10, QChar(u'0')); };
     QString text;
     for (qsizetype i = 0; i < format.size();) {
@@ -102,7 +102,7 @@ QString DateTextRules::NormalizeDateText(const QString& text) const
     QString y = ExtractDateField(s, 3);
     if (y.isEmpty())
         y = QStringLiteral("0000");
-    int century = Today().year();
+    int century = today().year();
     if (FOverCentury > 0 && y.size() < 3 && y.toInt() > FOverCentury)
         century -= 100;
     const qsizetype missing = qMax<qsizetype>(0, 4 - y.size());
@@ -128,7 +128,7 @@ DateParts DateTextRules::DecodeDateText(const QString& text) const
     };
     DateParts parts{number(0, 2), number(3, 2), number(6, 4)};
     if (text.size() == 8)
-        parts.year += Today().year() / 100 * 100;
+        parts.year += today().year() / 100 * 100;
     return parts;
 }
 
@@ -154,28 +154,28 @@ bool DateTextRules::IsDateTextValid(const QString& text) const
 double DateTextRules::TextToDate(const QString& text) const
 {
     if (IsDateTextEmpty(text) || !IsDateTextValid(text))
-        return EmptyDate;
+        return kEmptyDate;
     const DateParts p = DecodeDateText(text);
-    return DayNumberFromDate(QDate(p.year, p.month, p.day));
+    return dayNumberFromDate(QDate(p.year, p.month, p.day));
 }
 
 QString DateTextRules::CompleteDateText(const QString& text) const
 {
-    const QDate today = Today();
+    const QDate now = today();
     DateParts p = DecodeDateText(text);
     if (p.year == 0)
-        p.year = today.year();
+        p.year = now.year();
     if (p.month == 0)
-        p.month = today.month();
+        p.month = now.month();
     if (p.month > 12)
         p.month = 12;
     if (p.day == 0)
-        p.day = today.day();
+        p.day = now.day();
     p.day = qMin(p.day, DaysOfMonth(p.month, p.year));
-    return DateToText(DateDisplayFormat(), DayNumberFromDate(QDate(p.year, p.month, p.day)));
+    return DateToText(DateDisplayFormat(), dayNumberFromDate(QDate(p.year, p.month, p.day)));
 }
 
-QString InputMaskFromEditMask(const QString& editMask)
+QString inputMaskFromEditMask(const QString& editMask)
 {
     // Layout: [!]mask;saveLiterals;blank. Qt keeps the literals in the text anyway.
     const QChar blank = editMask.back();

@@ -13,7 +13,7 @@ namespace auditra {
 
 // The date separator of the given regional settings. A short date format that spells the month
 // out has no separator between numbers; "/" is used then.
-QChar RegionalDateSeparator(const QLocale& locale);
+QChar regionalDateSeparator(const QLocale& locale);
 
 // Day, month and year as read from a date text; 0 where the text holds no digits.
 struct DateParts {
@@ -26,22 +26,22 @@ class DateTextRules {
 public:
     using TodayFunction = std::function<QDate()>;
 
-    explicit DateTextRules(QChar separator = RegionalDateSeparator(QLocale::system()),
+    explicit DateTextRules(QChar separator = regionalDateSeparator(QLocale::system()),
                            TodayFunction today = &QDate::currentDate);
 
-    QChar Separator() const { return m_separator; }
-    QDate Today() const { return m_today(); }
+    QChar separator() const { return m_separator; }
+    QDate today() const { return m_today(); }
 
     // Four-digit years when true, two digits when false.
     bool Century() const { return FCentury; }
-    void SetCentury(bool value) { FCentury = value; }
+    void setCentury(bool value) { FCentury = value; }
     // Pivot for two-digit years (0 to 99): a typed year above it belongs to the last century.
     // 0 turns it off; values outside 0..99 are ignored.
     int OverCentury() const { return FOverCentury; }
-    void SetOverCentury(int value);
+    void setOverCentury(int value);
     // Shown in the unfilled positions of the mask.
     QChar BaseChar() const { return FBaseChar; }
-    void SetBaseChar(QChar value) { FBaseChar = value; }
+    void setBaseChar(QChar value) { FBaseChar = value; }
 
     // "dd/mm/yy" or "dd/mm/yyyy" with the separator.
     QString DateDisplayFormat() const;
@@ -60,7 +60,7 @@ public:
     static int DaysOfMonth(int month, int year);
     static bool YearIsLeap(int year);
     bool IsDateTextValid(const QString& text) const;
-    // The day number of the text, or EmptyDate when it is empty or not a real date.
+    // The day number of the text, or kEmptyDate when it is empty or not a real date.
     double TextToDate(const QString& text) const;
     // A real date built from the text: missing parts come from today, excessive ones are cut.
     QString CompleteDateText(const QString& text) const;
@@ -75,6 +75,6 @@ private:
 
 // The mask that GetMaskText writes ("!99/99/9999;1;_": optional digits, literal separators,
 // the blank character last) in the notation of Qt's line edit ("00\/00\/0000;_").
-QString InputMaskFromEditMask(const QString& editMask);
+QString inputMaskFromEditMask(const QString& editMask);
 
 } // namespace auditra

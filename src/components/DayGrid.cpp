@@ -10,8 +10,8 @@
 namespace auditra {
 
 namespace {
-constexpr int LastColumn = CalendarColumns - 1;
-constexpr int LastRow = CalendarRows - 1;
+constexpr int kLastColumn = kCalendarColumns - 1;
+constexpr int kLastRow = kCalendarRows - 1;
 } // namespace
 
 DayGrid::DayGrid(QWidget* parent) : QWidget(parent)
@@ -19,55 +19,55 @@ DayGrid::DayGrid(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-int DayGrid::CellIndex(int column, int row)
+int DayGrid::cellIndex(int column, int row)
 {
-    return row * CalendarColumns + column;
+    return row * kCalendarColumns + column;
 }
 
-void DayGrid::SetCell(int column, int row, const QString& text, bool dimmed)
+void DayGrid::setCell(int column, int row, const QString& text, bool dimmed)
 {
-    m_cells.at(static_cast<std::size_t>(CellIndex(column, row))) = {text, dimmed};
-    update(CellRect(column, row));
+    m_cells.at(static_cast<std::size_t>(cellIndex(column, row))) = {text, dimmed};
+    update(cellRect(column, row));
 }
 
-QString DayGrid::CellText(int column, int row) const
+QString DayGrid::cellText(int column, int row) const
 {
-    return m_cells.at(static_cast<std::size_t>(CellIndex(column, row))).text;
+    return m_cells.at(static_cast<std::size_t>(cellIndex(column, row))).text;
 }
 
-bool DayGrid::CellDimmed(int column, int row) const
+bool DayGrid::cellDimmed(int column, int row) const
 {
-    return m_cells.at(static_cast<std::size_t>(CellIndex(column, row))).dimmed;
+    return m_cells.at(static_cast<std::size_t>(cellIndex(column, row))).dimmed;
 }
 
-QRect DayGrid::CellRect(int column, int row)
+QRect DayGrid::cellRect(int column, int row)
 {
-    const int top = row * CellHeight + (row > 0 ? 1 : 0);
-    return {column * CellWidth, top, CellWidth, CellHeight};
+    const int top = row * kCellHeight + (row > 0 ? 1 : 0);
+    return {column * kCellWidth, top, kCellWidth, kCellHeight};
 }
 
-void DayGrid::Select(QPoint cell)
+void DayGrid::select(QPoint cell)
 {
     m_selection = cell;
     update();
-    emit CellSelected(cell.x(), cell.y());
+    emit cellSelected(cell.x(), cell.y());
 }
 
-void DayGrid::MoveSelection(int columns, int rows)
+void DayGrid::moveSelection(int columns, int rows)
 {
-    const QPoint target(qBound(0, m_selection.x() + columns, LastColumn), qBound(1, m_selection.y() + rows, LastRow));
+    const QPoint target(qBound(0, m_selection.x() + columns, kLastColumn), qBound(1, m_selection.y() + rows, kLastRow));
     if (target != m_selection)
-        Select(target);
+        select(target);
 }
 
-void DayGrid::StepSelection(int cells)
+void DayGrid::stepSelection(int cells)
 {
-    const int first = CellIndex(0, 1);
-    const int index = qBound(first, CellIndex(m_selection.x(), m_selection.y()) + cells,
-                             CellIndex(LastColumn, LastRow));
-    const QPoint target(index % CalendarColumns, index / CalendarColumns);
+    const int first = cellIndex(0, 1);
+    const int index = qBound(first, cellIndex(m_selection.x(), m_selection.y()) + cells,
+                             cellIndex(kLastColumn, kLastRow));
+    const QPoint target(index % kCalendarColumns, index / kCalendarColumns);
     if (target != m_selection)
-        Select(target);
+        select(target);
 }
 
 bool DayGrid::focusNextPrevChild(bool)
@@ -80,29 +80,29 @@ void DayGrid::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Left:
-        MoveSelection(-1, 0);
+        moveSelection(-1, 0);
         break;
     case Qt::Key_Right:
-        MoveSelection(1, 0);
+        moveSelection(1, 0);
         break;
     case Qt::Key_Up:
-        MoveSelection(0, -1);
+        moveSelection(0, -1);
         break;
     case Qt::Key_Down:
-        MoveSelection(0, 1);
+        moveSelection(0, 1);
         break;
     case Qt::Key_Tab:
-        StepSelection(1);
+        stepSelection(1);
         break;
     case Qt::Key_Backtab:
-        StepSelection(-1);
+        stepSelection(-1);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        emit Picked();
+        emit picked();
         break;
     case Qt::Key_Escape:
-        emit Cancelled();
+        emit cancelled();
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -114,10 +114,10 @@ void DayGrid::keyPressEvent(QKeyEvent* event)
 void DayGrid::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    for (int row = 1; row < CalendarRows; ++row) {
-        for (int column = 0; column < CalendarColumns; ++column) {
-            if (CellRect(column, row).contains(at)) {
-                Select({column, row});
+    for (int row = 1; row < kCalendarRows; ++row) {
+        for (int column = 0; column < kCalendarColumns; ++column) {
+            if (cellRect(column, row).contains(at)) {
+                select({column, row});
                 return;
             }
         }
@@ -126,40 +126,40 @@ void DayGrid::mousePressEvent(QMouseEvent* event)
 
 void DayGrid::mouseDoubleClickEvent(QMouseEvent*)
 {
-    emit Picked();
+    emit picked();
 }
 
 void DayGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QPalette& colours = palette();
-    painter.fillRect(rect(), ColorFromNumber(clWindow, colours));
+    painter.fillRect(rect(), colorFromNumber(clWindow, colours));
     painter.setFont(font());
-    for (int row = 0; row < CalendarRows; ++row) {
-        for (int column = 0; column < CalendarColumns; ++column) {
-            const Cell& cell = m_cells.at(static_cast<std::size_t>(CellIndex(column, row)));
+    for (int row = 0; row < kCalendarRows; ++row) {
+        for (int column = 0; column < kCalendarColumns; ++column) {
+            const Cell& cell = m_cells.at(static_cast<std::size_t>(cellIndex(column, row)));
             QColor text;
             QColor back;
             if (row == 0) {
-                text = ColorFromNumber(clActiveCaption, colours);
-                back = ColorFromNumber(clBtnFace, colours);
+                text = colorFromNumber(clActiveCaption, colours);
+                back = colorFromNumber(clBtnFace, colours);
             } else if (QPoint(column, row) == m_selection) {
-                text = ColorFromNumber(clCaptionText, colours);
-                back = ColorFromNumber(clActiveCaption, colours);
+                text = colorFromNumber(clCaptionText, colours);
+                back = colorFromNumber(clActiveCaption, colours);
             } else {
-                text = ColorFromNumber(clWindowText, colours);
-                back = ColorFromNumber(clWindow, colours);
+                text = colorFromNumber(clWindowText, colours);
+                back = colorFromNumber(clWindow, colours);
             }
             if (row > 0 && cell.dimmed)
-                text = ColorFromNumber(clGrayText, colours);
-            const QRect area = CellRect(column, row);
+                text = colorFromNumber(clGrayText, colours);
+            const QRect area = cellRect(column, row);
             painter.fillRect(area, back);
             painter.setPen(text);
             painter.drawText(area, Qt::AlignCenter, cell.text);
         }
     }
     // Only the fixed row has a line, under its cells.
-    painter.fillRect(QRect(0, CellHeight, CalendarColumns * CellWidth, 1), ColorFromNumber(clBtnShadow, colours));
+    painter.fillRect(QRect(0, kCellHeight, kCalendarColumns * kCellWidth, 1), colorFromNumber(clBtnShadow, colours));
 }
 
 } // namespace auditra

@@ -12,29 +12,29 @@ namespace auditra {
 class DayGrid : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int CellWidth = 25;
-    static constexpr int CellHeight = 15;
+    static constexpr int kCellWidth = 25;
+    static constexpr int kCellHeight = 15;
 
     explicit DayGrid(QWidget* parent = nullptr);
 
     // dimmed: the cell shows a day of another month.
-    void SetCell(int column, int row, const QString& text, bool dimmed = false);
-    QString CellText(int column, int row) const;
-    bool CellDimmed(int column, int row) const;
+    void setCell(int column, int row, const QString& text, bool dimmed = false);
+    QString cellText(int column, int row) const;
+    bool cellDimmed(int column, int row) const;
 
     // Column (x) and row (y) of the selected cell.
-    QPoint Selection() const { return m_selection; }
-    // Moves the selection to a day cell and reports it through CellSelected.
-    void Select(QPoint cell);
+    QPoint selection() const { return m_selection; }
+    // Moves the selection to a day cell and reports it through cellSelected.
+    void select(QPoint cell);
     // The cell rectangle; the fixed row is followed by a one-pixel line.
-    static QRect CellRect(int column, int row);
+    static QRect cellRect(int column, int row);
 
 signals:
-    void CellSelected(int column, int row);
+    void cellSelected(int column, int row);
     // Double click or Enter.
-    void Picked();
+    void picked();
     // Escape.
-    void Cancelled();
+    void cancelled();
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -48,10 +48,10 @@ private:
         QString text;
         bool dimmed = false;
     };
-    static int CellIndex(int column, int row);
+    static int cellIndex(int column, int row);
     // Moves by whole cells, staying on the day rows; Tab steps run on across rows.
-    void MoveSelection(int columns, int rows);
-    void StepSelection(int cells);
+    void moveSelection(int columns, int rows);
+    void stepSelection(int cells);
 
     std::array<Cell, 49> m_cells;
     QPoint m_selection{0, 1};

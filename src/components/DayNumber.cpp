@@ -6,17 +6,17 @@ namespace auditra {
 
 namespace {
 // Julian day of 30 December 1899.
-constexpr qint64 DayZeroJulian = 2415019;
+constexpr qint64 kDayZeroJulian = 2415019;
 } // namespace
 
-double DayNumberFromDate(QDate date)
+double dayNumberFromDate(QDate date)
 {
-    return static_cast<double>(date.toJulianDay() - DayZeroJulian);
+    return static_cast<double>(date.toJulianDay() - kDayZeroJulian);
 }
 
-QDate DateFromDayNumber(double dayNumber)
+QDate dateFromDayNumber(double dayNumber)
 {
-    return QDate::fromJulianDay(DayZeroJulian + static_cast<qint64>(std::trunc(dayNumber)));
+    return QDate::fromJulianDay(kDayZeroJulian + static_cast<qint64>(std::trunc(dayNumber)));
 }
 
 } // namespace auditra

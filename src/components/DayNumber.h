@@ -6,10 +6,10 @@
 namespace auditra {
 
 // The day number that stands for "no date at all" (the day before 1 January of year 1).
-inline constexpr double EmptyDate = -693594.0;
+inline constexpr double kEmptyDate = -693594.0;
 
-double DayNumberFromDate(QDate date);
+double dayNumberFromDate(QDate date);
 // The calendar day of a day number; the fraction (time of day) is dropped.
-QDate DateFromDayNumber(double dayNumber);
+QDate dateFromDayNumber(double dayNumber);
 
 } // namespace auditra

@@ -12,7 +12,7 @@ TEvBtnDateEdit::TEvBtnDateEdit(QWidget* parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TEvBtnDateEdit::SetGlyph(const QPixmap& glyph)
+void TEvBtnDateEdit::setGlyph(const QPixmap& glyph)
 {
     FGlyph = glyph;
     const int width = glyph.width();
@@ -28,7 +28,7 @@ QSize TEvBtnDateEdit::sizeHint() const
     return {side, side};
 }
 
-int TEvBtnDateEdit::GlyphIndex() const
+int TEvBtnDateEdit::glyphIndex() const
 {
     if (!isEnabled() && m_numGlyphs > 1)
         return 1;
@@ -42,17 +42,17 @@ void TEvBtnDateEdit::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPalette& colours = palette();
     QRect area = rect();
-    painter.fillRect(area, ColorFromNumber(clBtnFace, colours));
+    painter.fillRect(area, colorFromNumber(clBtnFace, colours));
     if (isDown()) {
-        DrawFrame3D(painter, area, ColorFromNumber(clBtnShadow, colours), ColorFromNumber(clBtnHighlight, colours));
+        drawFrame3D(painter, area, colorFromNumber(clBtnShadow, colours), colorFromNumber(clBtnHighlight, colours));
     } else {
-        DrawFrame3D(painter, area, ColorFromNumber(clBtnFace, colours), ColorFromNumber(clWindowFrame, colours));
-        DrawFrame3D(painter, area, ColorFromNumber(clBtnHighlight, colours), ColorFromNumber(clBtnShadow, colours));
+        drawFrame3D(painter, area, colorFromNumber(clBtnFace, colours), colorFromNumber(clWindowFrame, colours));
+        drawFrame3D(painter, area, colorFromNumber(clBtnHighlight, colours), colorFromNumber(clBtnShadow, colours));
     }
     if (FGlyph.isNull())
         return;
     const int glyphWidth = FGlyph.width() / m_numGlyphs;
-    const QRect source(GlyphIndex() * glyphWidth, 0, glyphWidth, FGlyph.height());
+    const QRect source(glyphIndex() * glyphWidth, 0, glyphWidth, FGlyph.height());
     QRect target(QPoint(), source.size());
     target.moveCenter(rect().center());
     if (isDown())

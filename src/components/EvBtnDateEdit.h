@@ -11,9 +11,9 @@ class TEvBtnDateEdit : public QAbstractButton {
 public:
     explicit TEvBtnDateEdit(QWidget* parent = nullptr);
 
-    // The picture holds NumGlyphs square glyphs side by side: up, disabled, down.
-    void SetGlyph(const QPixmap& glyph);
-    int NumGlyphs() const { return m_numGlyphs; }
+    // The picture holds numGlyphs square glyphs side by side: up, disabled, down.
+    void setGlyph(const QPixmap& glyph);
+    int numGlyphs() const { return m_numGlyphs; }
 
     QSize sizeHint() const override;
 
@@ -21,7 +21,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int GlyphIndex() const;
+    int glyphIndex() const;
 
     QPixmap FGlyph;
     int m_numGlyphs = 1;

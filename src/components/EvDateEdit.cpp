@@ -21,7 +21,7 @@ namespace auditra {
 namespace {
 // Focus that moves because a whole window is (de)activated, or a pop-up opens, does not enter
 // or leave the field: the field stays the focus of its own window.
-bool IsWindowFocusChange(Qt::FocusReason reason)
+bool isWindowFocusChange(Qt::FocusReason reason)
 {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
@@ -30,17 +30,17 @@ bool IsWindowFocusChange(Qt::FocusReason reason)
 TEvDateEdit::TEvDateEdit(QWidget* parent) : TEvDateEdit(DateTextRules(), parent) {}
 
 TEvDateEdit::TEvDateEdit(DateTextRules rules, QWidget* parent)
-    : QLineEdit(parent), m_rules(std::move(rules)), FDate(EmptyDate), FWinBack(new QWidget(this))
+    : QLineEdit(parent), m_rules(std::move(rules)), FDate(kEmptyDate), FWinBack(new QWidget(this))
 {
     FButton = new TEvBtnDateEdit(FWinBack);
     connect(FButton, &QAbstractButton::clicked, this, &TEvDateEdit::CalendarButtonClick);
-    connect(this, &QLineEdit::textChanged, this, &TEvDateEdit::TextChanged);
-    SetGlyph(QPixmap());
+    connect(this, &QLineEdit::textChanged, this, &TEvDateEdit::followText);
+    setGlyph(QPixmap());
     LayoutButton();
     SetEditRect();
 }
 
-void TEvDateEdit::SetDateValue(double value)
+void TEvDateEdit::setDateValue(double value)
 {
     FDate = value;
     RefreshDateDisplay();
@@ -51,7 +51,7 @@ QString TEvDateEdit::DateText() const
     return m_rules.DateToText(m_rules.DateDisplayFormat(), FDate);
 }
 
-void TEvDateEdit::SetDateText(const QString& value)
+void TEvDateEdit::setDateText(const QString& value)
 {
     FDate = m_rules.TextToDate(m_rules.NormalizeDateText(value));
     RefreshDateDisplay();
@@ -59,36 +59,36 @@ void TEvDateEdit::SetDateText(const QString& value)
 
 bool TEvDateEdit::DateEmpty() const
 {
-    return FDate == EmptyDate;
+    return FDate == kEmptyDate;
 }
 
-void TEvDateEdit::SetBaseChar(QChar value)
+void TEvDateEdit::setBaseChar(QChar value)
 {
     if (value == m_rules.BaseChar() || value.isNull())
         return;
-    m_rules.SetBaseChar(value);
+    m_rules.setBaseChar(value);
     ApplyMask();
     RefreshDateDisplay();
     update();
 }
 
-void TEvDateEdit::SetCentury(bool value)
+void TEvDateEdit::setCentury(bool value)
 {
     if (value == m_rules.Century())
         return;
-    m_rules.SetCentury(value);
+    m_rules.setCentury(value);
     ApplyMask();
     RefreshDateDisplay();
     update();
 }
 
-void TEvDateEdit::SetGlyph(const QPixmap& value)
+void TEvDateEdit::setGlyph(const QPixmap& value)
 {
-    FGlyph = value.isNull() ? CalendarGlyph() : value;
+    FGlyph = value.isNull() ? calendarGlyph() : value;
     ButtonGlyphChanged();
 }
 
-void TEvDateEdit::SetHintBtn(const QString& value)
+void TEvDateEdit::setHintBtn(const QString& value)
 {
     if (value == FHintBtn)
         return;
@@ -96,7 +96,7 @@ void TEvDateEdit::SetHintBtn(const QString& value)
     FButton->setToolTip(value);
 }
 
-void TEvDateEdit::SetShowButton(bool value)
+void TEvDateEdit::setShowButton(bool value)
 {
     FShowButton = value;
     LayoutButton();
@@ -109,18 +109,18 @@ bool TEvDateEdit::EnabledBtn() const
     return FButton->isEnabledTo(this);
 }
 
-void TEvDateEdit::SetEnabledBtn(bool value)
+void TEvDateEdit::setEnabledBtn(bool value)
 {
     FButton->setEnabled(value);
 }
 
 void TEvDateEdit::ShowCalendar()
 {
-    TFrmDateEdCal& calendar = TFrmDateEdCal::Shared(window());
-    const QPoint origin = mapToGlobal(ClientRect().topLeft());
-    calendar.move(CalendarPosition(origin, size(), calendar.size(), screen()->virtualGeometry()));
-    calendar.SetOwnerEdit(this);
-    calendar.SetActiveDate(DateEmpty() ? m_rules.Today() : DateFromDayNumber(FDate));
+    TFrmDateEdCal& calendar = TFrmDateEdCal::shared(window());
+    const QPoint origin = mapToGlobal(clientRect().topLeft());
+    calendar.move(calendarPosition(origin, size(), calendar.size(), screen()->virtualGeometry()));
+    calendar.setOwnerEdit(this);
+    calendar.setActiveDate(DateEmpty() ? m_rules.today() : dateFromDayNumber(FDate));
     calendar.FillMonth();
     calendar.exec();
 }
@@ -129,13 +129,13 @@ void TEvDateEdit::ApplyMask()
 {
     const double value = m_rules.TextToDate(m_rules.NormalizeDateText(text()));
     clear();
-    setInputMask(InputMaskFromEditMask(m_rules.GetMaskText()));
-    setText(value == EmptyDate ? QString() : m_rules.DateToText(m_rules.DateDisplayFormat(), value));
+    setInputMask(inputMaskFromEditMask(m_rules.GetMaskText()));
+    setText(value == kEmptyDate ? QString() : m_rules.DateToText(m_rules.DateDisplayFormat(), value));
 }
 
 void TEvDateEdit::RefreshDateDisplay()
 {
-    if (FDate == EmptyDate) {
+    if (FDate == kEmptyDate) {
         setInputMask(QString());
         clear();
     } else {
@@ -146,7 +146,7 @@ void TEvDateEdit::RefreshDateDisplay()
         selectAll();
 }
 
-QRect TEvDateEdit::ClientRect() const
+QRect TEvDateEdit::clientRect() const
 {
     if (!hasFrame())
         return rect();
@@ -163,7 +163,7 @@ void TEvDateEdit::LayoutButton()
         FButton->setGeometry(0, 0, 0, 0);
         return;
     }
-    const QRect client = ClientRect();
+    const QRect client = clientRect();
     const int side = client.height();
     FWinBack->setGeometry(client.x() + client.width() - side - 1, client.y(), side + 1, side);
     FButton->setGeometry(1, 0, side, side);
@@ -177,7 +177,7 @@ void TEvDateEdit::SetEditRect()
 
 void TEvDateEdit::ButtonGlyphChanged()
 {
-    FButton->SetGlyph(FGlyph);
+    FButton->setGlyph(FGlyph);
 }
 
 void TEvDateEdit::CalendarButtonClick()
@@ -188,7 +188,7 @@ void TEvDateEdit::CalendarButtonClick()
         ShowCalendar();
 }
 
-void TEvDateEdit::TextChanged()
+void TEvDateEdit::followText()
 {
     FDate = m_rules.TextToDate(m_rules.NormalizeDateText(text()));
     if (!FSettingMask)
@@ -197,7 +197,7 @@ void TEvDateEdit::TextChanged()
 
 void TEvDateEdit::focusInEvent(QFocusEvent* event)
 {
-    if (FFocused && IsWindowFocusChange(event->reason())) {
+    if (FFocused && isWindowFocusChange(event->reason())) {
         QLineEdit::focusInEvent(event);
         return;
     }
@@ -214,18 +214,18 @@ void TEvDateEdit::focusInEvent(QFocusEvent* event)
 
 void TEvDateEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (IsWindowFocusChange(event->reason())) {
+    if (isWindowFocusChange(event->reason())) {
         QLineEdit::focusOutEvent(event);
         return;
     }
-    if (LeaveDate())
+    if (leaveDate())
         QLineEdit::focusOutEvent(event);
 }
 
-bool TEvDateEdit::LeaveDate()
+bool TEvDateEdit::leaveDate()
 {
     const QString typed = m_rules.NormalizeDateText(text());
-    if (RejectsDate(typed)) {
+    if (rejectsDate(typed)) {
         if (FOnDateError)
             FOnDateError();
         else
@@ -235,28 +235,28 @@ bool TEvDateEdit::LeaveDate()
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
         return false;
     }
-    CompleteDate(typed);
+    completeDate(typed);
     FFocused = false;
     FDate = m_rules.TextToDate(text());
     update();
     return true;
 }
 
-void TEvDateEdit::AcceptTypedDate()
+void TEvDateEdit::acceptTypedDate()
 {
     if (!FFocused)
         return;
     const QString typed = m_rules.NormalizeDateText(text());
-    if (!RejectsDate(typed))
-        CompleteDate(typed);
+    if (!rejectsDate(typed))
+        completeDate(typed);
 }
 
-bool TEvDateEdit::RejectsDate(const QString& typed) const
+bool TEvDateEdit::rejectsDate(const QString& typed) const
 {
     return !FAssumeDefault && !DateTextRules::IsDateTextEmpty(typed) && !m_rules.IsDateTextValid(typed);
 }
 
-void TEvDateEdit::CompleteDate(const QString& typed)
+void TEvDateEdit::completeDate(const QString& typed)
 {
     if (DateTextRules::IsDateTextEmpty(typed))
         return;
@@ -278,7 +278,7 @@ void TEvDateEdit::keyPressEvent(QKeyEvent* event)
         CalendarButtonClick();
         return;
     }
-    const QChar separator = m_rules.Separator();
+    const QChar separator = m_rules.separator();
     if (typed == u"." && separator != u'.') {
         QKeyEvent asSeparator(QEvent::KeyPress, separator.toUpper().unicode(), event->modifiers(), QString(separator));
         QLineEdit::keyPressEvent(&asSeparator);
@@ -312,10 +312,10 @@ void TEvDateEdit::paintEvent(QPaintEvent* event)
     if (hasFocus())
         QLineEdit::paintEvent(event);
     else
-        PaintShowing();
+        paintShowing();
 }
 
-void TEvDateEdit::PaintShowing()
+void TEvDateEdit::paintShowing()
 {
     QPainter painter(this);
     QStyleOptionFrame option;
@@ -324,31 +324,31 @@ void TEvDateEdit::PaintShowing()
     if (DateEmpty())
         return;
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-    painter.setFont(DisplayFont());
-    painter.drawText(ShowingTextArea(), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, text());
+    painter.setFont(displayFont());
+    painter.drawText(showingTextArea(), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, text());
 }
 
-QRect TEvDateEdit::ShowingTextArea() const
+QRect TEvDateEdit::showingTextArea() const
 {
     QStyleOptionFrame option;
     initStyleOption(&option);
     // The text starts where the edit itself puts it, so that it does not jump on entering, and may
     // use everything up to the button: a date is left-aligned and needs no margin on its right.
-    constexpr int HorizontalMargin = 2;
-    constexpr int VerticalMargin = 1;
+    constexpr int kHorizontalMargin = 2;
+    constexpr int kVerticalMargin = 1;
     QRect area = style()
                      ->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                     .adjusted(textMargins().left() + HorizontalMargin, VerticalMargin, 0, -VerticalMargin);
-    const int right = FShowButton ? FWinBack->x() - 1 : ClientRect().right() - HorizontalMargin;
+                     .adjusted(textMargins().left() + kHorizontalMargin, kVerticalMargin, 0, -kVerticalMargin);
+    const int right = FShowButton ? FWinBack->x() - 1 : clientRect().right() - kHorizontalMargin;
     area.setRight(right);
     return area;
 }
 
-QFont TEvDateEdit::DisplayFont() const
+QFont TEvDateEdit::displayFont() const
 {
     QFont shown = font();
     const QString date = text();
-    const int room = ShowingTextArea().width();
+    const int room = showingTextArea().width();
     if (date.isEmpty() || room <= 0 || QFontMetricsF(shown).horizontalAdvance(date) <= room)
         return shown;
     // A face wider than the one the field was sized for would cut the year off: the date is

@@ -22,56 +22,56 @@ public:
     // rules carries the separator and the source of "today".
     explicit TEvDateEdit(DateTextRules rules, QWidget* parent = nullptr);
 
-    const DateTextRules& Rules() const { return m_rules; }
+    const DateTextRules& rules() const { return m_rules; }
 
     double DateValue() const { return FDate; }
-    void SetDateValue(double value);
+    void setDateValue(double value);
     QString DateText() const;
-    void SetDateText(const QString& value);
+    void setDateText(const QString& value);
     bool DateEmpty() const;
 
     // On leaving, an invalid date is corrected (true) instead of rejected (false).
     bool AssumeDefault() const { return FAssumeDefault; }
-    void SetAssumeDefault(bool value) { FAssumeDefault = value; }
+    void setAssumeDefault(bool value) { FAssumeDefault = value; }
     // The calendar closes as soon as it stops being the active window.
     bool AutoHideCalendar() const { return FAutoHideCalendar; }
-    void SetAutoHideCalendar(bool value) { FAutoHideCalendar = value; }
+    void setAutoHideCalendar(bool value) { FAutoHideCalendar = value; }
     QChar BaseChar() const { return m_rules.BaseChar(); }
-    void SetBaseChar(QChar value);
+    void setBaseChar(QChar value);
     bool Century() const { return m_rules.Century(); }
-    void SetCentury(bool value);
+    void setCentury(bool value);
     int OverCentury() const { return m_rules.OverCentury(); }
-    void SetOverCentury(int value) { m_rules.SetOverCentury(value); }
+    void setOverCentury(int value) { m_rules.setOverCentury(value); }
     // A null picture restores the built-in calendar glyph.
     QPixmap Glyph() const { return FGlyph; }
-    void SetGlyph(const QPixmap& value);
+    void setGlyph(const QPixmap& value);
     QString HintBtn() const { return FHintBtn; }
-    void SetHintBtn(const QString& value);
+    void setHintBtn(const QString& value);
     bool ShowButton() const { return FShowButton; }
-    void SetShowButton(bool value);
+    void setShowButton(bool value);
     bool EnabledBtn() const;
-    void SetEnabledBtn(bool value);
-    TEvBtnDateEdit* Button() const { return FButton; }
+    void setEnabledBtn(bool value);
+    TEvBtnDateEdit* button() const { return FButton; }
 
     // When set, the button (and "C") call it instead of opening the calendar.
-    void SetOnBtnClick(std::function<void()> handler) { FOnBtnClick = std::move(handler); }
+    void setOnBtnClick(std::function<void()> handler) { FOnBtnClick = std::move(handler); }
     // When set, it is called instead of the beep when an invalid date is rejected.
-    void SetOnDateError(std::function<void()> handler) { FOnDateError = std::move(handler); }
+    void setOnDateError(std::function<void()> handler) { FOnDateError = std::move(handler); }
 
     // True while the field is in its editing state (mask applied).
-    bool IsEditing() const { return FFocused; }
+    bool isEditing() const { return FFocused; }
     // While editing: the text becomes the date the rules make of what was typed, as leaving the
     // field would make it, and the field stays in its editing state. A date that leaving would
     // reject (AssumeDefault false) stays as typed. For a caller about to read the field while the
     // user is still in it.
-    void AcceptTypedDate();
+    void acceptTypedDate();
 
     // Opens the month calendar under the field, modally.
     void ShowCalendar();
 
     // The font of the date while the field is not focused: its own font, or a smaller size of it
     // when the date would not fit whole beside the button.
-    QFont DisplayFont() const;
+    QFont displayFont() const;
 
 signals:
     // The text changed, other than while the field applies its mask on entering.
@@ -92,17 +92,17 @@ private:
     void SetEditRect();
     void ButtonGlyphChanged();
     void CalendarButtonClick();
-    void TextChanged();
+    void followText();
     // False when the date is rejected and the field keeps the focus.
-    bool LeaveDate();
+    bool leaveDate();
     // True when leaving with the normalised text would reject it.
-    bool RejectsDate(const QString& typed) const;
+    bool rejectsDate(const QString& typed) const;
     // The text becomes the completed date, unless nothing was typed.
-    void CompleteDate(const QString& typed);
-    void PaintShowing();
+    void completeDate(const QString& typed);
+    void paintShowing();
     // Where the date is drawn while the field is not focused.
-    QRect ShowingTextArea() const;
-    QRect ClientRect() const;
+    QRect showingTextArea() const;
+    QRect clientRect() const;
 
     DateTextRules m_rules;
     bool FAssumeDefault = true;

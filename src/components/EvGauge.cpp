@@ -8,11 +8,11 @@
 namespace auditra {
 
 namespace {
-constexpr quint32 DefaultBoxColor = 8388608; // navy: red 0, green 0, blue 128
+constexpr quint32 kDefaultBoxColor = 8388608; // navy: red 0, green 0, blue 128
 } // namespace
 
 TEvGauge::TEvGauge(QWidget* parent)
-    : QWidget(parent), FBoxColor(ColorFromNumber(DefaultBoxColor)), m_color(ColorFromNumber(clBtnFace, palette()))
+    : QWidget(parent), FBoxColor(colorFromNumber(kDefaultBoxColor)), m_color(colorFromNumber(clBtnFace, palette()))
 {
     QPalette text = palette();
     text.setColor(QPalette::WindowText, Qt::white);
@@ -20,14 +20,14 @@ TEvGauge::TEvGauge(QWidget* parent)
     resize(200, 18);
 }
 
-void TEvGauge::Changed(bool fit)
+void TEvGauge::refresh(bool fit)
 {
     if (fit)
-        FitSizeIfAuto();
+        fitSizeIfAuto();
     update();
 }
 
-void TEvGauge::SetAutoSize(bool value)
+void TEvGauge::setAutoSize(bool value)
 {
     if (value == FAutoSize)
         return;
@@ -36,48 +36,48 @@ void TEvGauge::SetAutoSize(bool value)
         FitSize();
 }
 
-void TEvGauge::SetBevelStyle(TEvGaugeBevel value)
+void TEvGauge::setBevelStyle(TEvGaugeBevel value)
 {
-    if (m_model.SetBevelStyle(value))
-        Changed(true);
+    if (m_model.setBevelStyle(value))
+        refresh(true);
 }
 
-void TEvGauge::SetBorderStyle(TBorderStyle value)
+void TEvGauge::setBorderStyle(TBorderStyle value)
 {
-    if (m_model.SetBorderStyle(value))
-        Changed(true);
+    if (m_model.setBorderStyle(value))
+        refresh(true);
 }
 
-void TEvGauge::SetGaugeStyle(TEvGaugeStyle value)
+void TEvGauge::setGaugeStyle(TEvGaugeStyle value)
 {
-    if (m_model.SetGaugeStyle(value))
-        Changed(true);
+    if (m_model.setGaugeStyle(value))
+        refresh(true);
 }
 
-void TEvGauge::SetMargin(int value)
+void TEvGauge::setMargin(int value)
 {
-    if (m_model.SetMargin(value))
-        Changed(true);
+    if (m_model.setMargin(value))
+        refresh(true);
 }
 
-void TEvGauge::SetBoxSpace(int value)
+void TEvGauge::setBoxSpace(int value)
 {
-    if (m_model.SetBoxSpace(value))
-        Changed(true);
+    if (m_model.setBoxSpace(value))
+        refresh(true);
 }
 
-void TEvGauge::SetBoxNumber(int value)
+void TEvGauge::setBoxNumber(int value)
 {
-    if (!m_model.SetBoxNumber(value))
+    if (!m_model.setBoxNumber(value))
         return;
     if (FAutoSize)
         FitSize();
     else
-        m_model.FillWidthWithBoxes(width());
+        m_model.fillWidthWithBoxes(width());
     update();
 }
 
-void TEvGauge::SetBoxColor(const QColor& value)
+void TEvGauge::setBoxColor(const QColor& value)
 {
     if (value == FBoxColor)
         return;
@@ -85,7 +85,7 @@ void TEvGauge::SetBoxColor(const QColor& value)
     update();
 }
 
-void TEvGauge::SetColor(const QColor& value)
+void TEvGauge::setColor(const QColor& value)
 {
     if (value == m_color)
         return;
@@ -93,7 +93,7 @@ void TEvGauge::SetColor(const QColor& value)
     update();
 }
 
-void TEvGauge::SetShowPercent(bool value)
+void TEvGauge::setShowPercent(bool value)
 {
     if (value == FShowPercent)
         return;
@@ -101,34 +101,34 @@ void TEvGauge::SetShowPercent(bool value)
     update();
 }
 
-void TEvGauge::SetImage(const QImage& value)
+void TEvGauge::setImage(const QImage& value)
 {
     FImage = value;
-    Changed(true);
+    refresh(true);
 }
 
-void TEvGauge::SetMinValue(int value)
+void TEvGauge::setMinValue(int value)
 {
-    if (m_model.SetMinValue(value))
-        Changed(false);
+    if (m_model.setMinValue(value))
+        refresh(false);
 }
 
-void TEvGauge::SetMaxValue(int value)
+void TEvGauge::setMaxValue(int value)
 {
-    if (m_model.SetMaxValue(value))
-        Changed(false);
+    if (m_model.setMaxValue(value))
+        refresh(false);
 }
 
-void TEvGauge::SetProgress(int value)
+void TEvGauge::setProgress(int value)
 {
-    if (m_model.SetProgress(value))
-        repaint(ContentRect());
+    if (m_model.setProgress(value))
+        repaint(contentRect());
 }
 
 void TEvGauge::Add(int Value)
 {
     if (m_model.Add(Value))
-        repaint(ContentRect());
+        repaint(contentRect());
 }
 
 void TEvGauge::Initialize(int Min, int Max)
@@ -137,7 +137,7 @@ void TEvGauge::Initialize(int Min, int Max)
     repaint();
 }
 
-QRect TEvGauge::ContentRect() const
+QRect TEvGauge::contentRect() const
 {
     const int inset = m_model.Inset();
     return rect().adjusted(inset, inset, -inset, -inset);
@@ -150,7 +150,7 @@ void TEvGauge::FitSize()
         resize(fitted);
 }
 
-void TEvGauge::FitSizeIfAuto()
+void TEvGauge::fitSizeIfAuto()
 {
     if (FAutoSize)
         FitSize();
@@ -159,7 +159,7 @@ void TEvGauge::FitSizeIfAuto()
 void TEvGauge::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    FitSizeIfAuto();
+    fitSizeIfAuto();
 }
 
 void TEvGauge::paintEvent(QPaintEvent*)
@@ -174,20 +174,20 @@ void TEvGauge::DrawBorders(QPainter& painter) const
     const QPalette& colours = palette();
     QRect area = rect();
     if (m_model.BorderStyle() == TBorderStyle::bsSingle) {
-        const QColor frame = ColorFromNumber(clWindowFrame, colours);
-        DrawFrame3D(painter, area, frame, frame);
+        const QColor frame = colorFromNumber(clWindowFrame, colours);
+        drawFrame3D(painter, area, frame, frame);
     }
-    const QColor shadow = ColorFromNumber(clBtnShadow, colours);
-    const QColor highlight = ColorFromNumber(clBtnHighlight, colours);
+    const QColor shadow = colorFromNumber(clBtnShadow, colours);
+    const QColor highlight = colorFromNumber(clBtnHighlight, colours);
     if (m_model.BevelStyle() == TEvGaugeBevel::bvLowered)
-        DrawFrame3D(painter, area, shadow, highlight);
+        drawFrame3D(painter, area, shadow, highlight);
     else if (m_model.BevelStyle() == TEvGaugeBevel::bvRaised)
-        DrawFrame3D(painter, area, highlight, shadow);
+        drawFrame3D(painter, area, highlight, shadow);
 }
 
 void TEvGauge::DrawProgress(QPainter& painter) const
 {
-    const QRect content = ContentRect();
+    const QRect content = contentRect();
     if (content.isEmpty())
         return;
     const int width = content.width();
@@ -198,22 +198,22 @@ void TEvGauge::DrawProgress(QPainter& painter) const
     painter.fillRect(0, 0, width, height, m_color);
     switch (m_model.GaugeStyle()) {
     case TEvGaugeStyle::gsBoxes:
-        for (const QRect& box : m_model.FilledBoxes(size()))
+        for (const QRect& box : m_model.filledBoxes(size()))
             painter.fillRect(box, FBoxColor);
         break;
     case TEvGaugeStyle::gsBar:
-        painter.fillRect(0, 0, m_model.FilledWidth(width), height, FBoxColor);
+        painter.fillRect(0, 0, m_model.filledWidth(width), height, FBoxColor);
         break;
     case TEvGaugeStyle::gsImage: {
-        const int shown = m_model.FilledWidth(FImage.width());
+        const int shown = m_model.filledWidth(FImage.width());
         if (shown > 0)
-            painter.drawImage(QRect(0, 0, m_model.FilledWidth(width), height), FImage,
+            painter.drawImage(QRect(0, 0, m_model.filledWidth(width), height), FImage,
                               QRect(0, 0, shown, FImage.height()));
         break;
     }
     }
     if (FShowPercent) {
-        const QString percent = m_model.PercentText();
+        const QString percent = m_model.percentText();
         painter.setFont(font());
         painter.setPen(palette().color(QPalette::WindowText));
         const QFontMetrics metrics = painter.fontMetrics();

@@ -16,35 +16,35 @@ public:
 
     // Fit the control's size to the boxes or the picture.
     bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value);
+    void setAutoSize(bool value);
     TEvGaugeBevel BevelStyle() const { return m_model.BevelStyle(); }
-    void SetBevelStyle(TEvGaugeBevel value);
+    void setBevelStyle(TEvGaugeBevel value);
     TBorderStyle BorderStyle() const { return m_model.BorderStyle(); }
-    void SetBorderStyle(TBorderStyle value);
+    void setBorderStyle(TBorderStyle value);
     TEvGaugeStyle GaugeStyle() const { return m_model.GaugeStyle(); }
-    void SetGaugeStyle(TEvGaugeStyle value);
+    void setGaugeStyle(TEvGaugeStyle value);
     QColor BoxColor() const { return FBoxColor; }
-    void SetBoxColor(const QColor& value);
+    void setBoxColor(const QColor& value);
     // The background of the content.
     QColor Color() const { return m_color; }
-    void SetColor(const QColor& value);
+    void setColor(const QColor& value);
     int BoxNumber() const { return m_model.BoxNumber(); }
-    void SetBoxNumber(int value);
+    void setBoxNumber(int value);
     int BoxSpace() const { return m_model.BoxSpace(); }
-    void SetBoxSpace(int value);
+    void setBoxSpace(int value);
     int Margin() const { return m_model.Margin(); }
-    void SetMargin(int value);
+    void setMargin(int value);
     QImage Image() const { return FImage; }
-    void SetImage(const QImage& value);
+    void setImage(const QImage& value);
     int MinValue() const { return m_model.MinValue(); }
-    void SetMinValue(int value);
+    void setMinValue(int value);
     int MaxValue() const { return m_model.MaxValue(); }
-    void SetMaxValue(int value);
+    void setMaxValue(int value);
     int Progress() const { return m_model.Progress(); }
-    void SetProgress(int value);
+    void setProgress(int value);
     bool ShowPercent() const { return FShowPercent; }
-    void SetShowPercent(bool value);
-    const GaugeModel& Model() const { return m_model; }
+    void setShowPercent(bool value);
+    const GaugeModel& model() const { return m_model; }
 
     // Progress + Value, clamped, painted at once.
     void Add(int Value);
@@ -59,9 +59,9 @@ private:
     void DrawBorders(QPainter& painter) const;
     void DrawProgress(QPainter& painter) const;
     void FitSize();
-    void FitSizeIfAuto();
-    void Changed(bool fit);
-    QRect ContentRect() const;
+    void fitSizeIfAuto();
+    void refresh(bool fit);
+    QRect contentRect() const;
 
     GaugeModel m_model;
     bool FAutoSize = true;

@@ -2,7 +2,7 @@
 
 namespace auditra {
 
-void DrawFrame3D(QPainter& painter, QRect& rect, const QColor& topLeft, const QColor& bottomRight)
+void drawFrame3D(QPainter& painter, QRect& rect, const QColor& topLeft, const QColor& bottomRight)
 {
     if (rect.isEmpty())
         return;

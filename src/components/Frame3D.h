@@ -8,6 +8,6 @@
 namespace auditra {
 
 // Draws the frame on the outermost pixels of rect and shrinks rect by one pixel on every side.
-void DrawFrame3D(QPainter& painter, QRect& rect, const QColor& topLeft, const QColor& bottomRight);
+void drawFrame3D(QPainter& painter, QRect& rect, const QColor& topLeft, const QColor& bottomRight);
 
 } // namespace auditra

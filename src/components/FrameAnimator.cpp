@@ -6,28 +6,28 @@ namespace auditra {
 
 FrameAnimator::FrameAnimator(QWidget* parent) : QWidget(parent)
 {
-    connect(&m_timer, &QTimer::timeout, this, &FrameAnimator::NextFrame);
+    connect(&m_timer, &QTimer::timeout, this, &FrameAnimator::nextFrame);
 }
 
-void FrameAnimator::SetFrames(const QList<QPixmap>& frames)
+void FrameAnimator::setFrames(const QList<QPixmap>& frames)
 {
     m_frames = frames;
     m_frameIndex = 0;
     update();
 }
 
-void FrameAnimator::SetFrameIndex(int index)
+void FrameAnimator::setFrameIndex(int index)
 {
-    if (index < 0 || index >= FrameCount())
+    if (index < 0 || index >= frameCount())
         return;
     m_frameIndex = index;
     update();
 }
 
-void FrameAnimator::NextFrame()
+void FrameAnimator::nextFrame()
 {
-    if (FrameCount() > 0)
-        SetFrameIndex((m_frameIndex + 1) % FrameCount());
+    if (frameCount() > 0)
+        setFrameIndex((m_frameIndex + 1) % frameCount());
 }
 
 void FrameAnimator::showEvent(QShowEvent* event)
@@ -44,7 +44,7 @@ void FrameAnimator::hideEvent(QHideEvent* event)
 
 void FrameAnimator::paintEvent(QPaintEvent*)
 {
-    if (FrameCount() == 0)
+    if (frameCount() == 0)
         return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_frames.at(m_frameIndex));

@@ -12,12 +12,12 @@ class FrameAnimator : public QWidget {
 public:
     explicit FrameAnimator(QWidget* parent = nullptr);
 
-    void SetFrames(const QList<QPixmap>& frames);
-    int FrameCount() const { return static_cast<int>(m_frames.size()); }
-    int FrameIndex() const { return m_frameIndex; }
-    void SetFrameIndex(int index);
-    int Delay() const { return m_timer.interval(); }
-    void SetDelay(int milliseconds) { m_timer.setInterval(milliseconds); }
+    void setFrames(const QList<QPixmap>& frames);
+    int frameCount() const { return static_cast<int>(m_frames.size()); }
+    int frameIndex() const { return m_frameIndex; }
+    void setFrameIndex(int index);
+    int delay() const { return m_timer.interval(); }
+    void setDelay(int milliseconds) { m_timer.setInterval(milliseconds); }
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -25,7 +25,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void NextFrame();
+    void nextFrame();
 
     QList<QPixmap> m_frames;
     int m_frameIndex = 0;

@@ -13,11 +13,11 @@
 namespace auditra {
 
 namespace {
-constexpr quint32 StripColor = 65408;       // red 128, green 255, blue 0
-constexpr quint32 StripBackColor = 3617843; // red 51, green 52, blue 55
-constexpr double Opacity = 220.0 / 255.0;   // 86 %
-constexpr int FirstFrame = 7;
-constexpr int FrameDelay = 200;
+constexpr quint32 kStripColor = 65408;       // red 128, green 255, blue 0
+constexpr quint32 kStripBackColor = 3617843; // red 51, green 52, blue 55
+constexpr double kOpacity = 220.0 / 255.0;   // 86 %
+constexpr int kFirstFrame = 7;
+constexpr int kFrameDelay = 200;
 
 bool isUserInput(QEvent::Type type)
 {
@@ -42,7 +42,7 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
-QLabel* WhiteLabel(const QString& text, const QRect& geometry, const QString& family, int pixels, QWidget* parent)
+QLabel* whiteLabel(const QString& text, const QRect& geometry, const QString& family, int pixels, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
@@ -63,41 +63,41 @@ TFrmAguarde::TFrmAguarde(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Aguarde..."));
     // The window that was active stays so: the control being edited keeps its focus and its
-    // text, and Esc typed there still reaches BlockInput's filter.
+    // text, and Esc typed there still reaches blockInput's filter.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(223, 56);
-    setWindowOpacity(Opacity);
+    setWindowOpacity(kOpacity);
 
     Img = new QLabel(this);
     Img->setGeometry(-9, -5, 239, 68);
-    Img->setPixmap(WaitBackground());
+    Img->setPixmap(waitBackground());
 
-    Label1 = WhiteLabel(QStringLiteral("Aguarde..."), QRect(59, 21, 156, 26), QStringLiteral("Tahoma"), 16, this);
+    Label1 = whiteLabel(QStringLiteral("Aguarde..."), QRect(59, 21, 156, 26), QStringLiteral("Tahoma"), 16, this);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    LbRecNo = WhiteLabel(QStringLiteral("LbRecNo"), QRect(166, 2, 54, 13), QStringLiteral("MS Sans Serif"), 11, this);
+    LbRecNo = whiteLabel(QStringLiteral("LbRecNo"), QRect(166, 2, 54, 13), QStringLiteral("MS Sans Serif"), 11, this);
     LbRecNo->setAlignment(Qt::AlignRight | Qt::AlignTop);
     LbRecNo->hide();
 
     Gauge1 = new TEvGauge(this);
-    Gauge1->SetAutoSize(false);
+    Gauge1->setAutoSize(false);
     Gauge1->setGeometry(2, 52, 220, 2);
-    Gauge1->SetBevelStyle(TEvGaugeBevel::bvNone);
-    Gauge1->SetGaugeStyle(TEvGaugeStyle::gsBar);
-    Gauge1->SetMargin(0);
-    Gauge1->SetProgress(0);
-    Gauge1->SetBoxColor(ColorFromNumber(StripColor));
-    Gauge1->SetColor(ColorFromNumber(StripBackColor));
+    Gauge1->setBevelStyle(TEvGaugeBevel::bvNone);
+    Gauge1->setGaugeStyle(TEvGaugeStyle::gsBar);
+    Gauge1->setMargin(0);
+    Gauge1->setProgress(0);
+    Gauge1->setBoxColor(colorFromNumber(kStripColor));
+    Gauge1->setColor(colorFromNumber(kStripBackColor));
 
-    ImageList1 = WaitAnimationFrames();
+    ImageList1 = waitAnimationFrames();
     RzAnimator1 = new FrameAnimator(this);
     RzAnimator1->setGeometry(6, 3, 48, 48);
-    RzAnimator1->SetFrames(ImageList1);
-    RzAnimator1->SetDelay(FrameDelay);
-    RzAnimator1->SetFrameIndex(FirstFrame);
+    RzAnimator1->setFrames(ImageList1);
+    RzAnimator1->setDelay(kFrameDelay);
+    RzAnimator1->setFrameIndex(kFirstFrame);
 }
 
-void TFrmAguarde::ShowWaiting()
+void TFrmAguarde::showWaiting()
 {
     move(screen()->availableGeometry().center() - rect().center());
     show();
@@ -106,12 +106,12 @@ void TFrmAguarde::ShowWaiting()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TFrmAguarde::BlockInput()
+void TFrmAguarde::blockInput()
 {
     QCoreApplication::instance()->installEventFilter(this); // removed when the window goes
 }
 
-void TFrmAguarde::AllowInput(QWidget* control)
+void TFrmAguarde::allowInput(QWidget* control)
 {
     m_allowed.append(control);
 }
@@ -132,14 +132,14 @@ bool TFrmAguarde::allowed(QObject* watched, QEvent* event) const
     return false;
 }
 
-void TFrmAguarde::ShowProgress(qint64 done, qint64 total)
+void TFrmAguarde::showProgress(qint64 done, qint64 total)
 {
     if (total <= 0)
         return;
     // The gauge counts in 32 bits; a share of 10,000 steps is finer than its 220 pixels.
     constexpr int kSteps = 10000;
-    Gauge1->SetMaxValue(kSteps);
-    Gauge1->SetProgress(int(qBound<qint64>(0, done, total) * kSteps / total));
+    Gauge1->setMaxValue(kSteps);
+    Gauge1->setProgress(int(qBound<qint64>(0, done, total) * kSteps / total));
 }
 
 bool TFrmAguarde::eventFilter(QObject* watched, QEvent* event)

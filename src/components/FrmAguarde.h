@@ -4,8 +4,8 @@
 // along its bottom edge that shows the share of the work done.
 //
 //     TFrmAguarde wait;
-//     wait.ShowWaiting();   // centred, on top, painted at once
-//     wait.BlockInput();    // the program's other windows take no input; Esc asks to cancel
+//     wait.showWaiting();   // centred, on top, painted at once
+//     wait.blockInput();    // the program's other windows take no input; Esc asks to cancel
 //     runQuery();           // the window goes away with `wait`, also when this throws
 //
 // The work runs elsewhere (a worker thread) or gives the event loop a turn now and then, so the
@@ -29,16 +29,16 @@ public:
 
     // Centres the window on the desktop, keeps it above other windows, shows it and paints it
     // at once, since the caller is about to block the event loop.
-    void ShowWaiting();
+    void showWaiting();
     // While the window exists, the user's input to every other window of the program is dropped
     // (the window is modal in effect, without a modal loop of its own) and Esc, wherever it is
     // typed, emits cancelRequested().
-    void BlockInput();
+    void blockInput();
     // Input to this control still reaches it while input is blocked: a window's own close button
     // closes it as the title bar's does.
-    void AllowInput(QWidget* control);
+    void allowInput(QWidget* control);
     // The gauge shows done of total (nothing while total is not above 0).
-    void ShowProgress(qint64 done, qint64 total);
+    void showProgress(qint64 done, qint64 total);
 
 signals:
     void cancelRequested();

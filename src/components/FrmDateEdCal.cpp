@@ -15,10 +15,10 @@
 namespace auditra {
 
 namespace {
-constexpr quint32 BackColor = 4194304;        // red 0, green 0, blue 64
-constexpr quint32 ActiveTitleColor = 5456939; // red 43, green 68, blue 83
+constexpr quint32 kBackColor = 4194304;        // red 0, green 0, blue 64
+constexpr quint32 kActiveTitleColor = 5456939; // red 43, green 68, blue 83
 
-QToolButton* GlyphButton(QWidget* parent, const QRect& geometry, const QPixmap& glyph)
+QToolButton* glyphButton(QWidget* parent, const QRect& geometry, const QPixmap& glyph)
 {
     auto* button = new QToolButton(parent);
     button->setFocusPolicy(Qt::NoFocus);
@@ -34,7 +34,7 @@ TFrmDateEdCal::TFrmDateEdCal(QWidget* parent)
 {
     setFixedSize(179, 131);
     QPalette back = palette();
-    back.setColor(QPalette::Window, ColorFromNumber(BackColor));
+    back.setColor(QPalette::Window, colorFromNumber(kBackColor));
     setPalette(back);
     setAutoFillBackground(true);
     QFont small(QStringLiteral("Tahoma"));
@@ -54,84 +54,85 @@ TFrmDateEdCal::TFrmDateEdCal(QWidget* parent)
 
     auto* upDownMonth = new QWidget(m_panMonth);
     upDownMonth->setGeometry(127, 1, 30, 13);
-    m_btnPrior = GlyphButton(upDownMonth, QRect(0, 0, 15, 13), ArrowGlyph(Qt::LeftArrow));
-    m_btnNext = GlyphButton(upDownMonth, QRect(15, 0, 15, 13), ArrowGlyph(Qt::RightArrow));
-    m_btnClose = GlyphButton(m_panMonth, QRect(159, 1, 15, 13), CloseGlyph());
+    m_priorButton = glyphButton(upDownMonth, QRect(0, 0, 15, 13), arrowGlyph(Qt::LeftArrow));
+    m_nextButton = glyphButton(upDownMonth, QRect(15, 0, 15, 13), arrowGlyph(Qt::RightArrow));
+    m_btnClose = glyphButton(m_panMonth, QRect(159, 1, 15, 13), closeGlyph());
 
     m_strGrid = new DayGrid(panBack);
     m_strGrid->setGeometry(1, 17, 177, 113);
     m_strGrid->installEventFilter(this);
-    const QStringList dayNames = ShortDayNames();
-    for (int column = 0; column < CalendarColumns; ++column)
-        m_strGrid->SetCell(column, 0, dayNames.at(column));
+    const QStringList dayNames = shortDayNames();
+    for (int column = 0; column < kCalendarColumns; ++column)
+        m_strGrid->setCell(column, 0, dayNames.at(column));
 
-    connect(m_strGrid, &DayGrid::CellSelected, this, &TFrmDateEdCal::StrGridSelectCell);
-    connect(m_strGrid, &DayGrid::Picked, this, &TFrmDateEdCal::PickActiveDate);
-    connect(m_strGrid, &DayGrid::Cancelled, this, &QDialog::reject);
+    connect(m_strGrid, &DayGrid::cellSelected, this, &TFrmDateEdCal::strGridSelectCell);
+    connect(m_strGrid, &DayGrid::picked, this, &TFrmDateEdCal::pickActiveDate);
+    connect(m_strGrid, &DayGrid::cancelled, this, &QDialog::reject);
     connect(m_btnClose, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(m_btnPrior, &QAbstractButton::clicked, this,
-            [this] { StepMonth(-1, QGuiApplication::keyboardModifiers()); });
-    connect(m_btnNext, &QAbstractButton::clicked, this, [this] { StepMonth(1, QGuiApplication::keyboardModifiers()); });
-    SetTitleActive(false);
+    connect(m_priorButton, &QAbstractButton::clicked, this,
+            [this] { stepMonth(-1, QGuiApplication::keyboardModifiers()); });
+    connect(m_nextButton, &QAbstractButton::clicked, this,
+            [this] { stepMonth(1, QGuiApplication::keyboardModifiers()); });
+    setTitleActive(false);
 }
 
-TFrmDateEdCal& TFrmDateEdCal::Shared(QWidget* window)
+TFrmDateEdCal& TFrmDateEdCal::shared(QWidget* window)
 {
-    static QPointer<TFrmDateEdCal> shared;
-    if (!shared)
-        shared = new TFrmDateEdCal(window);
-    else if (shared->parentWidget() != window)
-        shared->setParent(window, shared->windowFlags());
-    return *shared;
+    static QPointer<TFrmDateEdCal> calendar;
+    if (!calendar)
+        calendar = new TFrmDateEdCal(window);
+    else if (calendar->parentWidget() != window)
+        calendar->setParent(window, calendar->windowFlags());
+    return *calendar;
 }
 
 void TFrmDateEdCal::FillMonth()
 {
-    m_sheetStart = MonthSheetStart(FActiveDate);
-    for (int row = 1; row < CalendarRows; ++row) {
-        for (int column = 0; column < CalendarColumns; ++column) {
-            const QDate day = SheetCellDate(m_sheetStart, column, row);
+    m_sheetStart = monthSheetStart(FActiveDate);
+    for (int row = 1; row < kCalendarRows; ++row) {
+        for (int column = 0; column < kCalendarColumns; ++column) {
+            const QDate day = sheetCellDate(m_sheetStart, column, row);
             const bool otherMonth = day.month() != FActiveDate.month() || day.year() != FActiveDate.year();
-            m_strGrid->SetCell(column, row, QString::number(day.day()), otherMonth);
+            m_strGrid->setCell(column, row, QString::number(day.day()), otherMonth);
         }
     }
-    m_panMonth->setText(MonthTitle(FActiveDate));
+    m_panMonth->setText(monthTitle(FActiveDate));
     FChangingCel = true;
-    m_strGrid->Select(SheetCellOf(m_sheetStart, FActiveDate));
+    m_strGrid->select(sheetCellOf(m_sheetStart, FActiveDate));
     FChangingCel = false;
 }
 
-void TFrmDateEdCal::StepMonth(int step, Qt::KeyboardModifiers modifiers)
+void TFrmDateEdCal::stepMonth(int step, Qt::KeyboardModifiers modifiers)
 {
-    FActiveDate = StepActiveDate(FActiveDate, step, modifiers);
+    FActiveDate = stepActiveDate(FActiveDate, step, modifiers);
     FillMonth();
 }
 
-void TFrmDateEdCal::StrGridSelectCell(int column, int row)
+void TFrmDateEdCal::strGridSelectCell(int column, int row)
 {
     if (FChangingCel)
         return;
     const QDate before = FActiveDate;
-    FActiveDate = SheetCellDate(m_sheetStart, column, row);
+    FActiveDate = sheetCellDate(m_sheetStart, column, row);
     if (FActiveDate.month() != before.month() || FActiveDate.year() != before.year())
         FillMonth();
 }
 
-void TFrmDateEdCal::PickActiveDate()
+void TFrmDateEdCal::pickActiveDate()
 {
     if (FOnwerEdt) {
-        FOnwerEdt->SetDateValue(DayNumberFromDate(FActiveDate));
+        FOnwerEdt->setDateValue(dayNumberFromDate(FActiveDate));
         FOnwerEdt->setFocus(Qt::OtherFocusReason);
         FOnwerEdt->selectAll();
     }
     accept();
 }
 
-void TFrmDateEdCal::SetTitleActive(bool active)
+void TFrmDateEdCal::setTitleActive(bool active)
 {
     QPalette title = m_panMonth->palette();
-    title.setColor(QPalette::Window, active ? ColorFromNumber(ActiveTitleColor) : ColorFromNumber(clInactiveCaption));
-    title.setColor(QPalette::WindowText, active ? QColor(Qt::white) : ColorFromNumber(clInactiveCaptionText));
+    title.setColor(QPalette::Window, active ? colorFromNumber(kActiveTitleColor) : colorFromNumber(clInactiveCaption));
+    title.setColor(QPalette::WindowText, active ? QColor(Qt::white) : colorFromNumber(clInactiveCaptionText));
     m_panMonth->setPalette(title);
 }
 
@@ -140,9 +141,9 @@ bool TFrmDateEdCal::event(QEvent* event)
     // Window (de)activation, rather than the activation change, also reaches a calendar that sits
     // inside another window.
     if (event->type() == QEvent::WindowActivate) {
-        SetTitleActive(true);
+        setTitleActive(true);
     } else if (event->type() == QEvent::WindowDeactivate) {
-        SetTitleActive(false);
+        setTitleActive(false);
         if (isVisible() && FOnwerEdt && FOnwerEdt->AutoHideCalendar())
             reject();
     }

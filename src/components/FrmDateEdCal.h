@@ -21,23 +21,23 @@ public:
 
     // The calendar of the program, created on first use and kept while the window that holds
     // it lives; it follows the field's window when another one asks for it.
-    static TFrmDateEdCal& Shared(QWidget* window);
+    static TFrmDateEdCal& shared(QWidget* window);
 
-    TEvDateEdit* OwnerEdit() const { return FOnwerEdt; }
-    void SetOwnerEdit(TEvDateEdit* edit) { FOnwerEdt = edit; }
+    TEvDateEdit* ownerEdit() const { return FOnwerEdt; }
+    void setOwnerEdit(TEvDateEdit* edit) { FOnwerEdt = edit; }
     // The highlighted day; its month is the month shown once FillMonth runs.
-    QDate ActiveDate() const { return FActiveDate; }
-    void SetActiveDate(QDate date) { FActiveDate = date; }
+    QDate activeDate() const { return FActiveDate; }
+    void setActiveDate(QDate date) { FActiveDate = date; }
     // Lays out the month of the active date and selects its day.
     void FillMonth();
     // The arrow buttons: step +1 or -1; Shift moves by years, Ctrl by decades, else by months.
-    void StepMonth(int step, Qt::KeyboardModifiers modifiers);
+    void stepMonth(int step, Qt::KeyboardModifiers modifiers);
 
     // The title bar; its text is the month shown, e.g. "Janeiro/2000".
     QLabel* PanMonth() const { return m_panMonth; }
     DayGrid* StrGrid() const { return m_strGrid; }
-    QAbstractButton* BtnPrior() const { return m_btnPrior; }
-    QAbstractButton* BtnNext() const { return m_btnNext; }
+    QAbstractButton* priorButton() const { return m_priorButton; }
+    QAbstractButton* nextButton() const { return m_nextButton; }
     QAbstractButton* BtnClose() const { return m_btnClose; }
 
 protected:
@@ -45,9 +45,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void StrGridSelectCell(int column, int row);
-    void PickActiveDate();
-    void SetTitleActive(bool active);
+    void strGridSelectCell(int column, int row);
+    void pickActiveDate();
+    void setTitleActive(bool active);
 
     QDate FActiveDate;
     // The date of row 1, column 0 of the month shown.
@@ -59,8 +59,8 @@ private:
 
     QLabel* m_panMonth = nullptr;
     DayGrid* m_strGrid = nullptr;
-    QAbstractButton* m_btnPrior = nullptr;
-    QAbstractButton* m_btnNext = nullptr;
+    QAbstractButton* m_priorButton = nullptr;
+    QAbstractButton* m_nextButton = nullptr;
     QAbstractButton* m_btnClose = nullptr;
 };
 

@@ -7,7 +7,7 @@ namespace auditra {
 
 namespace {
 template <typename T>
-bool Store(T& field, T value)
+bool store(T& field, T value)
 {
     if (field == value)
         return false;
@@ -16,75 +16,75 @@ bool Store(T& field, T value)
 }
 
 template <typename T>
-bool StoreInRange(T& field, T value, T low, T high)
+bool storeInRange(T& field, T value, T low, T high)
 {
-    return value >= low && value <= high && Store(field, value);
+    return value >= low && value <= high && store(field, value);
 }
 
 // Nearest whole number, halves to even.
-int RoundEven(float value)
+int roundEven(float value)
 {
     return static_cast<int>(std::nearbyint(value));
 }
 } // namespace
 
-bool GaugeModel::SetBevelStyle(TEvGaugeBevel value)
+bool GaugeModel::setBevelStyle(TEvGaugeBevel value)
 {
-    return Store(FBevelStyle, value);
+    return store(FBevelStyle, value);
 }
 
-bool GaugeModel::SetBorderStyle(TBorderStyle value)
+bool GaugeModel::setBorderStyle(TBorderStyle value)
 {
-    return Store(FBorderStyle, value);
+    return store(FBorderStyle, value);
 }
 
-bool GaugeModel::SetGaugeStyle(TEvGaugeStyle value)
+bool GaugeModel::setGaugeStyle(TEvGaugeStyle value)
 {
-    return Store(FGaugeStyle, value);
+    return store(FGaugeStyle, value);
 }
 
-bool GaugeModel::SetBoxNumber(int value)
+bool GaugeModel::setBoxNumber(int value)
 {
-    return StoreInRange(FBoxNumber, value, 2, 100);
+    return storeInRange(FBoxNumber, value, 2, 100);
 }
 
-bool GaugeModel::SetBoxSpace(int value)
+bool GaugeModel::setBoxSpace(int value)
 {
-    return StoreInRange(FBoxSpace, value, 1, 10);
+    return storeInRange(FBoxSpace, value, 1, 10);
 }
 
-bool GaugeModel::SetMargin(int value)
+bool GaugeModel::setMargin(int value)
 {
-    return StoreInRange(FMargin, value, 0, 9);
+    return storeInRange(FMargin, value, 0, 9);
 }
 
-bool GaugeModel::SetMinValue(int value)
+bool GaugeModel::setMinValue(int value)
 {
-    return value < FMaxValue && Store(FMinValue, value);
+    return value < FMaxValue && store(FMinValue, value);
 }
 
-bool GaugeModel::SetMaxValue(int value)
+bool GaugeModel::setMaxValue(int value)
 {
-    return value > FMinValue && Store(FMaxValue, value);
+    return value > FMinValue && store(FMaxValue, value);
 }
 
-bool GaugeModel::SetProgress(int value)
+bool GaugeModel::setProgress(int value)
 {
-    return Store(FProgress, std::clamp(value, FMinValue, FMaxValue));
+    return store(FProgress, std::clamp(value, FMinValue, FMaxValue));
 }
 
 bool GaugeModel::Add(int value)
 {
     // Summed in 64 bits so that a large step clamps instead of wrapping around.
     const qint64 sum = std::clamp<qint64>(qint64(FProgress) + value, FMinValue, FMaxValue);
-    return SetProgress(static_cast<int>(sum));
+    return setProgress(static_cast<int>(sum));
 }
 
 void GaugeModel::Initialize(int min, int max)
 {
-    SetMinValue(min);
-    SetMaxValue(max);
-    SetProgress(0);
+    setMinValue(min);
+    setMaxValue(max);
+    setProgress(0);
 }
 
 int GaugeModel::Inset() const
@@ -108,29 +108,29 @@ float GaugeModel::Fraction() const
     return static_cast<float>(qint64(FProgress) - FMinValue) / static_cast<float>(qint64(FMaxValue) - FMinValue);
 }
 
-int GaugeModel::FilledBoxCount() const
+int GaugeModel::filledBoxCount() const
 {
-    return RoundEven(Fraction() * static_cast<float>(FBoxNumber));
+    return roundEven(Fraction() * static_cast<float>(FBoxNumber));
 }
 
-QList<QRect> GaugeModel::FilledBoxes(QSize clientSize) const
+QList<QRect> GaugeModel::filledBoxes(QSize clientSize) const
 {
     const int width = BoxWidth(clientSize.width());
     const int height = clientSize.height() - 2 * Inset();
     QList<QRect> boxes;
-    for (int i = 0, left = 0; i < FilledBoxCount(); ++i, left += width + FBoxSpace)
+    for (int i = 0, left = 0; i < filledBoxCount(); ++i, left += width + FBoxSpace)
         boxes << QRect(left, 0, width, height);
     return boxes;
 }
 
-int GaugeModel::FilledWidth(int width) const
+int GaugeModel::filledWidth(int width) const
 {
-    return RoundEven(static_cast<float>(width) * Fraction());
+    return roundEven(static_cast<float>(width) * Fraction());
 }
 
-QString GaugeModel::PercentText() const
+QString GaugeModel::percentText() const
 {
-    return QString::number(RoundEven(Fraction() * 100.0F)) + u'%';
+    return QString::number(roundEven(Fraction() * 100.0F)) + u'%';
 }
 
 QSize GaugeModel::FitSize(QSize clientSize, QSize imageSize) const
@@ -145,7 +145,7 @@ QSize GaugeModel::FitSize(QSize clientSize, QSize imageSize) const
     return clientSize;
 }
 
-void GaugeModel::FillWidthWithBoxes(int controlWidth)
+void GaugeModel::fillWidthWithBoxes(int controlWidth)
 {
     const float x = static_cast<float>(controlWidth - 2 * Inset())
         / static_cast<float>(BoxWidth(controlWidth) + FBoxSpace);

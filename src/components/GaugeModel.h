@@ -18,29 +18,29 @@ enum class TBorderStyle { bsNone, bsSingle };
 class GaugeModel {
 public:
     TEvGaugeBevel BevelStyle() const { return FBevelStyle; }
-    bool SetBevelStyle(TEvGaugeBevel value);
+    bool setBevelStyle(TEvGaugeBevel value);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
-    bool SetBorderStyle(TBorderStyle value);
+    bool setBorderStyle(TBorderStyle value);
     TEvGaugeStyle GaugeStyle() const { return FGaugeStyle; }
-    bool SetGaugeStyle(TEvGaugeStyle value);
+    bool setGaugeStyle(TEvGaugeStyle value);
     // 2 to 100.
     int BoxNumber() const { return FBoxNumber; }
-    bool SetBoxNumber(int value);
+    bool setBoxNumber(int value);
     // Gap between boxes, 1 to 10 pixels.
     int BoxSpace() const { return FBoxSpace; }
-    bool SetBoxSpace(int value);
+    bool setBoxSpace(int value);
     // Blank pixels between the bevel and the content, 0 to 9.
     int Margin() const { return FMargin; }
-    bool SetMargin(int value);
+    bool setMargin(int value);
     // The maximum is always above the minimum, so Fraction never divides by zero. Changing
     // either leaves the progress where it is.
     int MinValue() const { return FMinValue; }
-    bool SetMinValue(int value);
+    bool setMinValue(int value);
     int MaxValue() const { return FMaxValue; }
-    bool SetMaxValue(int value);
+    bool setMaxValue(int value);
     // Clamped to MinValue..MaxValue; true when the clamped value differs from the current one.
     int Progress() const { return FProgress; }
-    bool SetProgress(int value);
+    bool setProgress(int value);
     bool Add(int value);
     // Minimum first, so a minimum not below the old maximum is refused; then progress 0.
     void Initialize(int min, int max);
@@ -51,19 +51,19 @@ public:
     // when the client width leaves no room.
     int BoxWidth(int clientWidth) const;
     float Fraction() const;
-    int FilledBoxCount() const;
+    int filledBoxCount() const;
     // The filled boxes, in content coordinates, for a control of that client size.
-    QList<QRect> FilledBoxes(QSize clientSize) const;
+    QList<QRect> filledBoxes(QSize clientSize) const;
     // The filled part of a bar or picture that is width pixels wide.
-    int FilledWidth(int width) const;
+    int filledWidth(int width) const;
     // "50%".
-    QString PercentText() const;
+    QString percentText() const;
 
     // The client size the control takes when it fits itself to its boxes or its picture.
     QSize FitSize(QSize clientSize, QSize imageSize) const;
     // The box count that fills a control of that width with boxes of the current count's width,
     // kept within 2 to 100.
-    void FillWidthWithBoxes(int controlWidth);
+    void fillWidthWithBoxes(int controlWidth);
 
 private:
     TEvGaugeBevel FBevelStyle = TEvGaugeBevel::bvLowered;

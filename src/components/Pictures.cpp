@@ -9,7 +9,7 @@
 namespace auditra {
 
 namespace {
-QImage TransparentImage(int width, int height)
+QImage transparentImage(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -17,7 +17,7 @@ QImage TransparentImage(int width, int height)
 }
 
 // A 13 x 13 sheet of a wall calendar: a coloured band with two rings, a body with day dots.
-void DrawCalendarSheet(QPainter& painter, int left, const QColor& band, const QColor& ink)
+void drawCalendarSheet(QPainter& painter, int left, const QColor& band, const QColor& ink)
 {
     painter.fillRect(left + 1, 2, 11, 10, Qt::white);
     painter.fillRect(left + 1, 2, 11, 3, band);
@@ -32,19 +32,19 @@ void DrawCalendarSheet(QPainter& painter, int left, const QColor& band, const QC
 }
 } // namespace
 
-QPixmap CalendarGlyph()
+QPixmap calendarGlyph()
 {
-    QImage image = TransparentImage(26, 13);
+    QImage image = transparentImage(26, 13);
     QPainter painter(&image);
-    DrawCalendarSheet(painter, 0, QColor(192, 32, 32), QColor(48, 48, 48));
-    DrawCalendarSheet(painter, 13, QColor(160, 160, 160), QColor(128, 128, 128));
+    drawCalendarSheet(painter, 0, QColor(192, 32, 32), QColor(48, 48, 48));
+    drawCalendarSheet(painter, 13, QColor(160, 160, 160), QColor(128, 128, 128));
     painter.end();
     return QPixmap::fromImage(image);
 }
 
-QPixmap CloseGlyph()
+QPixmap closeGlyph()
 {
-    QImage image = TransparentImage(9, 9);
+    QImage image = transparentImage(9, 9);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
@@ -54,9 +54,9 @@ QPixmap CloseGlyph()
     return QPixmap::fromImage(image);
 }
 
-QPixmap ArrowGlyph(Qt::ArrowType direction)
+QPixmap arrowGlyph(Qt::ArrowType direction)
 {
-    QImage image = TransparentImage(7, 7);
+    QImage image = transparentImage(7, 7);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -69,7 +69,7 @@ QPixmap ArrowGlyph(Qt::ArrowType direction)
     return QPixmap::fromImage(image);
 }
 
-QPixmap WaitBackground()
+QPixmap waitBackground()
 {
     QImage image(239, 68, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -85,23 +85,23 @@ QPixmap WaitBackground()
     return QPixmap::fromImage(image);
 }
 
-QList<QPixmap> WaitAnimationFrames()
+QList<QPixmap> waitAnimationFrames()
 {
-    constexpr int Spokes = 12;
+    constexpr int kSpokes = 12;
     QList<QPixmap> frames;
-    for (int frame = 0; frame < Spokes; ++frame) {
-        QImage image = TransparentImage(48, 48);
+    for (int frame = 0; frame < kSpokes; ++frame) {
+        QImage image = transparentImage(48, 48);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(24, 24);
-        for (int spoke = 0; spoke < Spokes; ++spoke) {
+        for (int spoke = 0; spoke < kSpokes; ++spoke) {
             // The spoke of this frame is brightest; those behind it fade out.
-            const int age = (frame - spoke + Spokes) % Spokes;
+            const int age = (frame - spoke + kSpokes) % kSpokes;
             QColor colour(128, 255, 0);
             colour.setAlphaF(1.0F - 0.075F * static_cast<float>(age));
             painter.setPen(QPen(colour, 4.0, Qt::SolidLine, Qt::RoundCap));
             painter.save();
-            painter.rotate(360.0 * spoke / Spokes);
+            painter.rotate(360.0 * spoke / kSpokes);
             painter.drawLine(QPointF(0, -10), QPointF(0, -19));
             painter.restore();
         }

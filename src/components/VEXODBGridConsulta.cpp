@@ -276,7 +276,7 @@ void TVEXODBGridConsulta::UpdateLook()
     else
         setFrameStyle(m_ctl3D ? QFrame::StyledPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, ColorFromNumber(m_color));
+    colours.setColor(QPalette::Base, colorFromNumber(m_color));
     setPalette(colours);
     verticalHeader()->setDefaultSectionSize(qMax(fontMetrics().height() + 4, gridgeometry::kPictureSize + 2));
     horizontalHeader()->setFont(m_titleFont);
@@ -508,13 +508,13 @@ void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, c
     const TColumn& gridColumn = m_columns[column];
     QColor brush;
     if (index.row() == m_link->currentRow())
-        brush = ColorFromNumber(FCorLinha);
+        brush = colorFromNumber(FCorLinha);
     else // the record number counts from 1 in the order the rows are shown
-        brush = ColorFromNumber((index.row() + 1) % 2 == 1 ? FCorImpar : FCorPar);
+        brush = colorFromNumber((index.row() + 1) % 2 == 1 ? FCorImpar : FCorPar);
     QColor ink = palette().color(QPalette::Text);
     const TGridDrawState state = CellState(index);
     if (state) {
-        brush = ColorFromNumber(FCorFoco);
+        brush = colorFromNumber(FCorFoco);
         ink = Qt::black;
     }
     painter.fillRect(rect, brush);
@@ -533,7 +533,7 @@ void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, c
                           ImageListBPL()[picture]);
     }
     // Raised separators: the shadow edge of each cell along its bottom and right sides.
-    const QColor shadow = ColorFromNumber(clBtnShadow);
+    const QColor shadow = colorFromNumber(clBtnShadow);
     painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), shadow);
     painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), shadow);
 }
@@ -541,18 +541,18 @@ void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, c
 void TVEXODBGridConsulta::DrawFixedBackground(QPainter& painter, const QRect& rect, std::optional<quint32> color) const
 {
     if (color && *color != m_fixedColor) {
-        painter.fillRect(rect, ColorFromNumber(*color));
+        painter.fillRect(rect, colorFromNumber(*color));
         return;
     }
     QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0, ColorFromNumber(m_gradientStartColor));
-    gradient.setColorAt(1, ColorFromNumber(m_gradientEndColor));
+    gradient.setColorAt(0, colorFromNumber(m_gradientStartColor));
+    gradient.setColorAt(1, colorFromNumber(m_gradientEndColor));
     painter.fillRect(rect, gradient);
 }
 
 void TVEXODBGridConsulta::DrawFixedFrame(QPainter& painter, QRect rect) const
 {
-    DrawFrame3D(painter, rect, ColorFromNumber(clBtnHighlight), ColorFromNumber(clBtnShadow));
+    drawFrame3D(painter, rect, colorFromNumber(clBtnHighlight), colorFromNumber(clBtnShadow));
 }
 
 void TVEXODBGridConsulta::DrawTitleCell(QPainter& painter, const QRect& rect, int section)
@@ -575,7 +575,7 @@ void TVEXODBGridConsulta::DrawTitleCell(QPainter& painter, const QRect& rect, in
     DrawFixedBackground(painter, rect, gridColumn.TitleColor);
     const QString caption = Caption(gridColumn);
     painter.setFont(m_titleFont);
-    painter.setPen(ColorFromNumber(gridColumn.TitleFontColor.value_or(m_titleFontColor)));
+    painter.setPen(colorFromNumber(gridColumn.TitleFontColor.value_or(m_titleFontColor)));
     painter.drawText(rect.adjusted(2, 0, -2, 0), int(gridColumn.TitleAlignment | Qt::AlignVCenter), caption);
     DrawFixedFrame(painter, rect);
     if (!sort || !sort->sortColumn)

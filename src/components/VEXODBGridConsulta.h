@@ -66,7 +66,7 @@ public:
     TDBGridOptions Options() const { return m_options; }
     void SetOptions(TDBGridOptions options);
 
-    // Colour numbers (see ColorFromNumber).
+    // Colour numbers (see colorFromNumber).
     quint32 CorPar() const { return FCorPar; }
     void SetCorPar(quint32 value);
     quint32 CorImpar() const { return FCorImpar; }

@@ -20,13 +20,13 @@ QString shiftedYear(const SuiteSettings& settings, const QString& code, int sign
 {
     const QString number = code.mid(2);
     const int shift = number.isEmpty() ? withoutNumber : sign * toWholeNumber(number);
-    return QString::number(toWholeNumber(settings.ano) + shift);
+    return QString::number(toWholeNumber(settings.year) + shift);
 }
 
 // Kinds B2A to B5A: the year that many years back, the digit being the second letter.
 QString yearsBack(const SuiteSettings& settings, const QString& code)
 {
-    return QString::number(toWholeNumber(settings.ano) - code.at(1).digitValue());
+    return QString::number(toWholeNumber(settings.year) - code.at(1).digitValue());
 }
 
 // "B2A" up to "B" + lastDigit + "A" as the first three letters; further letters are ignored.
@@ -44,7 +44,7 @@ ResolvedLocation createdFolder(const QString& folder)
 class Resolver {
 public:
     Resolver(const SuiteSettings& settings, const QString& code)
-        : s(settings), m_code(code.toUpper()), L(kWorkstationSeparator), S(settings.serverSeparator)
+        : m_settings(settings), m_code(code.toUpper()), m_serverSeparator(settings.serverSeparator)
     {
     }
 
@@ -59,8 +59,11 @@ private:
         return base + QStringLiteral("ARQ") + year + separator;
     }
     // The year's folder as the workstation sees it, and as the server sees it.
-    QString workstationYear() const { return yearFolder(s.diretorioServidor, s.ano, L); }
-    QString serverYear() const { return yearFolder(s.caminhoBaseDados, s.ano, S); }
+    QString workstationYear() const
+    {
+        return yearFolder(m_settings.serverFolder, m_settings.year, kWorkstationSeparator);
+    }
+    QString serverYear() const { return yearFolder(m_settings.databasePath, m_settings.year, m_serverSeparator); }
     QString onServer(const QString& host, const QString& path) const { return host + u':' + path; }
     QString photoDatabase() const;
     QString tabdefFolder(const QString& root, QChar separator) const
@@ -68,19 +71,16 @@ private:
         return withTrailing(root, separator) + QStringLiteral("TABDEF") + separator;
     }
 
-    // Short names as in the suite's own notation: s the settings, L the workstation's separator,
-    // S the server's.
-    const SuiteSettings& s;
+    const SuiteSettings& m_settings;
     const QString m_code;
-    const QChar L;
-    const QChar S;
+    const QChar m_serverSeparator;
 };
 
 QString Resolver::photoDatabase() const
 {
-    if (fileExtension(s.caminhoBaseFotos).trimmed().toUpper() == QStringLiteral(".FDB"))
-        return s.caminhoBaseFotos;
-    return s.caminhoBaseFotos + QStringLiteral("FOTOS") + S + QStringLiteral("VEXOFOTOS.FDB");
+    if (fileExtension(m_settings.photoPath).trimmed().toUpper() == QStringLiteral(".FDB"))
+        return m_settings.photoPath;
+    return m_settings.photoPath + QStringLiteral("FOTOS") + m_serverSeparator + QStringLiteral("VEXOFOTOS.FDB");
 }
 
 ResolvedLocation Resolver::serverMode() const
@@ -88,53 +88,70 @@ ResolvedLocation Resolver::serverMode() const
     if (is(u"D"))
         return {workstationYear(), {}};
     if (is(u"DF"))
-        return {s.diretorioServidorFotos + QStringLiteral("FOTOS") + L, {}};
+        return {m_settings.photoServerFolder + QStringLiteral("FOTOS") + kWorkstationSeparator, {}};
     if (is(u"B"))
-        return {onServer(s.servidor, serverYear()), {}};
+        return {onServer(m_settings.server, serverYear()), {}};
     if (is(u"BF"))
-        return {onServer(s.servidorFotos, photoDatabase()), {}};
+        return {onServer(m_settings.photoServer, photoDatabase()), {}};
     if (hasPrefix(u"DA"))
-        return {yearFolder(s.diretorioServidor, shiftedYear(s, m_code, -1, -1), L), {}};
+        return {yearFolder(m_settings.serverFolder, shiftedYear(m_settings, m_code, -1, -1), kWorkstationSeparator),
+                {}};
     if (hasPrefix(u"DS"))
-        return {yearFolder(s.diretorioServidor, shiftedYear(s, m_code, -1, +1), L), {}};
+        return {yearFolder(m_settings.serverFolder, shiftedYear(m_settings, m_code, -1, +1), kWorkstationSeparator),
+                {}};
     if (hasPrefix(u"BA"))
-        return {onServer(s.servidor, yearFolder(s.caminhoBaseDados, shiftedYear(s, m_code, -1, -1), S)), {}};
+        return {
+            onServer(m_settings.server,
+                     yearFolder(m_settings.databasePath, shiftedYear(m_settings, m_code, -1, -1), m_serverSeparator)),
+            {}};
     if (hasPrefix(u"BP"))
-        return {onServer(s.servidor, yearFolder(s.caminhoBaseDados, shiftedYear(s, m_code, +1, +1), S)), {}};
+        return {
+            onServer(m_settings.server,
+                     yearFolder(m_settings.databasePath, shiftedYear(m_settings, m_code, +1, +1), m_serverSeparator)),
+            {}};
     if (hasPrefix(u"BS"))
-        return {onServer(s.servidor, yearFolder(s.caminhoBaseDados, shiftedYear(s, m_code, -1, +1), S)), {}};
+        return {
+            onServer(m_settings.server,
+                     yearFolder(m_settings.databasePath, shiftedYear(m_settings, m_code, -1, +1), m_serverSeparator)),
+            {}};
     if (isYearsBackCode(m_code, u'5'))
-        return {onServer(s.servidor, yearFolder(s.caminhoBaseDados, yearsBack(s, m_code), S)), {}};
+        return {onServer(m_settings.server,
+                         yearFolder(m_settings.databasePath, yearsBack(m_settings, m_code), m_serverSeparator)),
+                {}};
     if (is(u"TD"))
-        return createdFolder(tabdefFolder(s.raizDirT, L));
+        return createdFolder(tabdefFolder(m_settings.tabdefFolderRoot, kWorkstationSeparator));
     if (is(u"TB"))
-        return {tabdefFolder(onServer(s.servidorTabdef, s.caminhoBaseDadosTabdef), S), {}};
+        return {tabdefFolder(onServer(m_settings.tabdefServer, m_settings.tabdefDatabasePath), m_serverSeparator), {}};
     if (is(u"BK"))
         return {serverYear(), {}};
     if (is(u"BKF"))
         return {photoDatabase(), {}};
     if (is(u"BKA"))
-        return {yearFolder(s.caminhoBaseDados, QString::number(toWholeNumber(s.ano) - 1), S), {}};
+        return {
+            yearFolder(m_settings.databasePath, QString::number(toWholeNumber(m_settings.year) - 1), m_serverSeparator),
+            {}};
     if (is(u"BKT"))
-        return {serverYear() + QStringLiteral("TEMP") + S, {}};
+        return {serverYear() + QStringLiteral("TEMP") + m_serverSeparator, {}};
     if (is(u"BKAD"))
-        return createdFolder(workstationYear() + QStringLiteral("BCK") + L);
+        return createdFolder(workstationYear() + QStringLiteral("BCK") + kWorkstationSeparator);
     if (is(u"BKAB"))
-        return {serverYear() + QStringLiteral("BCK") + S, workstationYear() + QStringLiteral("BCK") + L};
+        return {serverYear() + QStringLiteral("BCK") + m_serverSeparator,
+                workstationYear() + QStringLiteral("BCK") + kWorkstationSeparator};
     if (is(u"AP"))
-        return {s.diretorioServidor, {}};
+        return {m_settings.serverFolder, {}};
     if (is(u"TPD"))
-        return createdFolder(workstationYear() + QStringLiteral("TEMP") + L);
+        return createdFolder(workstationYear() + QStringLiteral("TEMP") + kWorkstationSeparator);
     if (is(u"TPB"))
-        return {serverYear() + QStringLiteral("TEMP") + S, workstationYear() + QStringLiteral("TEMP") + L};
+        return {serverYear() + QStringLiteral("TEMP") + m_serverSeparator,
+                workstationYear() + QStringLiteral("TEMP") + kWorkstationSeparator};
     if (is(u"DE"))
-        return createdFolder(workstationYear() + QStringLiteral("EXPORTA") + L);
+        return createdFolder(workstationYear() + QStringLiteral("EXPORTA") + kWorkstationSeparator);
     if (is(u"DI"))
-        return createdFolder(workstationYear() + QStringLiteral("IMPORTA") + L);
+        return createdFolder(workstationYear() + QStringLiteral("IMPORTA") + kWorkstationSeparator);
     if (is(u"RTM"))
-        return createdFolder(s.diretorioServidor + QStringLiteral("RTM") + L);
+        return createdFolder(m_settings.serverFolder + QStringLiteral("RTM") + kWorkstationSeparator);
     if (is(u"EXE"))
-        return {withTrailing(s.raizDir, L), {}};
+        return {withTrailing(m_settings.folderRoot, kWorkstationSeparator), {}};
     return {};
 }
 
@@ -144,24 +161,24 @@ ResolvedLocation Resolver::localMode() const
     if (is(u"B") || is(u"D") || is(u"BK"))
         return {serverYear(), {}};
     if (hasPrefix(u"BA") || hasPrefix(u"DA"))
-        return {yearFolder(s.caminhoBaseDados, shiftedYear(s, m_code, -1, -1), S), {}};
+        return {yearFolder(m_settings.databasePath, shiftedYear(m_settings, m_code, -1, -1), m_serverSeparator), {}};
     if (isYearsBackCode(m_code, u'4'))
-        return {yearFolder(s.caminhoBaseDados, yearsBack(s, m_code), S), {}};
+        return {yearFolder(m_settings.databasePath, yearsBack(m_settings, m_code), m_serverSeparator), {}};
     if (is(u"AP"))
-        return {s.caminhoBaseDados, {}};
+        return {m_settings.databasePath, {}};
     if (is(u"BKAD") || is(u"BKAB"))
-        return createdFolder(serverYear() + QStringLiteral("BCK") + S);
+        return createdFolder(serverYear() + QStringLiteral("BCK") + m_serverSeparator);
     if (is(u"TPB") || is(u"TPD"))
-        return createdFolder(serverYear() + QStringLiteral("TEMP") + S);
+        return createdFolder(serverYear() + QStringLiteral("TEMP") + m_serverSeparator);
     if (is(u"DE"))
-        return createdFolder(serverYear() + QStringLiteral("EXPORTA") + S);
+        return createdFolder(serverYear() + QStringLiteral("EXPORTA") + m_serverSeparator);
     if (is(u"DI"))
-        return createdFolder(serverYear() + QStringLiteral("IMPORTA") + S);
+        return createdFolder(serverYear() + QStringLiteral("IMPORTA") + m_serverSeparator);
     if (is(u"RTM"))
-        return createdFolder(s.caminhoBaseDados + QStringLiteral("RTM") + S);
+        return createdFolder(m_settings.databasePath + QStringLiteral("RTM") + m_serverSeparator);
     if (is(u"EXE"))
-        return {withTrailing(s.raizDados, S), {}};
-    return {tabdefFolder(s.raizDados, S), {}};
+        return {withTrailing(m_settings.databaseRoot, m_serverSeparator), {}};
+    return {tabdefFolder(m_settings.databaseRoot, m_serverSeparator), {}};
 }
 
 } // namespace
@@ -169,7 +186,7 @@ ResolvedLocation Resolver::localMode() const
 ResolvedLocation resolveLocation(const SuiteSettings& settings, const QString& code)
 {
     const Resolver resolver(settings, code);
-    return settings.servidor.isEmpty() ? resolver.localMode() : resolver.serverMode();
+    return settings.server.isEmpty() ? resolver.localMode() : resolver.serverMode();
 }
 
 } // namespace auditra

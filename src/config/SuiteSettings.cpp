@@ -27,21 +27,19 @@ SuiteSettings SuiteSettings::read(const VexoIni& ini)
         return ini.readString(QStringLiteral("VEXO"), key, defaultValue);
     };
     SuiteSettings settings;
-    settings.ano = value(QStringLiteral("Ano"));
-    settings.servidor = value(QStringLiteral("Servidor"));
-    settings.servidorFotos = value(QStringLiteral("ServidorFOTOS"));
-    settings.servidorTabdef = orIfEmpty(value(QStringLiteral("ServidorTABDEF")), settings.servidor);
-    settings.caminhoBaseDados = value(QStringLiteral("Caminho_Base_Dados"));
-    settings.caminhoBaseFotos = value(QStringLiteral("Caminho_Base_Fotos"));
-    settings.raizDados = suiteRoot(settings.caminhoBaseDados);
-    settings.caminhoBaseDadosTabdef = orIfEmpty(value(QStringLiteral("Caminho_Base_Dados_TABDEF")), settings.raizDados);
-    settings.diretorioServidor = value(QStringLiteral("Diretorio_Servidor"));
-    settings.diretorioServidorTabdef = orIfEmpty(value(QStringLiteral("Diretorio_Servidor_TABDEF")),
-                                                 settings.diretorioServidor);
-    settings.diretorioServidorFotos = orIfEmpty(value(QStringLiteral("Diretorio_Servidor_FOTOS")),
-                                                settings.diretorioServidor);
-    settings.raizDir = suiteRoot(settings.diretorioServidor);
-    settings.raizDirT = suiteRoot(settings.diretorioServidorTabdef);
+    settings.year = value(QStringLiteral("Ano"));
+    settings.server = value(QStringLiteral("Servidor"));
+    settings.photoServer = value(QStringLiteral("ServidorFOTOS"));
+    settings.tabdefServer = orIfEmpty(value(QStringLiteral("ServidorTABDEF")), settings.server);
+    settings.databasePath = value(QStringLiteral("Caminho_Base_Dados"));
+    settings.photoPath = value(QStringLiteral("Caminho_Base_Fotos"));
+    settings.databaseRoot = suiteRoot(settings.databasePath);
+    settings.tabdefDatabasePath = orIfEmpty(value(QStringLiteral("Caminho_Base_Dados_TABDEF")), settings.databaseRoot);
+    settings.serverFolder = value(QStringLiteral("Diretorio_Servidor"));
+    settings.tabdefServerFolder = orIfEmpty(value(QStringLiteral("Diretorio_Servidor_TABDEF")), settings.serverFolder);
+    settings.photoServerFolder = orIfEmpty(value(QStringLiteral("Diretorio_Servidor_FOTOS")), settings.serverFolder);
+    settings.folderRoot = suiteRoot(settings.serverFolder);
+    settings.tabdefFolderRoot = suiteRoot(settings.tabdefServerFolder);
     const bool linuxServer = value(QStringLiteral("SO_Servidor"), QStringLiteral("WINDOWS")) == QStringLiteral("LINUX");
     settings.serverSeparator = linuxServer ? u'/' : u'\\';
     return settings;

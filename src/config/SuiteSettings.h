@@ -9,20 +9,20 @@ namespace auditra {
 class VexoIni;
 
 struct SuiteSettings {
-    QString ano;                     // Ano, the exercise year as written
-    QString servidor;                // Servidor; empty selects local mode
-    QString servidorFotos;           // ServidorFOTOS
-    QString servidorTabdef;          // ServidorTABDEF, else Servidor
-    QString caminhoBaseDados;        // Caminho_Base_Dados, as the server sees it
-    QString caminhoBaseFotos;        // Caminho_Base_Fotos
-    QString caminhoBaseDadosTabdef;  // Caminho_Base_Dados_TABDEF, else raizDados
-    QString diretorioServidor;       // Diretorio_Servidor, as the workstation sees it
-    QString diretorioServidorTabdef; // Diretorio_Servidor_TABDEF, else Diretorio_Servidor
-    QString diretorioServidorFotos;  // Diretorio_Servidor_FOTOS, else Diretorio_Servidor
-    QString raizDados;               // suite root of caminhoBaseDados
-    QString raizDir;                 // suite root of diretorioServidor
-    QString raizDirT;                // suite root of diretorioServidorTabdef
-    QChar serverSeparator;           // "/" when SO_Servidor is exactly "LINUX", else "\"
+    QString year;               // Ano, the exercise year as written
+    QString server;             // Servidor; empty selects local mode
+    QString photoServer;        // ServidorFOTOS
+    QString tabdefServer;       // ServidorTABDEF, else Servidor
+    QString databasePath;       // Caminho_Base_Dados, as the server sees it
+    QString photoPath;          // Caminho_Base_Fotos
+    QString tabdefDatabasePath; // Caminho_Base_Dados_TABDEF, else RaizDados
+    QString serverFolder;       // Diretorio_Servidor, as the workstation sees it
+    QString tabdefServerFolder; // Diretorio_Servidor_TABDEF, else Diretorio_Servidor
+    QString photoServerFolder;  // Diretorio_Servidor_FOTOS, else Diretorio_Servidor
+    QString databaseRoot;       // RaizDados, the suite root of Caminho_Base_Dados
+    QString folderRoot;         // RaizDir, the suite root of Diretorio_Servidor
+    QString tabdefFolderRoot;   // RaizDirT, the suite root of tabdefServerFolder
+    QChar serverSeparator;      // "/" when SO_Servidor is exactly "LINUX", else "\"
 
     static SuiteSettings read(const VexoIni& ini);
 };

@@ -9,7 +9,7 @@ namespace {
 
 using namespace textpos;
 
-const QString CR = QStringLiteral("\r");
+const QString kCr = QStringLiteral("\r");
 
 // "<value> is not a valid value for field '<name>'. The allowed range is <minimum> to <maximum>".
 // The "to" is looked for after the range's words only, so a field named e.g. Desconto keeps its
@@ -65,7 +65,7 @@ ErrorAdvice dataAccessAdvice(const CaughtError& error)
         return advice(
             QStringLiteral("DLL de conexão “FBCLIENT.DLL” do Firebird instalado no servidor deve ser de mesma "
                            "versão e 32 bits (x86).")
-                + CR + CR + m,
+                + kCr + kCr + m,
             MessageIcon::Error);
     if (m.contains(QStringLiteral("Field")) && m.contains(QStringLiteral("NOT FOUND"), Qt::CaseInsensitive))
         return advice(structure::fieldNotFound(m), MessageIcon::Information, structure::caption());
@@ -76,16 +76,16 @@ ErrorAdvice dataAccessAdvice(const CaughtError& error)
         return advice(QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"),
                       MessageIcon::Warning);
     if (m == QStringLiteral("Master has detail records. Cannot delete or modify."))
-        return advice(QStringLiteral("Não é possivel deletar este registro.") + CR
-                      + QStringLiteral("Está sendo utilizado em outro(s) cadastro(s).") + CR + CR
+        return advice(QStringLiteral("Não é possivel deletar este registro.") + kCr
+                      + QStringLiteral("Está sendo utilizado em outro(s) cadastro(s).") + kCr + kCr
                       + QStringLiteral("Verifique e tente novamente..."));
     if (m.contains(QStringLiteral("a valid date")))
         return advice(QStringLiteral("Data inválida, favor redigitá-la."));
     if (m.contains(QStringLiteral("must have a value")))
         return advice(mustHaveValueMessage(m));
     if (m.contains(QStringLiteral("Record locked by another user")))
-        return advice(QStringLiteral("Acesso ao registro foi negado.") + CR + CR
-                      + QStringLiteral("O mesmo esta em uso por outro usuário.") + CR + CR
+        return advice(QStringLiteral("Acesso ao registro foi negado.") + kCr + kCr
+                      + QStringLiteral("O mesmo esta em uso por outro usuário.") + kCr + kCr
                       + QStringLiteral("Verifique, ou tente mais tarde."));
     if (m == QStringLiteral("Record/Key deleted"))
         return advice(QStringLiteral("Este registro foi excluído por outro usuário!!"));
@@ -108,7 +108,7 @@ ErrorAdvice dataAccessAdvice(const CaughtError& error)
     if (m.contains(QStringLiteral("is not a valid floating point")))
         return advice(QStringLiteral("Número inválido favor redigitá-lo!"));
     if (m.contains(QStringLiteral("Key violation")))
-        return advice(QStringLiteral("Violação de chave primária! Código já existe! Verifique! ") + CR + m);
+        return advice(QStringLiteral("Violação de chave primária! Código já existe! Verifique! ") + kCr + m);
     if (m.contains(QStringLiteral("Invalid input value.")))
         return advice(
             QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar o "

@@ -9,7 +9,7 @@
 namespace auditra {
 namespace {
 
-const QString CR = QStringLiteral("\r");
+const QString kCr = QStringLiteral("\r");
 
 ErrorAdvice clientStatusAdvice(const CaughtError& error, const SupportContact& support)
 {
@@ -21,7 +21,7 @@ ErrorAdvice clientStatusAdvice(const CaughtError& error, const SupportContact& s
 
 ErrorAdvice conversionAdvice(const QString& m)
 {
-    return advice(QStringLiteral("Data ou Número Inválido.") + CR
+    return advice(QStringLiteral("Data ou Número Inválido.") + kCr
                   + QStringLiteral(" Verifique se os dados digitados estão dentro da faixa permitida! O seguinte Erro "
                                    "Ocorreu:")
                   + m);
@@ -31,9 +31,9 @@ ErrorAdvice accessViolationAdvice(const QString& m, bool underDebugger)
 {
     if (!underDebugger)
         return {};
-    return advice(QStringLiteral("Erro de violação de compartilhamento de Memória.") + CR
-                  + QStringLiteral("Erro interno da aplicação.Anote o módulo que você está operando") + CR
-                  + QStringLiteral(" e contate seu representante...") + CR + CR + m);
+    return advice(QStringLiteral("Erro de violação de compartilhamento de Memória.") + kCr
+                  + QStringLiteral("Erro interno da aplicação.Anote o módulo que você está operando") + kCr
+                  + QStringLiteral(" e contate seu representante...") + kCr + kCr + m);
 }
 
 ErrorAdvice otherAdvice(const QString& m)
@@ -44,7 +44,7 @@ ErrorAdvice otherAdvice(const QString& m)
         return advice(structure::columnUnknown(m), MessageIcon::Information, structure::caption());
     if (messageSaysConnectionLost(m))
         return connectionLostAdvice(m, true);
-    return advice(QStringLiteral("O seguinte erro ocorreu...") + CR + QStringLiteral("Erro:") + m);
+    return advice(QStringLiteral("O seguinte erro ocorreu...") + kCr + QStringLiteral("Erro:") + m);
 }
 
 } // namespace

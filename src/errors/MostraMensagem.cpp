@@ -25,12 +25,12 @@ void HtmlMessageDialogs::setInstance(HtmlMessageDialogs* target)
     current = target ? target : &htmlDialog;
 }
 
-void MostraMensagem(const QString& texto, MsgDlgType tipo, MsgDlgButtons botoes)
+void MostraMensagem(const QString& text, MsgDlgType type, MsgDlgButtons buttons)
 {
-    if (usesHtmlDialog(texto, botoes))
-        HtmlMessageDialogs::instance().show(texto, tipo);
+    if (usesHtmlDialog(text, buttons))
+        HtmlMessageDialogs::instance().show(text, type);
     else
-        showMessage(msgDlgTypeWord(tipo), texto, msgDlgIcon(tipo));
+        showMessage(msgDlgTypeWord(type), text, msgDlgIcon(type));
 }
 
 } // namespace auditra

@@ -10,7 +10,7 @@ namespace auditra {
 // The HTML dialog (TVEXOMsgDlgHTMLUtil::Show) when usesHtmlDialog holds, otherwise the standard
 // box captioned with the type's word. The message service's boxes have a single OK button; the
 // chooser gives no answer back, so the other buttons would change nothing.
-void MostraMensagem(const QString& texto, MsgDlgType tipo, MsgDlgButtons botoes);
+void MostraMensagem(const QString& text, MsgDlgType type, MsgDlgButtons buttons);
 
 // Where MostraMensagem sends the messages it shows as HTML: the HTML dialog unless a test
 // installs a recorder.

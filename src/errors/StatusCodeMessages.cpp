@@ -4,7 +4,7 @@ namespace auditra {
 
 std::optional<QString> statusCodeMessage(qint64 code, const QString& message, const SupportContact& support)
 {
-    const QString CR = QStringLiteral("\r");
+    const QString kCr = QStringLiteral("\r");
     switch (code) {
     case 335544321:
         return QStringLiteral("Expressão numérica inválida ou string truncada. Contate Suporte");
@@ -15,23 +15,23 @@ std::optional<QString> statusCodeMessage(qint64 code, const QString& message, co
     case 335544363:
         return QStringLiteral("Operação inválida. Transação inválida ou Nula. Reinicie o Computador ");
     case 335544375:
-        return QStringLiteral("O Serviço do Interbase está desligado.") + CR + QStringLiteral("Causas prováveis:") + CR
-            + QStringLiteral("(*) O Interbase Server não foi instalado") + CR
-            + QStringLiteral("(*) O Interbase Server foi desinstalado do Servidor") + CR
-            + QStringLiteral("(*) O Serviço do Interbase Server não está sendo ativado na inicalização do Windows") + CR
-            + QStringLiteral("digite CTRL+ALT+DEL Verifique se o serviço INTERBASE SERVER está ativo");
+        return QStringLiteral("O Serviço do Interbase está desligado.") + kCr + QStringLiteral("Causas prováveis:")
+            + kCr + QStringLiteral("(*) O Interbase Server não foi instalado") + kCr
+            + QStringLiteral("(*) O Interbase Server foi desinstalado do Servidor") + kCr
+            + QStringLiteral("(*) O Serviço do Interbase Server não está sendo ativado na inicalização do Windows")
+            + kCr + QStringLiteral("digite CTRL+ALT+DEL Verifique se o serviço INTERBASE SERVER está ativo");
     case 335544402:
     case 335544415:
         return QStringLiteral("Internal ERROR. ") + message;
     case 335544404:
-        return QStringLiteral("Foi detecado corrupção no Banco de Dados.") + CR
-            + QStringLiteral(" Anote o módulo que está operando e contate ") + support.name + CR
+        return QStringLiteral("Foi detecado corrupção no Banco de Dados.") + kCr
+            + QStringLiteral(" Anote o módulo que está operando e contate ") + support.name + kCr
             + QStringLiteral("ou email ") + support.email;
     case 335544451:
-        return QStringLiteral("A atualização atual conflita com outro processo na rede") + CR
+        return QStringLiteral("A atualização atual conflita com outro processo na rede") + kCr
             + QStringLiteral("O Registro pode estar sendo atualizado por outro Usuário");
     case 335544466:
-        return QStringLiteral("Este registro não pode ser excluído porque") + CR
+        return QStringLiteral("Este registro não pode ser excluído porque") + kCr
             + QStringLiteral("Existem outros que dependem dele e que não foram excluídos");
     case 335544472:
         return QStringLiteral("Você não tem Acesso ao Banco de Dados. Erro de Acesso, contate o Administrador")
@@ -53,8 +53,8 @@ std::optional<QString> statusCodeMessage(qint64 code, const QString& message, co
     case 335544726:
         return QStringLiteral("Erro Lendo dados da Conexão. Contate o Adminstrador da Rede");
     case 335544741:
-        return QStringLiteral("Base de Dados está fora do ar. Favor entrar") + CR
-            + QStringLiteral("em contato com o responsável pela rede na ") + CR
+        return QStringLiteral("Base de Dados está fora do ar. Favor entrar") + kCr
+            + QStringLiteral("em contato com o responsável pela rede na ") + kCr
             + QStringLiteral("localidade selecionada ou tente mais tarde.");
     case 335544751:
         return QStringLiteral("O Protocolo de Rede informado na Conexão com o servidor Interbase é Inválido");

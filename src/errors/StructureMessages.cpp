@@ -7,8 +7,8 @@ namespace {
 
 using namespace textpos;
 
-const QString CR = QStringLiteral("\r");
-const QString DQ = QStringLiteral("\"");
+const QString kCr = QStringLiteral("\r");
+const QString kQuote = QStringLiteral("\"");
 
 // The advice lines the structure messages combine.
 const QString kUpdateFiles = QStringLiteral("Atualize a estrutura dos arquivos!!!");
@@ -47,21 +47,23 @@ QString caption()
 QString fieldNotFound(const QString& message)
 {
     const QString table = copy(message, 1, pos(u"Field", message) - 3);
-    return QStringLiteral("O Campo ") + DQ + fieldName(message) + DQ + QStringLiteral(" não foi encontrado na tabela ")
-        + table + QStringLiteral("!! ") + CR + kUpdateFiles + CR + kHowToUpdate + CR + CR + kDefinitionsByAutoUpdater;
+    return QStringLiteral("O Campo ") + kQuote + fieldName(message) + kQuote
+        + QStringLiteral(" não foi encontrado na tabela ") + table + QStringLiteral("!! ") + kCr + kUpdateFiles + kCr
+        + kHowToUpdate + kCr + kCr + kDefinitionsByAutoUpdater;
 }
 
 QString fieldTypeChanged(const QString& message)
 {
-    return QStringLiteral("O Tipo do Campo ") + DQ + fieldName(message) + DQ + QStringLiteral(" foi modificado !!  ")
-        + CR + kUpdateFiles + CR + kHowToCorrect + CR + CR + kDefinitionsByInternet;
+    return QStringLiteral("O Tipo do Campo ") + kQuote + fieldName(message) + kQuote
+        + QStringLiteral(" foi modificado !!  ") + kCr + kUpdateFiles + kCr + kHowToCorrect + kCr + kCr
+        + kDefinitionsByInternet;
 }
 
 QString tableUnknown(const QString& message)
 {
-    return QStringLiteral("A Tabela ") + DQ + upTo(message, 15, u'\n') + DQ
-        + QStringLiteral(" não foi encontrada no banco de dados !! ") + CR + kUpdateFiles + CR + kHowToUpdate + CR + CR
-        + kDefinitionsByUpdater;
+    return QStringLiteral("A Tabela ") + kQuote + upTo(message, 15, u'\n') + kQuote
+        + QStringLiteral(" não foi encontrada no banco de dados !! ") + kCr + kUpdateFiles + kCr + kHowToUpdate + kCr
+        + kCr + kDefinitionsByUpdater;
 }
 
 QString columnUnknown(const QString& message)
@@ -69,8 +71,8 @@ QString columnUnknown(const QString& message)
     constexpr qsizetype kLongestName = 19999;
     const qsizetype unknown = pos(u"UNKNOWN", message, 1, Qt::CaseInsensitive);
     const QString column = upTo(message, unknown + 8, u'\n').left(kLongestName);
-    return QStringLiteral("O Campo ") + DQ + column + DQ + QStringLiteral(" não foi encontrado na tabela !! ") + CR
-        + kUpdateFiles + CR + kHowToUpdate + CR + CR + kDefinitionsByUpdaterModule;
+    return QStringLiteral("O Campo ") + kQuote + column + kQuote + QStringLiteral(" não foi encontrado na tabela !! ")
+        + kCr + kUpdateFiles + kCr + kHowToUpdate + kCr + kCr + kDefinitionsByUpdaterModule;
 }
 
 } // namespace auditra::structure

@@ -6,13 +6,13 @@
 
 namespace auditra {
 
-QString LerDebugDB(const QString& iniEntry, EntityTable& tabDB)
+QString LerDebugDB(const QString& iniEntry, EntityTable& entityTable)
 {
     const QString entry = iniEntry.trimmed();
     try {
-        if (!entry.isEmpty() && tabDB.contains(entry))
+        if (!entry.isEmpty() && entityTable.contains(entry))
             return entry;
-        const std::optional<QString> first = tabDB.first();
+        const std::optional<QString> first = entityTable.first();
         return first ? first->trimmed() : entry;
     } catch (const EDatabaseError&) {
         return {};

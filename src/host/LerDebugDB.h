@@ -24,7 +24,7 @@ public:
 
 // iniEntry is the "DebugDB" entry of section "VEXO" (empty when the file cannot be read). A
 // database error gives an empty result.
-QString LerDebugDB(const QString& iniEntry, EntityTable& tabDB);
+QString LerDebugDB(const QString& iniEntry, EntityTable& entityTable);
 
 // The "DebugDB" entry of section "VEXO" of the suite configuration file, trimmed.
 QString configuredDebugDB();

@@ -38,9 +38,9 @@ QString updateMainModuleMessage()
     return QStringLiteral("Efetue a atualização do Módulo Principal para a Versão 8.21.14.418 ou superior!!!");
 }
 
-void showNotice(const QString& texto)
+void showNotice(const QString& text)
 {
-    showMessage(QStringLiteral("Atenção"), texto, MessageIcon::Warning);
+    showMessage(QStringLiteral("Atenção"), text, MessageIcon::Warning);
 }
 
 } // namespace
@@ -58,17 +58,17 @@ TfrmQMTModulo::Settings TfrmQMTModulo::Settings::forThisProgram(
     return settings;
 }
 
-TfrmQMTModulo::TfrmQMTModulo(Settings settings, UserSession& sessao, QWidget* owner)
+TfrmQMTModulo::TfrmQMTModulo(Settings settings, UserSession& session, QWidget* owner)
     : TForm(owner),
       Label1(new QLabel(QStringLiteral("Verificando Usuário"), this)),
       CripAutentica(new TEvCriptografa(settings.handshakeKey, this)),
       m_settings(std::move(settings)),
-      m_session(sessao)
+      m_session(session)
 {
-    QFont fonte(QStringLiteral("Tahoma"));
-    fonte.setPixelSize(24);
-    fonte.setBold(true);
-    Label1->setFont(fonte);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(24);
+    font.setBold(true);
+    Label1->setFont(font);
 }
 
 TfrmQMTModulo::~TfrmQMTModulo() = default;
@@ -78,9 +78,9 @@ WindowHandle TfrmQMTModulo::handle() const
     return m_window ? m_window->handle() : 0;
 }
 
-QString TfrmQMTModulo::argument(int posicao) const
+QString TfrmQMTModulo::argument(int position) const
 {
-    return m_settings.arguments.value(posicao);
+    return m_settings.arguments.value(position);
 }
 
 bool TfrmQMTModulo::designMode() const
@@ -96,26 +96,26 @@ bool TfrmQMTModulo::MODULO_LIBERADO()
         if (designMode()) {
             enterDesignMode();
         } else {
-            const WindowHandle principal = findWindow(argument(1) == u"PRAX" ? QStringLiteral("TFrmPrincipalPX")
-                                                                             : QStringLiteral("TFrmPrincipalVEXO8"));
-            if (principal == 0) {
+            const WindowHandle mainModule = findWindow(argument(1) == u"PRAX" ? QStringLiteral("TFrmPrincipalPX")
+                                                                              : QStringLiteral("TFrmPrincipalVEXO8"));
+            if (mainModule == 0) {
                 m_session.SessaoLiberada = false;
                 showNotice(onlyByMainModuleMessage());
                 m_session.SessaoRespondida = true;
             } else {
-                sendRequest(principal);
+                sendRequest(mainModule);
             }
         }
-        bool liberado = m_session.SessaoLiberada;
+        bool released = m_session.SessaoLiberada;
         if (m_session.SessaoLiberada && !m_session.SessaoPermissao) {
             showNotice(noPermissionMessage());
-            liberado = false;
+            released = false;
         }
         if (!m_session.SessaoLiberada)
             showNotice(noPermissionMessage());
         else if (!m_session.SessaoRespondida)
             showNotice(updateMainModuleMessage());
-        return liberado;
+        return released;
     } catch (const std::exception&) {
         showNotice(onlyByMainModuleMessage());
         return false;
@@ -139,66 +139,66 @@ void TfrmQMTModulo::enterDesignMode()
 
 // The reply comes back through WMCopyData before the send returns. A send that times out or
 // finds the window gone leaves SessaoRespondida false: no reply came.
-void TfrmQMTModulo::sendRequest(WindowHandle principal)
+void TfrmQMTModulo::sendRequest(WindowHandle mainModule)
 {
     if (!m_window) {
-        m_window = std::make_unique<MessageWindow>(QStringLiteral("TfrmQMTModulo"), [this](const CopyData& mensagem) {
-            WMCopyData(mensagem.data);
+        m_window = std::make_unique<MessageWindow>(QStringLiteral("TfrmQMTModulo"), [this](const CopyData& message) {
+            WMCopyData(message.data);
             return quint64{0};
         });
     }
     const QString handle = QString::number(m_window->handle());
-    const QString programa = QFileInfo(argument(0)).fileName();
-    m_request = handshake::encodeRequest({handle, m_settings.authenticator + handle, ModuloDoExecutavel(programa)},
+    const QString program = QFileInfo(argument(0)).fileName();
+    m_request = handshake::encodeRequest({handle, m_settings.authenticator + handle, ModuloDoExecutavel(program)},
                                          *CripAutentica);
-    sendCopyData(principal, m_window->handle(), 0, m_request, m_settings.sendTimeout);
+    sendCopyData(mainModule, m_window->handle(), 0, m_request, m_settings.sendTimeout);
 }
 
-void TfrmQMTModulo::WMCopyData(const QByteArray& dados)
+void TfrmQMTModulo::WMCopyData(const QByteArray& data)
 {
     m_session.SessaoRespondida = true;
-    const std::optional<handshake::Reply> resposta = handshake::decodeReply(dados, *CripAutentica);
+    const std::optional<handshake::Reply> reply = handshake::decodeReply(data, *CripAutentica);
     if (designMode())
         return;
     // A record that does not fill its layout cannot be read; it is refused like a forged one.
-    if (!resposta || !replyAuthenticates(resposta->authenticator)) {
+    if (!reply || !replyAuthenticates(reply->authenticator)) {
         m_session.SessaoLiberada = false;
         showNotice(onlyByMainModuleMessage());
-    } else if (resposta->loggedIn == u"F") {
+    } else if (reply->loggedIn == u"F") {
         m_session.SessaoLiberada = false;
         showNotice(logInFirstMessage());
     } else {
         m_session.SessaoLiberada = true;
     }
-    if (resposta)
-        storeReply(*resposta);
+    if (reply)
+        storeReply(*reply);
 }
 
 // The echo must equal, exactly, the authenticator this window sent.
 bool TfrmQMTModulo::replyAuthenticates(const QString& returnedAuthenticator) const
 {
-    const std::optional<handshake::Request> requisicao = handshake::decodeRequest(m_request, *CripAutentica);
-    return (requisicao ? requisicao->authenticator : QString()) == returnedAuthenticator;
+    const std::optional<handshake::Request> request = handshake::decodeRequest(m_request, *CripAutentica);
+    return (request ? request->authenticator : QString()) == returnedAuthenticator;
 }
 
-void TfrmQMTModulo::storeReply(const handshake::Reply& resposta)
+void TfrmQMTModulo::storeReply(const handshake::Reply& reply)
 {
-    m_session.SessaoLogin = resposta.login;
-    m_session.SessaoCampo2 = resposta.field2;
-    m_session.SessaoNome = resposta.name;
-    m_session.SessaoCodigo = resposta.code;
-    m_session.SessaoCampo5 = resposta.field5.left(3);
-    m_session.SessaoCampo6 = resposta.field6;
-    m_session.SessaoDB = resposta.db;
-    m_session.SessaoCampo12 = resposta.field12;
-    m_session.SessaoPermissao = resposta.permission == u"T";
-    m_session.SessaoLogado = resposta.loggedIn == u"T";
+    m_session.SessaoLogin = reply.login;
+    m_session.SessaoCampo2 = reply.field2;
+    m_session.SessaoNome = reply.name;
+    m_session.SessaoCodigo = reply.code;
+    m_session.SessaoCampo5 = reply.field5.left(3);
+    m_session.SessaoCampo6 = reply.field6;
+    m_session.SessaoDB = reply.db;
+    m_session.SessaoCampo12 = reply.field12;
+    m_session.SessaoPermissao = reply.permission == u"T";
+    m_session.SessaoLogado = reply.loggedIn == u"T";
 }
 
 QString TfrmQMTModulo::LerDebugDB()
 {
-    const std::unique_ptr<EntityTable> tabDB = m_settings.newEntityTable();
-    return auditra::LerDebugDB(m_settings.debugDBEntry(), *tabDB);
+    const std::unique_ptr<EntityTable> entityTable = m_settings.newEntityTable();
+    return auditra::LerDebugDB(m_settings.debugDBEntry(), *entityTable);
 }
 
 } // namespace auditra

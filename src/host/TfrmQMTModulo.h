@@ -42,14 +42,14 @@ public:
         static Settings forThisProgram(std::function<std::unique_ptr<EntityTable>()> newEntityTable);
     };
 
-    explicit TfrmQMTModulo(Settings settings, UserSession& sessao = userSession(), QWidget* owner = nullptr);
+    explicit TfrmQMTModulo(Settings settings, UserSession& session = userSession(), QWidget* owner = nullptr);
     ~TfrmQMTModulo() override;
 
     // Runs the whole exchange, shows its messages and fills the session; true when the program
     // may run.
     bool MODULO_LIBERADO();
     // The handler of the main module's reply record.
-    void WMCopyData(const QByteArray& dados);
+    void WMCopyData(const QByteArray& data);
     // The entity of a design-mode run, as text.
     QString LerDebugDB();
 
@@ -60,12 +60,12 @@ public:
     TEvCriptografa* CripAutentica;
 
 private:
-    QString argument(int posicao) const;
+    QString argument(int position) const;
     bool designMode() const;
     void enterDesignMode();
-    void sendRequest(WindowHandle principal);
+    void sendRequest(WindowHandle mainModule);
     bool replyAuthenticates(const QString& returnedAuthenticator) const;
-    void storeReply(const handshake::Reply& resposta);
+    void storeReply(const handshake::Reply& reply);
 
     Settings m_settings;
     UserSession& m_session;

@@ -4,8 +4,8 @@ namespace auditra {
 
 UserSession& userSession()
 {
-    static UserSession sessao;
-    return sessao;
+    static UserSession session;
+    return session;
 }
 
 } // namespace auditra

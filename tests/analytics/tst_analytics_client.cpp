@@ -39,11 +39,11 @@ QStringList tailAfterSs(const RecordedRequest& request)
 class TestAnalyticsClient : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<AnalyticsFixture> f;
+    std::unique_ptr<AnalyticsFixture> m_fixture;
 
     std::shared_ptr<TGoogleAnalytics> client(const QString& user = "ANA", const QString& property = kProperty)
     {
-        auto made = std::make_shared<TGoogleAnalytics>(f->environment(), property, user);
+        auto made = std::make_shared<TGoogleAnalytics>(m_fixture->environment(), property, user);
         made->AppInfo()->AppName("AuditraDB")->AppVersion("8.50.29.27");
         return made;
     }
@@ -51,19 +51,19 @@ class TestAnalyticsClient : public QObject {
     static void allHitsDone() { finishHitThreads(kAllDone); }
 
 private slots:
-    void init() { f = std::make_unique<AnalyticsFixture>(); }
+    void init() { m_fixture = std::make_unique<AnalyticsFixture>(); }
     void cleanup()
     {
         allHitsDone();
-        f.reset();
+        m_fixture.reset();
     }
 
     void pageViewCarriesEveryKeyInOrder()
     {
         auto ga = client();
         ga->PageView("TfrmPrincipal_Log", "TfrmPrincipal_Log");
-        QVERIFY(f->server.waitForRequests(1));
-        const RecordedRequest hit = f->server.requests().at(0);
+        QVERIFY(m_fixture->server.waitForRequests(1));
+        const RecordedRequest hit = m_fixture->server.requests().at(0);
         QCOMPARE(hit.method, QByteArray("GET"));
         QVERIFY(hit.target.startsWith("/g/collect?v=2&tid=G-TEST000000&cid="));
         QStringList keys;
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(keys,
                  QStringList({"v",  "tid", "cid", "uid", "ul",  "sr",  "uap", "uapv", "an",  "ds", "geoid", "de",
                               "sd", "gtm", "uaw", "_s",  "sid", "sct", "seg", "_ee",  "_ss", "en", "dl",    "dt"}));
-        const QString session = QString::number(f->now->load());
+        const QString session = QString::number(m_fixture->now->load());
         QVERIFY(QRegularExpression("^[1-7][0-8]{9}\\.(\\d+)$").match(hit.value("cid")).hasMatch());
         QVERIFY(hit.value("cid").endsWith("." + session));
         const QList<QPair<QString, QString>> expected{
@@ -110,8 +110,8 @@ private slots:
     void nineHeadersInOrder()
     {
         client()->PageView("P", "T");
-        QVERIFY(f->server.waitForRequests(1));
-        const RecordedRequest hit = f->server.requests().at(0);
+        QVERIFY(m_fixture->server.waitForRequests(1));
+        const RecordedRequest hit = m_fixture->server.requests().at(0);
         const QList<QByteArray> names{"authority",          "accept",         "accept-language",
                                       "content-length",     "sec-ch-ua",      "sec-ch-ua-mobile",
                                       "sec-ch-ua-platform", "sec-fetch-mode", "sec-fetch-site"};
@@ -139,12 +139,12 @@ private slots:
         auto ga = client();
         ga->PageView("A", "A"); // seg 1: the first hit starts the session
         ga->PageView("B", "B"); // seg 2: the same second
-        *f->now += 1;
+        *m_fixture->now += 1;
         ga->PageView("C", "C"); // seg 3: a second later
         ga->EndSession();       // seg 4: same second as C
         ga->PageView("D", "D"); // seg 5: after the end of a session
-        QVERIFY(f->server.waitForRequests(5));
-        const QList<RecordedRequest> hits = bySeg(f->server.requests());
+        QVERIFY(m_fixture->server.waitForRequests(5));
+        const QList<RecordedRequest> hits = bySeg(m_fixture->server.requests());
         QStringList seen;
         for (const RecordedRequest& hit : hits)
             seen.append(hit.value("seg") + ":" + hit.value("_ss") + ":" + hit.value("en"));
@@ -198,15 +198,15 @@ private slots:
             lines.clear(); // the hit keeps its own copy
         }
         }
-        QVERIFY(f->server.waitForRequests(1));
-        QCOMPARE(tailAfterSs(f->server.requests().at(0)), tail);
+        QVERIFY(m_fixture->server.waitForRequests(1));
+        QCOMPARE(tailAfterSs(m_fixture->server.requests().at(0)), tail);
     }
 
     void ampersandInTitleSplitsTheParameter()
     {
         client()->PageView("P", "Log & Auditoria");
-        QVERIFY(f->server.waitForRequests(1));
-        const RecordedRequest hit = f->server.requests().at(0);
+        QVERIFY(m_fixture->server.waitForRequests(1));
+        const RecordedRequest hit = m_fixture->server.requests().at(0);
         QVERIFY(hit.target.endsWith("&dl=P&dt=Log%20&%20Auditoria"));
         QCOMPARE(hit.value("dt"), QString("Log "));
         QVERIFY(hit.has(" Auditoria"));
@@ -229,22 +229,22 @@ private slots:
         QFETCH(QString, user);
         QFETCH(bool, online);
         QFETCH(int, sent);
-        *f->online = online;
+        *m_fixture->online = online;
         auto ga = client(user);
         ga->PageView("P", "T");
         allHitsDone();
-        QCOMPARE(f->server.requests().size(), sent);
+        QCOMPARE(m_fixture->server.requests().size(), sent);
         QCOMPARE(ga->GAHitCount(), quint64(1)); // prepared all the same
     }
 
     void failingOnlineCheckCountsAsOffline()
     {
-        AnalyticsEnvironment environment = f->environment();
+        AnalyticsEnvironment environment = m_fixture->environment();
         environment.isOnline = []() -> bool { throw std::runtime_error("no network service"); };
         auto ga = std::make_shared<TGoogleAnalytics>(environment, kProperty, "ANA");
         ga->PageView("P", "T");
         allHitsDone();
-        QCOMPARE(f->server.requests().size(), 0);
+        QCOMPARE(m_fixture->server.requests().size(), 0);
     }
 
     void blankPropertyIdRaisesAndDispatchesNothing()
@@ -258,7 +258,7 @@ private slots:
         }
         allHitsDone();
         QCOMPARE(ga->GAHitCount(), quint64(0));
-        QCOMPARE(f->server.requests().size(), 0);
+        QCOMPARE(m_fixture->server.requests().size(), 0);
     }
 
     void firstRunSeedsTheSectionAndStartsWithAFirstVisit()
@@ -266,15 +266,15 @@ private slots:
         {
             auto ga = client();
             QVERIFY(ga->GAFirstOpen());
-            QCOMPARE(f->readConfig(),
+            QCOMPARE(m_fixture->readConfig(),
                      QByteArray("; configuração da estação\r\n[VEXO]\r\nAno=2025\r\nServidor=\r\n"
                                 // new lines in Windows-1252, as the suite's programs write
                                 "[analytics]\r\ncidade=Bras\xed"
                                 "lia\r\nestado=DF\r\npais=Brasil\r\nfirst_open=N\r\n"));
             ga->StartSession("TfrmPrincipal_Log", "Auditra");
             QVERIFY(!ga->GAFirstOpen());
-            QVERIFY(f->server.waitForRequests(2));
-            const QList<RecordedRequest> hits = bySeg(f->server.requests());
+            QVERIFY(m_fixture->server.waitForRequests(2));
+            const QList<RecordedRequest> hits = bySeg(m_fixture->server.requests());
             QCOMPARE(tailAfterSs(hits[0]),
                      QStringList({"en=session_start", "ep.user_city=Brasília", "ep.user_region=DF",
                                   "ep.user_country=Brasil", "ep.app_version=8.50.29.27", "ep.user_login=ANA"}));
@@ -285,12 +285,12 @@ private slots:
         QVERIFY(!again->GAFirstOpen());
         again->StartSession("TfrmPrincipal_Log", "Auditra");
         allHitsDone();
-        QCOMPARE(f->server.requests().size(), 3);
+        QCOMPARE(m_fixture->server.requests().size(), 3);
     }
 
     void placeComesFromTheFileOnceSeeded()
     {
-        f->writeConfig("[analytics]\r\ncidade=Goiânia\r\npais=Portugal\r\nfirst_open=S\r\n");
+        m_fixture->writeConfig("[analytics]\r\ncidade=Goiânia\r\npais=Portugal\r\nfirst_open=S\r\n");
         auto ga = client();
         QCOMPARE(ga->city(), QString("Goiânia"));
         QCOMPARE(ga->state(), QString("DF")); // seeded: it was missing
@@ -300,16 +300,16 @@ private slots:
 
     void registryThatCannotTellLeavesThePlaceEmpty()
     {
-        AnalyticsEnvironment environment = f->environment();
+        AnalyticsEnvironment environment = m_fixture->environment();
         environment.registryCity = []() -> QString { throw auditra::Exception("no registry"); };
         environment.registryState = {};
         auto ga = std::make_shared<TGoogleAnalytics>(environment, kProperty, "ANA");
         QCOMPARE(ga->city(), QString());
-        QVERIFY(!f->readConfig().contains("cidade"));
-        QVERIFY(!f->readConfig().contains("estado"));
+        QVERIFY(!m_fixture->readConfig().contains("cidade"));
+        QVERIFY(!m_fixture->readConfig().contains("estado"));
         ga->PageView("P", "T");
-        QVERIFY(f->server.waitForRequests(1));
-        QCOMPARE(f->server.requests().at(0).value("geoid"), QString(",,Brasil"));
+        QVERIFY(m_fixture->server.waitForRequests(1));
+        QCOMPARE(m_fixture->server.requests().at(0).value("geoid"), QString(",,Brasil"));
     }
 
     void clientIdHasTenDigitsWithoutNine()
@@ -332,18 +332,18 @@ private slots:
         ga.reset();
         command->Execute();
         allHitsDone();
-        QCOMPARE(f->server.requests().size(), 0);
+        QCOMPARE(m_fixture->server.requests().size(), 0);
     }
 
     void newGivesTheOneClientOfTheProcess()
     {
-        setAnalyticsEnvironment(f->environment());
+        setAnalyticsEnvironment(m_fixture->environment());
         const GoogleAnalyticsRef first = TGoogleAnalytics::New("G-A", "ANA");
         const GoogleAnalyticsRef second = TGoogleAnalytics::New("G-B", "BETO");
         QCOMPARE(first.get(), second.get());
         QCOMPARE(first->GooglePropertyID(), QString("G-B"));
         QCOMPARE(first->UserID(), QString("BETO"));
-        QCOMPARE(first->URL(), f->server.endpoint() + "/g/collect");
+        QCOMPARE(first->URL(), m_fixture->server.endpoint() + "/g/collect");
     }
 
     void parameterListKeepsOrderAndDropsEmptyValues()
@@ -391,8 +391,8 @@ private slots:
                 title += QChar(c);
         title += QString::fromUtf8("€ \xF0\x9D\x84\x9E"); // beyond WIN1252 and beyond 16 bits
         client()->PageView("P", title);
-        QVERIFY(f->server.waitForRequests(1));
-        const RecordedRequest hit = f->server.requests().at(0);
+        QVERIFY(m_fixture->server.waitForRequests(1));
+        const RecordedRequest hit = m_fixture->server.requests().at(0);
         QCOMPARE(hit.value("dt"), title);
         QVERIFY(hit.target.contains("%7F"));
         for (const char byte : hit.target)

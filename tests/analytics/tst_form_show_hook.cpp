@@ -35,16 +35,16 @@ class TFrmPrincipalPX : public TForm {
 class TestFormShowHook : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<AnalyticsFixture> f;
-    QTemporaryDir deployFolder;
+    std::unique_ptr<AnalyticsFixture> m_fixture;
+    QTemporaryDir m_deployFolder;
 
     void useDeploy(const QString& propertyId)
     {
-        const QString path = deployFolder.filePath("deploy.ini");
+        const QString path = m_deployFolder.filePath("deploy.ini");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(("[deploy]\nanalytics_property_id = " + propertyId + "\nanalytics_endpoint = " + f->server.endpoint()
-                    + "\nother_module_windows = TFrmPrincipalPX, TFrmOutro2\n")
+        file.write(("[deploy]\nanalytics_property_id = " + propertyId + "\nanalytics_endpoint = "
+                    + m_fixture->server.endpoint() + "\nother_module_windows = TFrmPrincipalPX, TFrmOutro2\n")
                        .toUtf8());
         file.close();
         DeploySettings::useFile(path);
@@ -58,8 +58,8 @@ class TestFormShowHook : public QObject {
 private slots:
     void init()
     {
-        f = std::make_unique<AnalyticsFixture>();
-        setAnalyticsEnvironment(f->environment());
+        m_fixture = std::make_unique<AnalyticsFixture>();
+        setAnalyticsEnvironment(m_fixture->environment());
         useDeploy("G-TEST000000");
         userIdentity().UsuarioLogin = "ANA";
     }
@@ -69,7 +69,7 @@ private slots:
         finishHitThreads(std::chrono::seconds(30));
         DeploySettings::resetInstance();
         userIdentity() = {};
-        f.reset();
+        m_fixture.reset();
     }
 
     void everyShowOfTheMainWindowSendsAPageView()
@@ -78,8 +78,8 @@ private slots:
         showAndHide(window);
         userIdentity().UsuarioLogin = "BETO"; // the user id follows the login from show to show
         showAndHide(window);
-        QVERIFY(f->server.waitForRequests(2));
-        const QList<RecordedRequest> hits = bySeg(f->server.requests());
+        QVERIFY(m_fixture->server.waitForRequests(2));
+        const QList<RecordedRequest> hits = bySeg(m_fixture->server.requests());
         QStringList seen;
         for (const RecordedRequest& hit : hits)
             seen.append(hit.value("seg") + ":" + hit.value("en") + ":" + hit.value("dl") + ":" + hit.value("dt") + ":"
@@ -92,16 +92,16 @@ private slots:
 
     void excludedClassesSendNothing()
     {
-        TFrmSenha senha;
+        TFrmSenha passwordWindow;
         TFrmPrincipalPX otherModule;
         TFRMSENHA otherCase;
-        showAndHide(senha);
+        showAndHide(passwordWindow);
         showAndHide(otherModule);
         showAndHide(otherCase);
         releaseAnalytics();
         finishHitThreads(std::chrono::seconds(30));
-        QCOMPARE(f->server.requests().size(), 1);
-        QCOMPARE(f->server.requests().at(0).value("dl"), QString("TFRMSENHA"));
+        QCOMPARE(m_fixture->server.requests().size(), 1);
+        QCOMPARE(m_fixture->server.requests().at(0).value("dl"), QString("TFRMSENHA"));
     }
 
     // A hit waiting for a slow service holds the client itself. Releasing the program's client
@@ -110,7 +110,7 @@ private slots:
     void releaseEndsTheHitsInFlight()
     {
         const RecordingServer slow(std::chrono::minutes(10));
-        AnalyticsEnvironment environment = f->environment();
+        AnalyticsEnvironment environment = m_fixture->environment();
         environment.endpoint = slow.endpoint();
         setAnalyticsEnvironment(environment);
         const std::weak_ptr<IGoogleAnalytics> client = ObterAnalytics()->PageView("TfrmPrincipal_Log", "");
@@ -127,8 +127,8 @@ private slots:
         TfrmPrincipal_Log window;
         showAndHide(window); // no "Google Property ID" error either
         finishHitThreads(std::chrono::seconds(30));
-        QCOMPARE(f->server.requests().size(), 0);
-        QVERIFY(!f->readConfig().contains("[analytics]")); // no client was made
+        QCOMPARE(m_fixture->server.requests().size(), 0);
+        QVERIFY(!m_fixture->readConfig().contains("[analytics]")); // no client was made
     }
 
     void lengthRuleTakesTheFirstEditByPreference()

@@ -33,17 +33,17 @@ void TestCalendarMonth::sheetStartsOnTheSundayBeforeTheFirst_data()
 void TestCalendarMonth::sheetStartsOnTheSundayBeforeTheFirst()
 {
     QFETCH(QDate, active);
-    QTEST(MonthSheetStart(active), "start");
+    QTEST(monthSheetStart(active), "start");
 }
 
 void TestCalendarMonth::cellsAndDatesMatch()
 {
-    const QDate start = MonthSheetStart(QDate(2025, 5, 20));
-    QCOMPARE(SheetCellDate(start, 0, 1), QDate(2025, 4, 27));
-    QCOMPARE(SheetCellDate(start, 4, 1), QDate(2025, 5, 1));
-    QCOMPARE(SheetCellDate(start, 6, 6), QDate(2025, 6, 7));
-    QCOMPARE(SheetCellOf(start, QDate(2025, 5, 20)), QPoint(2, 4));
-    QCOMPARE(SheetCellOf(start, QDate(2025, 5, 31)), QPoint(6, 5));
+    const QDate start = monthSheetStart(QDate(2025, 5, 20));
+    QCOMPARE(sheetCellDate(start, 0, 1), QDate(2025, 4, 27));
+    QCOMPARE(sheetCellDate(start, 4, 1), QDate(2025, 5, 1));
+    QCOMPARE(sheetCellDate(start, 6, 6), QDate(2025, 6, 7));
+    QCOMPARE(sheetCellOf(start, QDate(2025, 5, 20)), QPoint(2, 4));
+    QCOMPARE(sheetCellOf(start, QDate(2025, 5, 31)), QPoint(6, 5));
 }
 
 void TestCalendarMonth::titleIsBrazilianWithCapital_data()
@@ -58,12 +58,12 @@ void TestCalendarMonth::titleIsBrazilianWithCapital_data()
 void TestCalendarMonth::titleIsBrazilianWithCapital()
 {
     QFETCH(QDate, active);
-    QTEST(MonthTitle(active), "title");
+    QTEST(monthTitle(active), "title");
 }
 
 void TestCalendarMonth::dayNamesStartOnSunday()
 {
-    const QStringList names = ShortDayNames();
+    const QStringList names = shortDayNames();
     QCOMPARE(names.size(), 7);
     QCOMPARE(names.first(), QStringLiteral("dom"));
     QCOMPARE(names.last(), QString::fromUtf8("sáb"));
@@ -93,7 +93,7 @@ void TestCalendarMonth::arrowSteps()
     QFETCH(QDate, active);
     QFETCH(int, step);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    QTEST(StepActiveDate(active, step, modifiers), "result");
+    QTEST(stepActiveDate(active, step, modifiers), "result");
 }
 
 void TestCalendarMonth::placement_data()
@@ -110,7 +110,7 @@ void TestCalendarMonth::placement_data()
 void TestCalendarMonth::placement()
 {
     QFETCH(QPoint, origin);
-    QTEST(CalendarPosition(origin, QSize(82, 21), QSize(179, 131), QRect(0, 0, 1024, 768)), "position");
+    QTEST(calendarPosition(origin, QSize(82, 21), QSize(179, 131), QRect(0, 0, 1024, 768)), "position");
 }
 
 QTEST_APPLESS_MAIN(TestCalendarMonth)

@@ -25,21 +25,21 @@ struct Setup {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(edit);
         window.show();
-        calendar.SetOwnerEdit(edit);
-        calendar.SetActiveDate(active);
+        calendar.setOwnerEdit(edit);
+        calendar.setActiveDate(active);
         calendar.FillMonth();
     }
-    QDate SelectedDate() const
+    QDate selectedDate() const
     {
-        const QPoint cell = calendar.StrGrid()->Selection();
-        return SheetCellDate(MonthSheetStart(calendar.ActiveDate()), cell.x(), cell.y());
+        const QPoint cell = calendar.StrGrid()->selection();
+        return sheetCellDate(monthSheetStart(calendar.activeDate()), cell.x(), cell.y());
     }
     QWidget window;
     TEvDateEdit* edit;
     TFrmDateEdCal calendar;
 };
 
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                       buttons, Qt::NoModifier);
@@ -68,15 +68,15 @@ void TestDateCalendar::sheetOfMay2025()
     Setup setup(QDate(2025, 5, 20));
     const DayGrid* grid = setup.calendar.StrGrid();
     QCOMPARE(setup.calendar.PanMonth()->text(), QStringLiteral("Maio/2025"));
-    QCOMPARE(grid->CellText(0, 0), QStringLiteral("dom"));
+    QCOMPARE(grid->cellText(0, 0), QStringLiteral("dom"));
     const QStringList row1{"27", "28", "29", "30", "1", "2", "3"};
     for (int column = 0; column < 7; ++column) {
-        CASE_COMPARE(QString("column %1").arg(column), grid->CellText(column, 1), row1.at(column));
-        CASE_COMPARE(QString("column %1").arg(column), grid->CellDimmed(column, 1), column < 4);
+        CASE_COMPARE(QString("column %1").arg(column), grid->cellText(column, 1), row1.at(column));
+        CASE_COMPARE(QString("column %1").arg(column), grid->cellDimmed(column, 1), column < 4);
     }
-    QCOMPARE(grid->CellText(6, 6), QStringLiteral("7"));
-    QVERIFY(grid->CellDimmed(6, 6));
-    QCOMPARE(grid->Selection(), QPoint(2, 4));
+    QCOMPARE(grid->cellText(6, 6), QStringLiteral("7"));
+    QVERIFY(grid->cellDimmed(6, 6));
+    QCOMPARE(grid->selection(), QPoint(2, 4));
 }
 
 void TestDateCalendar::gridKeys_data()
@@ -105,9 +105,9 @@ void TestDateCalendar::gridKeys()
     QFETCH(int, key);
     Setup setup(start);
     QTest::keyClick(setup.calendar.StrGrid(), Qt::Key(key));
-    QTEST(setup.calendar.ActiveDate(), "active");
+    QTEST(setup.calendar.activeDate(), "active");
     QTEST(setup.calendar.PanMonth()->text(), "title");
-    QCOMPARE(setup.SelectedDate(), setup.calendar.ActiveDate());
+    QCOMPARE(setup.selectedDate(), setup.calendar.activeDate());
 }
 
 void TestDateCalendar::arrowButtons_data()
@@ -134,9 +134,9 @@ void TestDateCalendar::arrowButtons()
     Setup setup(start);
     setup.calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&setup.calendar));
-    QTest::mouseClick(next ? setup.calendar.BtnNext() : setup.calendar.BtnPrior(), Qt::LeftButton, modifiers);
-    QTEST(setup.calendar.ActiveDate(), "active");
-    QCOMPARE(setup.SelectedDate(), setup.calendar.ActiveDate());
+    QTest::mouseClick(next ? setup.calendar.nextButton() : setup.calendar.priorButton(), Qt::LeftButton, modifiers);
+    QTEST(setup.calendar.activeDate(), "active");
+    QCOMPARE(setup.selectedDate(), setup.calendar.activeDate());
 }
 
 void TestDateCalendar::enterPicksTheDay()
@@ -145,7 +145,7 @@ void TestDateCalendar::enterPicksTheDay()
     setup.calendar.show();
     QTest::keyClick(setup.calendar.StrGrid(), Qt::Key_Right);
     QTest::keyClick(setup.calendar.StrGrid(), Qt::Key_Return);
-    QCOMPARE(setup.edit->DateValue(), DayNumberFromDate(QDate(2025, 5, 21)));
+    QCOMPARE(setup.edit->DateValue(), dayNumberFromDate(QDate(2025, 5, 21)));
     QCOMPARE(setup.calendar.result(), int(QDialog::Accepted));
     QVERIFY(!setup.calendar.isVisible());
 }
@@ -156,10 +156,10 @@ void TestDateCalendar::doubleClickPicksTheClickedDay()
     setup.calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&setup.calendar));
     // Column 5, row 2: Friday 9 May.
-    const QPoint cell = DayGrid::CellRect(5, 2).center();
+    const QPoint cell = DayGrid::cellRect(5, 2).center();
     QTest::mouseClick(setup.calendar.StrGrid(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(setup.calendar.StrGrid(), Qt::LeftButton, {}, cell);
-    QCOMPARE(setup.edit->DateValue(), DayNumberFromDate(QDate(2025, 5, 9)));
+    QCOMPARE(setup.edit->DateValue(), dayNumberFromDate(QDate(2025, 5, 9)));
     QVERIFY(!setup.calendar.isVisible());
 }
 
@@ -186,7 +186,7 @@ void TestDateCalendar::closesWhenDeactivated()
     setup.window.activateWindow();
     QTRY_VERIFY(!setup.calendar.isVisible());
 
-    setup.edit->SetAutoHideCalendar(false);
+    setup.edit->setAutoHideCalendar(false);
     setup.calendar.show();
     setup.calendar.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&setup.calendar));
@@ -203,11 +203,11 @@ void TestDateCalendar::dragsByTheTitleBar()
     setup.calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&setup.calendar));
     const QPoint before = setup.calendar.pos();
-    SendMouse(setup.calendar.PanMonth(), QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton);
-    SendMouse(setup.calendar.PanMonth(), QEvent::MouseMove, QPoint(30, 15), Qt::LeftButton);
+    sendMouse(setup.calendar.PanMonth(), QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton);
+    sendMouse(setup.calendar.PanMonth(), QEvent::MouseMove, QPoint(30, 15), Qt::LeftButton);
     QCOMPARE(setup.calendar.pos(), before + QPoint(20, 10));
     // Without the button held the mouse only passes over.
-    SendMouse(setup.calendar.PanMonth(), QEvent::MouseMove, QPoint(40, 15), Qt::NoButton);
+    sendMouse(setup.calendar.PanMonth(), QEvent::MouseMove, QPoint(40, 15), Qt::NoButton);
     QCOMPARE(setup.calendar.pos(), before + QPoint(20, 10));
 }
 
@@ -215,9 +215,9 @@ void TestDateCalendar::sharedCalendarFollowsTheWindow()
 {
     QWidget first;
     QWidget second;
-    TFrmDateEdCal& calendar = TFrmDateEdCal::Shared(&first);
-    QCOMPARE(&TFrmDateEdCal::Shared(&first), &calendar);
-    QCOMPARE(&TFrmDateEdCal::Shared(&second), &calendar);
+    TFrmDateEdCal& calendar = TFrmDateEdCal::shared(&first);
+    QCOMPARE(&TFrmDateEdCal::shared(&first), &calendar);
+    QCOMPARE(&TFrmDateEdCal::shared(&second), &calendar);
     QCOMPARE(calendar.parentWidget(), &second);
     QVERIFY(calendar.isWindow());
 }

@@ -16,7 +16,7 @@
 using namespace auditra;
 
 namespace {
-DateTextRules RulesOn(QDate today)
+DateTextRules rulesOn(QDate today)
 {
     return DateTextRules(u'/', [today] { return today; });
 }
@@ -24,7 +24,7 @@ DateTextRules RulesOn(QDate today)
 // A window with the date field and a second field to move the focus to.
 struct Form {
     explicit Form(QDate today = QDate(2025, 5, 20))
-        : edit(new TEvDateEdit(RulesOn(today), &window)), other(new QLineEdit(&window))
+        : edit(new TEvDateEdit(rulesOn(today), &window)), other(new QLineEdit(&window))
     {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(edit);
@@ -102,8 +102,8 @@ void TestDateEdit::emptyDateShowsNothingUntilEntered()
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     form.other->setFocus();
-    form.edit->SetDateText(QStringLiteral("00/00/0000"));
-    QCOMPARE(form.edit->DateValue(), EmptyDate);
+    form.edit->setDateText(QStringLiteral("00/00/0000"));
+    QCOMPARE(form.edit->DateValue(), kEmptyDate);
     QVERIFY(form.edit->DateEmpty());
     QCOMPARE(form.edit->DateText(), QStringLiteral("00/00/0000"));
     QCOMPARE(form.edit->displayText(), QString());
@@ -116,10 +116,10 @@ void TestDateEdit::enteringAppliesTheMaskAndSelectsAll()
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     form.other->setFocus();
-    form.edit->SetDateValue(DayNumberFromDate(QDate(2025, 5, 20)));
-    QVERIFY(!form.edit->IsEditing());
+    form.edit->setDateValue(dayNumberFromDate(QDate(2025, 5, 20)));
+    QVERIFY(!form.edit->isEditing());
     form.edit->setFocus();
-    QVERIFY(form.edit->IsEditing());
+    QVERIFY(form.edit->isEditing());
     QCOMPARE(form.edit->inputMask(), QStringLiteral("00\\/00\\/0000;_"));
     QCOMPARE(form.edit->text(), QStringLiteral("20/05/2025"));
     QCOMPARE(form.edit->selectedText(), QStringLiteral("20/05/2025"));
@@ -130,7 +130,7 @@ void TestDateEdit::enteringDoesNotReportAChange()
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     form.other->setFocus();
-    form.edit->SetDateValue(DayNumberFromDate(QDate(2025, 5, 20)));
+    form.edit->setDateValue(dayNumberFromDate(QDate(2025, 5, 20)));
     int changes = 0;
     connect(form.edit, &TEvDateEdit::changed, form.edit, [&changes] { ++changes; });
     form.edit->setFocus();
@@ -168,10 +168,10 @@ void TestDateEdit::leavingCompletesTheDate()
     form.edit->setFocus();
     QTest::keyClicks(form.edit, typed);
     form.other->setFocus();
-    QVERIFY(!form.edit->IsEditing());
+    QVERIFY(!form.edit->isEditing());
     QTEST(form.edit->text(), "shown");
     QFETCH(QDate, value);
-    QCOMPARE(form.edit->DateValue(), DayNumberFromDate(value));
+    QCOMPARE(form.edit->DateValue(), dayNumberFromDate(value));
 }
 
 void TestDateEdit::leavingCompletesWithTodaysDay()
@@ -193,7 +193,7 @@ void TestDateEdit::untouchedTemplateLeavesTheDateEmpty()
     form.other->setFocus();
     QCOMPARE(form.edit->text(), untouched);
     QVERIFY(form.edit->DateEmpty());
-    QVERIFY(!form.edit->IsEditing());
+    QVERIFY(!form.edit->isEditing());
 }
 
 void TestDateEdit::rejectedDateKeepsTheFocus()
@@ -201,14 +201,14 @@ void TestDateEdit::rejectedDateKeepsTheFocus()
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     int errors = 0;
-    form.edit->SetAssumeDefault(false);
-    form.edit->SetOnDateError([&errors] { ++errors; });
+    form.edit->setAssumeDefault(false);
+    form.edit->setOnDateError([&errors] { ++errors; });
     form.edit->setFocus();
     QTest::keyClicks(form.edit, QStringLiteral("31022023"));
     form.other->setFocus();
     QCOMPARE(errors, 1);
     QTRY_VERIFY(form.edit->hasFocus());
-    QVERIFY(form.edit->IsEditing());
+    QVERIFY(form.edit->isEditing());
     QCOMPARE(form.edit->text(), QStringLiteral("31/02/2023"));
     QCOMPARE(form.edit->selectedText(), QStringLiteral("31/02/2023"));
     QVERIFY(form.edit->DateEmpty());
@@ -219,7 +219,7 @@ void TestDateEdit::rejectionBeepsWithoutHandler()
     // Without OnDateError the rejection only beeps; the date is still refused.
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.edit->SetAssumeDefault(false);
+    form.edit->setAssumeDefault(false);
     form.edit->setFocus();
     QTest::keyClicks(form.edit, QStringLiteral("15132024"));
     form.other->setFocus();
@@ -247,17 +247,17 @@ void TestDateEdit::letterCCallsTheButtonAction()
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     int clicks = 0;
-    form.edit->SetOnBtnClick([&clicks] { ++clicks; });
+    form.edit->setOnBtnClick([&clicks] { ++clicks; });
     form.edit->setFocus();
     QTest::keyClick(form.edit, Qt::Key_C);
     QTest::keyClick(form.edit, Qt::Key_C, Qt::ShiftModifier);
     QCOMPARE(clicks, 2);
-    form.edit->SetEnabledBtn(false);
+    form.edit->setEnabledBtn(false);
     QTest::keyClick(form.edit, Qt::Key_C);
     QCOMPARE(clicks, 2);
-    form.edit->SetEnabledBtn(true);
-    form.edit->SetShowButton(true);
-    QTest::mouseClick(form.edit->Button(), Qt::LeftButton);
+    form.edit->setEnabledBtn(true);
+    form.edit->setShowButton(true);
+    QTest::mouseClick(form.edit->button(), Qt::LeftButton);
     QCOMPARE(clicks, 3);
 }
 
@@ -271,13 +271,13 @@ void TestDateEdit::letterCOpensTheCalendar()
     QTimer::singleShot(0, this, [&] {
         opened = qobject_cast<TFrmDateEdCal*>(QApplication::activeModalWidget());
         if (opened) {
-            shown = opened->ActiveDate();
+            shown = opened->activeDate();
             opened->reject();
         }
     });
     QTest::keyClick(form.edit, Qt::Key_C);
     QVERIFY(opened);
-    QCOMPARE(opened->OwnerEdit(), form.edit);
+    QCOMPARE(opened->ownerEdit(), form.edit);
     // An empty field opens the calendar on today.
     QCOMPARE(shown, QDate(2025, 5, 20));
 }
@@ -304,7 +304,7 @@ void TestDateEdit::clickSelectsAllOnEntering()
 {
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.edit->SetDateValue(DayNumberFromDate(QDate(2024, 3, 15)));
+    form.edit->setDateValue(dayNumberFromDate(QDate(2024, 3, 15)));
     form.other->setFocus();
     QTest::mouseClick(form.edit, Qt::LeftButton, {}, QPoint(20, 10));
     QVERIFY(form.edit->hasFocus());
@@ -328,7 +328,7 @@ void TestDateEdit::clickIntoAnEmptyDateTypesFromItsStart()
     QFETCH(int, x);
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.edit->SetShowButton(false); // the whole width is text
+    form.edit->setShowButton(false); // the whole width is text
     if (focusedBefore)
         form.edit->setFocus(Qt::TabFocusReason);
     else
@@ -338,7 +338,7 @@ void TestDateEdit::clickIntoAnEmptyDateTypesFromItsStart()
     QTest::keyClicks(form.edit, QStringLiteral("01012000"));
     QCOMPARE(form.edit->displayText(), QStringLiteral("01/01/2000"));
     form.other->setFocus();
-    QCOMPARE(form.edit->DateValue(), DayNumberFromDate(QDate(2000, 1, 1)));
+    QCOMPARE(form.edit->DateValue(), dayNumberFromDate(QDate(2000, 1, 1)));
 }
 
 void TestDateEdit::acceptTypedDateKeepsEditing_data()
@@ -368,13 +368,13 @@ void TestDateEdit::acceptTypedDateKeepsEditing()
     QFETCH(QString, typed);
     Form form;
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    form.edit->SetAssumeDefault(assumeDefault);
+    form.edit->setAssumeDefault(assumeDefault);
     form.edit->setFocus();
     QTest::keyClicks(form.edit, typed);
-    form.edit->AcceptTypedDate();
+    form.edit->acceptTypedDate();
     QTEST(form.edit->displayText(), "shown");
     QVERIFY(form.edit->hasFocus());
-    QVERIFY(form.edit->IsEditing());
+    QVERIFY(form.edit->isEditing());
     const QString accepted = form.edit->text();
     form.other->setFocus();
     if (assumeDefault)
@@ -385,18 +385,18 @@ void TestDateEdit::buttonLayout()
 {
     Form form;
     TEvDateEdit& edit = *form.edit;
-    edit.SetShowButton(true);
-    const QWidget* panel = edit.Button()->parentWidget();
-    const int side = edit.Button()->height();
+    edit.setShowButton(true);
+    const QWidget* panel = edit.button()->parentWidget();
+    const int side = edit.button()->height();
     QVERIFY(side > 0);
-    QCOMPARE(edit.Button()->geometry(), QRect(1, 0, side, side));
+    QCOMPARE(edit.button()->geometry(), QRect(1, 0, side, side));
     QCOMPARE(panel->width(), side + 1);
     const int frame = (edit.width() - panel->geometry().right() - 1);
     QCOMPARE(panel->y(), frame);
     QCOMPARE(panel->height(), edit.height() - 2 * frame);
     QCOMPARE(edit.textMargins().right(), side + 2);
-    edit.SetShowButton(false);
-    QCOMPARE(edit.Button()->size(), QSize(0, 0));
+    edit.setShowButton(false);
+    QCOMPARE(edit.button()->size(), QSize(0, 0));
     QCOMPARE(panel->size(), QSize(0, 0));
     QCOMPARE(edit.textMargins().right(), 2);
 }
@@ -423,12 +423,12 @@ void TestDateEdit::wholeDateShowsBesideTheButton()
     QFont font(family);
     font.setPointSizeF(points);
     edit.setFont(font);
-    edit.SetShowButton(true);
+    edit.setShowButton(true);
     form.other->setFocus();
-    edit.SetDateText(QStringLiteral("28/08/2028"));
+    edit.setDateText(QStringLiteral("28/08/2028"));
     QVERIFY(!edit.hasFocus());
 
-    const int button = edit.Button()->parentWidget()->x();
+    const int button = edit.button()->parentWidget()->x();
     const auto [first, last] = inkColumns(edit.grab().toImage(), button);
     QVERIFY(first >= 0);
 
@@ -436,7 +436,7 @@ void TestDateEdit::wholeDateShowsBesideTheButton()
     whole.fill(Qt::white);
     {
         QPainter painter(&whole);
-        painter.setFont(edit.DisplayFont());
+        painter.setFont(edit.displayFont());
         painter.setPen(Qt::black);
         painter.drawText(10, 30, edit.text());
     }
@@ -444,7 +444,7 @@ void TestDateEdit::wholeDateShowsBesideTheButton()
     QVERIFY2(qAbs((last - first) - (wholeLast - wholeFirst)) <= 1,
              qPrintable(QStringLiteral("%1 of %2 pixels shown").arg(last - first + 1).arg(wholeLast - wholeFirst + 1)));
     QVERIFY(last < button - 1);
-    QVERIFY(edit.DisplayFont().pointSizeF() >= points * 0.75); // still readable
+    QVERIFY(edit.displayFont().pointSizeF() >= points * 0.75); // still readable
 }
 
 void TestDateEdit::glyphCount_data()
@@ -460,14 +460,14 @@ void TestDateEdit::glyphCount_data()
 void TestDateEdit::glyphCount()
 {
     QFETCH(QSize, size);
-    TEvDateEdit edit(RulesOn(QDate(2025, 5, 20)));
+    TEvDateEdit edit(rulesOn(QDate(2025, 5, 20)));
     QPixmap glyph(size);
     glyph.fill(Qt::red);
-    edit.SetGlyph(glyph);
-    QTEST(edit.Button()->NumGlyphs(), "glyphs");
-    edit.SetGlyph(QPixmap());
+    edit.setGlyph(glyph);
+    QTEST(edit.button()->numGlyphs(), "glyphs");
+    edit.setGlyph(QPixmap());
     QCOMPARE(edit.Glyph().size(), QSize(26, 13));
-    QCOMPARE(edit.Button()->NumGlyphs(), 2);
+    QCOMPARE(edit.button()->numGlyphs(), 2);
 }
 
 QTEST_MAIN(TestDateEdit)

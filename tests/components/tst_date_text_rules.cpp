@@ -7,16 +7,16 @@
 using namespace auditra;
 
 namespace {
-DateTextRules RulesOn(QDate today, int overCentury = 0, bool century = true, QChar separator = u'/')
+DateTextRules rulesOn(QDate today, int overCentury = 0, bool century = true, QChar separator = u'/')
 {
     DateTextRules rules(separator, [today] { return today; });
-    rules.SetOverCentury(overCentury);
-    rules.SetCentury(century);
+    rules.setOverCentury(overCentury);
+    rules.setCentury(century);
     return rules;
 }
 
-const QDate May20 = QDate(2025, 5, 20);
-const QDate May31 = QDate(2025, 5, 31);
+const QDate kMay20 = QDate(2025, 5, 20);
+const QDate kMay31 = QDate(2025, 5, 31);
 } // namespace
 
 class TestDateTextRules : public QObject {
@@ -45,10 +45,10 @@ private slots:
 
 void TestDateTextRules::dayNumbersUseTheSuiteScale()
 {
-    QCOMPARE(DayNumberFromDate(QDate(1899, 12, 30)), 0.0);
-    QCOMPARE(DayNumberFromDate(QDate(2000, 1, 1)), 36526.0);
-    QCOMPARE(DateFromDayNumber(45797.75), QDate(2025, 5, 20));
-    QCOMPARE(DayNumberFromDate(QDate(1, 1, 1)) - 1, EmptyDate);
+    QCOMPARE(dayNumberFromDate(QDate(1899, 12, 30)), 0.0);
+    QCOMPARE(dayNumberFromDate(QDate(2000, 1, 1)), 36526.0);
+    QCOMPARE(dateFromDayNumber(45797.75), QDate(2025, 5, 20));
+    QCOMPARE(dayNumberFromDate(QDate(1, 1, 1)) - 1, kEmptyDate);
 }
 
 void TestDateTextRules::formatsAndMasks_data()
@@ -77,11 +77,11 @@ void TestDateTextRules::formatsAndMasks()
 {
     QFETCH(bool, century);
     QFETCH(QChar, separator);
-    const DateTextRules rules = RulesOn(May20, 0, century, separator);
+    const DateTextRules rules = rulesOn(kMay20, 0, century, separator);
     QTEST(rules.DateDisplayFormat(), "format");
     QTEST(rules.GetMaskText(), "mask");
-    QTEST(rules.DateToText(rules.DateDisplayFormat(), EmptyDate), "emptyText");
-    QTEST(rules.DateToText(rules.DateDisplayFormat(), DayNumberFromDate(May20)), "may20");
+    QTEST(rules.DateToText(rules.DateDisplayFormat(), kEmptyDate), "emptyText");
+    QTEST(rules.DateToText(rules.DateDisplayFormat(), dayNumberFromDate(kMay20)), "may20");
 }
 
 void TestDateTextRules::normalizeDateText_data()
@@ -117,7 +117,7 @@ void TestDateTextRules::normalizeDateText()
 {
     QFETCH(int, overCentury);
     QFETCH(QString, text);
-    QTEST(RulesOn(May20, overCentury).NormalizeDateText(text), "normalized");
+    QTEST(rulesOn(kMay20, overCentury).NormalizeDateText(text), "normalized");
 }
 
 void TestDateTextRules::extractDateField_data()
@@ -135,7 +135,7 @@ void TestDateTextRules::extractDateField()
 {
     QFETCH(QString, text);
     QFETCH(int, n);
-    QTEST(RulesOn(May20).ExtractDateField(text, n), "field");
+    QTEST(rulesOn(kMay20).ExtractDateField(text, n), "field");
 }
 
 void TestDateTextRules::emptyTexts_data()
@@ -155,11 +155,11 @@ void TestDateTextRules::emptyTexts()
 
 void TestDateTextRules::decodeTwoDigitYearWithCurrentCentury()
 {
-    const DateParts parts = RulesOn(May20).DecodeDateText(QStringLiteral("15/03/45"));
+    const DateParts parts = rulesOn(kMay20).DecodeDateText(QStringLiteral("15/03/45"));
     QCOMPARE(parts.day, 15);
     QCOMPARE(parts.month, 3);
     QCOMPARE(parts.year, 2045);
-    QCOMPARE(RulesOn(May20).DecodeDateText(QStringLiteral(" 1/ 3/    ")).year, 0);
+    QCOMPARE(rulesOn(kMay20).DecodeDateText(QStringLiteral(" 1/ 3/    ")).year, 0);
 }
 
 void TestDateTextRules::validity_data()
@@ -179,22 +179,22 @@ void TestDateTextRules::validity_data()
 void TestDateTextRules::validity()
 {
     QFETCH(QString, text);
-    QTEST(RulesOn(May20).IsDateTextValid(text), "valid");
+    QTEST(rulesOn(kMay20).IsDateTextValid(text), "valid");
 }
 
 void TestDateTextRules::textToDate_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("day");
-    QTest::newRow("a date") << "20/05/2025" << DayNumberFromDate(May20);
-    QTest::newRow("zeros") << "00/00/0000" << EmptyDate;
-    QTest::newRow("not a date") << "31/02/2024" << EmptyDate;
+    QTest::newRow("a date") << "20/05/2025" << dayNumberFromDate(kMay20);
+    QTest::newRow("zeros") << "00/00/0000" << kEmptyDate;
+    QTest::newRow("not a date") << "31/02/2024" << kEmptyDate;
 }
 
 void TestDateTextRules::textToDate()
 {
     QFETCH(QString, text);
-    QTEST(RulesOn(May20).TextToDate(text), "day");
+    QTEST(rulesOn(kMay20).TextToDate(text), "day");
 }
 
 void TestDateTextRules::completeDateText_data()
@@ -202,21 +202,21 @@ void TestDateTextRules::completeDateText_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("completed");
-    QTest::newRow("31 Feb leap") << May20 << "31/02/2024"
+    QTest::newRow("31 Feb leap") << kMay20 << "31/02/2024"
                                  << "29/02/2024";
-    QTest::newRow("31 Feb common") << May20 << "31/02/2023"
+    QTest::newRow("31 Feb common") << kMay20 << "31/02/2023"
                                    << "28/02/2023";
-    QTest::newRow("month 13") << May20 << "15/13/2024"
+    QTest::newRow("month 13") << kMay20 << "15/13/2024"
                               << "15/12/2024";
-    QTest::newRow("day and month missing") << May20 << "00/00/2024"
+    QTest::newRow("day and month missing") << kMay20 << "00/00/2024"
                                            << "20/05/2024";
-    QTest::newRow("month missing") << May20 << "31/00/2025"
+    QTest::newRow("month missing") << kMay20 << "31/00/2025"
                                    << "31/05/2025";
-    QTest::newRow("year missing") << May20 << "10/03/0000"
+    QTest::newRow("year missing") << kMay20 << "10/03/0000"
                                   << "10/03/2025";
-    QTest::newRow("today's day cut to February") << May31 << "00/02/2024"
+    QTest::newRow("today's day cut to February") << kMay31 << "00/02/2024"
                                                  << "29/02/2024";
-    QTest::newRow("valid stays") << May20 << "01/01/2000"
+    QTest::newRow("valid stays") << kMay20 << "01/01/2000"
                                  << "01/01/2000";
 }
 
@@ -224,7 +224,7 @@ void TestDateTextRules::completeDateText()
 {
     QFETCH(QDate, today);
     QFETCH(QString, text);
-    QTEST(RulesOn(today).CompleteDateText(text), "completed");
+    QTEST(rulesOn(today).CompleteDateText(text), "completed");
 }
 
 void TestDateTextRules::inputMaskForTheLineEdit_data()
@@ -240,13 +240,13 @@ void TestDateTextRules::inputMaskForTheLineEdit_data()
 void TestDateTextRules::inputMaskForTheLineEdit()
 {
     QFETCH(QString, editMask);
-    QTEST(InputMaskFromEditMask(editMask), "inputMask");
+    QTEST(inputMaskFromEditMask(editMask), "inputMask");
 }
 
 void TestDateTextRules::regionalSeparator()
 {
-    QCOMPARE(RegionalDateSeparator(QLocale(QLocale::Portuguese, QLocale::Brazil)), QChar(u'/'));
-    QCOMPARE(RegionalDateSeparator(QLocale(QLocale::German, QLocale::Germany)), QChar(u'.'));
+    QCOMPARE(regionalDateSeparator(QLocale(QLocale::Portuguese, QLocale::Brazil)), QChar(u'/'));
+    QCOMPARE(regionalDateSeparator(QLocale(QLocale::German, QLocale::Germany)), QChar(u'.'));
 }
 
 QTEST_APPLESS_MAIN(TestDateTextRules)

@@ -56,15 +56,15 @@ void TestGaugeModel::outOfRangeWritesAreIgnored()
     bool stored = false;
     int after = 0;
     if (property == u"BoxNumber") {
-        stored = model.SetBoxNumber(value);
+        stored = model.setBoxNumber(value);
         after = accepted ? value : before.BoxNumber();
         QCOMPARE(model.BoxNumber(), after);
     } else if (property == u"BoxSpace") {
-        stored = model.SetBoxSpace(value);
+        stored = model.setBoxSpace(value);
         after = accepted ? value : before.BoxSpace();
         QCOMPARE(model.BoxSpace(), after);
     } else {
-        stored = model.SetMargin(value);
+        stored = model.setMargin(value);
         after = accepted ? value : before.Margin();
         QCOMPARE(model.Margin(), after);
     }
@@ -74,12 +74,12 @@ void TestGaugeModel::outOfRangeWritesAreIgnored()
 void TestGaugeModel::maximumStaysAboveMinimum()
 {
     GaugeModel model;
-    QVERIFY(!model.SetMaxValue(0));
-    QVERIFY(!model.SetMaxValue(-5));
-    QVERIFY(!model.SetMinValue(100));
+    QVERIFY(!model.setMaxValue(0));
+    QVERIFY(!model.setMaxValue(-5));
+    QVERIFY(!model.setMinValue(100));
     QCOMPARE(model.MinValue(), 0);
     QCOMPARE(model.MaxValue(), 100);
-    QVERIFY(model.SetMaxValue(10));
+    QVERIFY(model.setMaxValue(10));
     // The progress is not re-clamped by a new range.
     QCOMPARE(model.Progress(), 20);
 }
@@ -87,11 +87,11 @@ void TestGaugeModel::maximumStaysAboveMinimum()
 void TestGaugeModel::progressIsClamped()
 {
     GaugeModel model;
-    QVERIFY(model.SetProgress(-3));
+    QVERIFY(model.setProgress(-3));
     QCOMPARE(model.Progress(), 0);
-    QVERIFY(model.SetProgress(250));
+    QVERIFY(model.setProgress(250));
     QCOMPARE(model.Progress(), 100);
-    QVERIFY(!model.SetProgress(400));
+    QVERIFY(!model.setProgress(400));
 }
 
 void TestGaugeModel::addClampsWithoutOverflow()
@@ -99,8 +99,8 @@ void TestGaugeModel::addClampsWithoutOverflow()
     GaugeModel model;
     QVERIFY(model.Add(30));
     QCOMPARE(model.Progress(), 50);
-    QVERIFY(model.SetMaxValue(std::numeric_limits<int>::max()));
-    QVERIFY(model.SetProgress(std::numeric_limits<int>::max() - 1));
+    QVERIFY(model.setMaxValue(std::numeric_limits<int>::max()));
+    QVERIFY(model.setProgress(std::numeric_limits<int>::max() - 1));
     QVERIFY(model.Add(std::numeric_limits<int>::max()));
     QCOMPARE(model.Progress(), std::numeric_limits<int>::max());
 }
@@ -138,9 +138,9 @@ void TestGaugeModel::insetAndBoxWidth()
     QFETCH(int, border);
     QFETCH(int, margin);
     GaugeModel model;
-    model.SetBevelStyle(TEvGaugeBevel(bevel));
-    model.SetBorderStyle(TBorderStyle(border));
-    model.SetMargin(margin);
+    model.setBevelStyle(TEvGaugeBevel(bevel));
+    model.setBorderStyle(TBorderStyle(border));
+    model.setMargin(margin);
     QTEST(model.Inset(), "inset");
     QTEST(model.BoxWidth(200), "boxWidth");
 }
@@ -148,7 +148,7 @@ void TestGaugeModel::insetAndBoxWidth()
 void TestGaugeModel::boxWidthWrapsAtEightBits()
 {
     GaugeModel model;
-    model.SetBoxNumber(2);
+    model.setBoxNumber(2);
     // (600 - 4 - 1) = 595 = 2 x 297 + 1, so 298 wide, which an 8-bit width holds as 42.
     QCOMPARE(model.BoxWidth(600), 42);
     // No room at all is no width, not a negative width wrapped to 8 bits.
@@ -159,18 +159,18 @@ void TestGaugeModel::boxWidthWrapsAtEightBits()
 void TestGaugeModel::halfwayFillsHalfTheBoxes()
 {
     GaugeModel model;
-    model.SetProgress(50);
+    model.setProgress(50);
     QCOMPARE(model.Fraction(), 0.5F);
-    QCOMPARE(model.FilledBoxCount(), 10);
-    QCOMPARE(model.FilledBoxes(QSize(203, 18)).size(), 10);
+    QCOMPARE(model.filledBoxCount(), 10);
+    QCOMPARE(model.filledBoxes(QSize(203, 18)).size(), 10);
 }
 
 void TestGaugeModel::filledBoxesAreSpaced()
 {
     GaugeModel model;
-    model.SetBoxSpace(2);
-    model.SetProgress(15); // 3 of 20
-    const QList<QRect> boxes = model.FilledBoxes(QSize(200, 18));
+    model.setBoxSpace(2);
+    model.setProgress(15); // 3 of 20
+    const QList<QRect> boxes = model.filledBoxes(QSize(200, 18));
     // w = 200 - 4 - 38 = 158 = 20 x 7 + 18, so 8 wide; 14 high inside the inset.
     QCOMPARE(boxes, (QList<QRect>{QRect(0, 0, 8, 14), QRect(10, 0, 8, 14), QRect(20, 0, 8, 14)}));
 }
@@ -178,12 +178,12 @@ void TestGaugeModel::filledBoxesAreSpaced()
 void TestGaugeModel::filledCountRoundsHalvesToEven()
 {
     GaugeModel model;
-    model.SetBoxNumber(10);
-    model.SetProgress(25); // 2.5 boxes
-    QCOMPARE(model.FilledBoxCount(), 2);
-    model.SetProgress(35); // 3.5 boxes
-    QCOMPARE(model.FilledBoxCount(), 4);
-    QCOMPARE(model.FilledWidth(10), 4); // 3.5 pixels
+    model.setBoxNumber(10);
+    model.setProgress(25); // 2.5 boxes
+    QCOMPARE(model.filledBoxCount(), 2);
+    model.setProgress(35); // 3.5 boxes
+    QCOMPARE(model.filledBoxCount(), 4);
+    QCOMPARE(model.filledWidth(10), 4); // 3.5 pixels
 }
 
 void TestGaugeModel::percentText_data()
@@ -199,8 +199,8 @@ void TestGaugeModel::percentText()
 {
     QFETCH(int, progress);
     GaugeModel model;
-    model.SetProgress(progress);
-    QTEST(model.PercentText(), "text");
+    model.setProgress(progress);
+    QTEST(model.percentText(), "text");
 }
 
 void TestGaugeModel::fitSizeSnapsToWholeBoxes_data()
@@ -225,22 +225,22 @@ void TestGaugeModel::fitSizeSnapsToWholeBoxes()
 void TestGaugeModel::fitSizeTakesThePicture()
 {
     GaugeModel model;
-    model.SetGaugeStyle(TEvGaugeStyle::gsImage);
+    model.setGaugeStyle(TEvGaugeStyle::gsImage);
     QCOMPARE(model.FitSize(QSize(200, 18), QSize(100, 10)), QSize(104, 14));
     QCOMPARE(model.FitSize(QSize(200, 18), QSize()), QSize(200, 18));
-    model.SetGaugeStyle(TEvGaugeStyle::gsBar);
+    model.setGaugeStyle(TEvGaugeStyle::gsBar);
     QCOMPARE(model.FitSize(QSize(200, 18), QSize(100, 10)), QSize(200, 18));
 }
 
 void TestGaugeModel::boxCountFillsTheWidth()
 {
     GaugeModel model;
-    model.SetBoxNumber(30);
+    model.setBoxNumber(30);
     // BoxWidth for 30 boxes in 200: (196 - 29) = 167 -> 5 r 17 -> 6; 196 / 7 = 28.0 -> 28.
-    model.FillWidthWithBoxes(200);
+    model.fillWidthWithBoxes(200);
     QCOMPARE(model.BoxNumber(), 28);
     // Narrower than its insets: no box fits, the count stays within its range.
-    model.FillWidthWithBoxes(0);
+    model.fillWidthWithBoxes(0);
     QVERIFY(model.BoxNumber() >= 2 && model.BoxNumber() <= 100);
 }
 

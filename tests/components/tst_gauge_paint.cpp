@@ -9,7 +9,7 @@
 using namespace auditra;
 
 namespace {
-QImage Rendered(TEvGauge& gauge)
+QImage rendered(TEvGauge& gauge)
 {
     QImage image(gauge.size(), QImage::Format_RGB32);
     image.fill(Qt::magenta);
@@ -18,7 +18,7 @@ QImage Rendered(TEvGauge& gauge)
 }
 
 // Runs of the colour along one pixel row.
-int CountRuns(const QImage& image, int y, const QColor& colour)
+int countRuns(const QImage& image, int y, const QColor& colour)
 {
     int runs = 0;
     bool inside = false;
@@ -31,7 +31,7 @@ int CountRuns(const QImage& image, int y, const QColor& colour)
     return runs;
 }
 
-int CountPixels(const QImage& image, const QColor& colour)
+int countPixels(const QImage& image, const QColor& colour)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -70,9 +70,9 @@ void TestGaugePaint::boxesShowTheProgress()
     QFETCH(int, progress);
     TEvGauge gauge;
     gauge.resize(203, 18);
-    gauge.SetProgress(progress);
-    const QImage image = Rendered(gauge);
-    QTEST(CountRuns(image, 9, gauge.BoxColor()), "boxes");
+    gauge.setProgress(progress);
+    const QImage image = rendered(gauge);
+    QTEST(countRuns(image, 9, gauge.BoxColor()), "boxes");
     // Boxes are 9 pixels wide, one apart, after a 2-pixel inset.
     if (progress == 50) {
         QCOMPARE(image.pixel(2, 9), gauge.BoxColor().rgb());
@@ -86,27 +86,27 @@ void TestGaugePaint::loweredBevelAndBorder()
     TEvGauge gauge;
     gauge.resize(203, 18);
     const QPalette& colours = gauge.palette();
-    QImage image = Rendered(gauge);
-    QCOMPARE(image.pixel(0, 0), ColorFromNumber(clBtnShadow, colours).rgb());
-    QCOMPARE(image.pixel(202, 17), ColorFromNumber(clBtnHighlight, colours).rgb());
-    gauge.SetBorderStyle(TBorderStyle::bsSingle);
-    image = Rendered(gauge);
-    QCOMPARE(image.pixel(0, 0), ColorFromNumber(clWindowFrame, colours).rgb());
-    QCOMPARE(image.pixel(1, 1), ColorFromNumber(clBtnShadow, colours).rgb());
+    QImage image = rendered(gauge);
+    QCOMPARE(image.pixel(0, 0), colorFromNumber(clBtnShadow, colours).rgb());
+    QCOMPARE(image.pixel(202, 17), colorFromNumber(clBtnHighlight, colours).rgb());
+    gauge.setBorderStyle(TBorderStyle::bsSingle);
+    image = rendered(gauge);
+    QCOMPARE(image.pixel(0, 0), colorFromNumber(clWindowFrame, colours).rgb());
+    QCOMPARE(image.pixel(1, 1), colorFromNumber(clBtnShadow, colours).rgb());
 }
 
 void TestGaugePaint::contentFillsTheControlWithoutInsets()
 {
     TEvGauge gauge;
-    gauge.SetAutoSize(false);
-    gauge.SetBevelStyle(TEvGaugeBevel::bvNone);
-    gauge.SetMargin(0);
-    gauge.SetGaugeStyle(TEvGaugeStyle::gsBar);
+    gauge.setAutoSize(false);
+    gauge.setBevelStyle(TEvGaugeBevel::bvNone);
+    gauge.setMargin(0);
+    gauge.setGaugeStyle(TEvGaugeStyle::gsBar);
     gauge.resize(220, 2);
-    gauge.SetProgress(100);
-    QCOMPARE(CountPixels(Rendered(gauge), gauge.BoxColor()), 220 * 2);
-    gauge.SetProgress(25);
-    QCOMPARE(CountPixels(Rendered(gauge), gauge.BoxColor()), 55 * 2);
+    gauge.setProgress(100);
+    QCOMPARE(countPixels(rendered(gauge), gauge.BoxColor()), 220 * 2);
+    gauge.setProgress(25);
+    QCOMPARE(countPixels(rendered(gauge), gauge.BoxColor()), 55 * 2);
 }
 
 void TestGaugePaint::imageIsRevealedFromTheLeft()
@@ -114,11 +114,11 @@ void TestGaugePaint::imageIsRevealedFromTheLeft()
     QImage picture(100, 10, QImage::Format_RGB32);
     picture.fill(Qt::red);
     TEvGauge gauge;
-    gauge.SetGaugeStyle(TEvGaugeStyle::gsImage);
-    gauge.SetImage(picture);
+    gauge.setGaugeStyle(TEvGaugeStyle::gsImage);
+    gauge.setImage(picture);
     QCOMPARE(gauge.size(), QSize(104, 14));
-    gauge.SetProgress(50);
-    const QImage image = Rendered(gauge);
+    gauge.setProgress(50);
+    const QImage image = rendered(gauge);
     QCOMPARE(image.pixel(2, 7), QColor(Qt::red).rgb());
     QCOMPARE(image.pixel(51, 7), QColor(Qt::red).rgb());
     QCOMPARE(image.pixel(52, 7), gauge.Color().rgb());
@@ -128,14 +128,14 @@ void TestGaugePaint::percentTextIsDrawn()
 {
     TEvGauge gauge;
     gauge.resize(203, 18);
-    gauge.SetProgress(50);
-    const QImage plain = Rendered(gauge);
-    gauge.SetShowPercent(true);
-    const QImage withText = Rendered(gauge);
+    gauge.setProgress(50);
+    const QImage plain = rendered(gauge);
+    gauge.setShowPercent(true);
+    const QImage withText = rendered(gauge);
     // White text in the middle of the content; nothing else there is white.
     const QRect content(2, 2, 199, 14);
-    QCOMPARE(CountPixels(plain.copy(content), Qt::white), 0);
-    QVERIFY(CountPixels(withText.copy(content), Qt::white) > 0);
+    QCOMPARE(countPixels(plain.copy(content), Qt::white), 0);
+    QVERIFY(countPixels(withText.copy(content), Qt::white) > 0);
     QCOMPARE(withText.copy(0, 0, 60, 18), plain.copy(0, 0, 60, 18));
 }
 
@@ -149,7 +149,7 @@ void TestGaugePaint::autoSizeSnapsTheWidth()
     // Narrower than its insets and spacing: boxes of no width, 2 x 2 + 19 x 1 pixels in all.
     gauge.resize(3, 18);
     QTRY_COMPARE(gauge.width(), 23);
-    gauge.SetAutoSize(false);
+    gauge.setAutoSize(false);
     gauge.resize(204, 18);
     QTRY_COMPARE(gauge.width(), 204);
 }
@@ -157,9 +157,9 @@ void TestGaugePaint::autoSizeSnapsTheWidth()
 void TestGaugePaint::boxNumberFillsTheWidthWithoutAutoSize()
 {
     TEvGauge gauge;
-    gauge.SetAutoSize(false);
+    gauge.setAutoSize(false);
     gauge.resize(200, 18);
-    gauge.SetBoxNumber(30);
+    gauge.setBoxNumber(30);
     QCOMPARE(gauge.BoxNumber(), 28);
     QCOMPARE(gauge.width(), 200);
 }

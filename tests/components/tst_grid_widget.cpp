@@ -40,7 +40,7 @@ void openRecords(TClientDataSet& cds, int rows)
 
 QRgb rgb(quint32 colourNumber)
 {
-    return ColorFromNumber(colourNumber).rgb();
+    return colorFromNumber(colourNumber).rgb();
 }
 
 QImage shot(Grid& grid)

@@ -45,8 +45,8 @@ void TestWaitWindow::layout()
     QCOMPARE(wait.RzAnimator1->geometry(), QRect(6, 3, 48, 48));
     QCOMPARE(wait.ImageList1.size(), 12);
     QCOMPARE(wait.ImageList1.first().size(), QSize(48, 48));
-    QCOMPARE(wait.RzAnimator1->Delay(), 200);
-    QCOMPARE(wait.RzAnimator1->FrameIndex(), 7);
+    QCOMPARE(wait.RzAnimator1->delay(), 200);
+    QCOMPARE(wait.RzAnimator1->frameIndex(), 7);
 }
 
 void TestWaitWindow::gaugeIsAnEmptyStrip()
@@ -70,12 +70,12 @@ void TestWaitWindow::gaugeIsAnEmptyStrip()
 void TestWaitWindow::showsCentredOnTopAndAnimates()
 {
     TFrmAguarde wait;
-    wait.ShowWaiting();
+    wait.showWaiting();
     QVERIFY(wait.isVisible());
     QCOMPARE(wait.geometry().center(), wait.screen()->availableGeometry().center());
     // How fast the frames turn is the delay checked in layout(); here only that they turn and wrap.
-    QTRY_COMPARE(wait.RzAnimator1->FrameIndex(), 8);
-    QTRY_COMPARE(wait.RzAnimator1->FrameIndex(), 0);
+    QTRY_COMPARE(wait.RzAnimator1->frameIndex(), 8);
+    QTRY_COMPARE(wait.RzAnimator1->frameIndex(), 0);
 }
 
 void TestWaitWindow::goesAwayWithItsOwner()
@@ -84,7 +84,7 @@ void TestWaitWindow::goesAwayWithItsOwner()
     try {
         const auto wait = std::make_unique<TFrmAguarde>();
         seen = wait.get();
-        wait->ShowWaiting();
+        wait->showWaiting();
         throw std::runtime_error("query failed");
     } catch (const std::runtime_error&) {
     }
@@ -110,9 +110,9 @@ void TestWaitWindow::blocksInputButToTheAllowedControl()
     connect(allowed, &QPushButton::clicked, this, [&] { ++allowedClicks; });
     {
         TFrmAguarde wait(&window);
-        wait.ShowWaiting();
-        wait.BlockInput();
-        wait.AllowInput(allowed);
+        wait.showWaiting();
+        wait.blockInput();
+        wait.allowInput(allowed);
         int cancels = 0;
         connect(&wait, &TFrmAguarde::cancelRequested, this, [&] { ++cancels; });
         // Through the window system's window, as a real click comes.

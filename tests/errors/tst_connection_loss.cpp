@@ -50,11 +50,11 @@ private slots:
         const qint64 before = attachmentId(conexao);
         setSystemConnectionProvider([&conexao] { return &conexao; });
 
-        TFDConnection bdLog; // the connection a search runs on
-        bdLog.params() = params;
-        bdLog.open();
+        TFDConnection logConnection; // the connection a search runs on
+        logConnection.params() = params;
+        logConnection.open();
         TFDQuery search;
-        search.setConnection(&bdLog);
+        search.setConnection(&logConnection);
         search.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
 
         TFDConnection admin;
@@ -80,7 +80,7 @@ private slots:
         const qint64 after = attachmentId(conexao);
         QVERIFY2(after != before, "the system connection was not reopened");
         conexao.close();
-        bdLog.close();
+        logConnection.close();
     }
 };
 

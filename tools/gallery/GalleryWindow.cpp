@@ -19,7 +19,7 @@
 namespace auditra {
 
 namespace {
-QGroupBox* Section(const QString& title, QWidget* content)
+QGroupBox* section(const QString& title, QWidget* content)
 {
     auto* box = new QGroupBox(title);
     auto* layout = new QVBoxLayout(box);
@@ -28,29 +28,29 @@ QGroupBox* Section(const QString& title, QWidget* content)
     return box;
 }
 
-TEvDateEdit* DateEdit(double value)
+TEvDateEdit* sampleDateEdit(double value)
 {
     auto* edit = new TEvDateEdit;
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSize(8);
     edit->setFont(tahoma);
     edit->setFixedSize(82, 21);
-    edit->SetShowButton(true);
-    edit->SetDateValue(value);
+    edit->setShowButton(true);
+    edit->setDateValue(value);
     return edit;
 }
 
-TEvGauge* Gauge(TEvGaugeStyle style, int progress)
+TEvGauge* sampleGauge(TEvGaugeStyle style, int progress)
 {
     auto* gauge = new TEvGauge;
-    gauge->SetGaugeStyle(style);
-    gauge->SetProgress(progress);
-    gauge->SetShowPercent(true);
+    gauge->setGaugeStyle(style);
+    gauge->setProgress(progress);
+    gauge->setShowPercent(true);
     return gauge;
 }
 
 // A picture for the picture style: a warm gradient with stripes.
-QImage GaugePicture()
+QImage gaugePicture()
 {
     QImage picture(200, 16, QImage::Format_RGB32);
     QPainter painter(&picture);
@@ -65,7 +65,7 @@ QImage GaugePicture()
 }
 
 // A top-level window of the program shown as a child of the gallery.
-QWidget* Embedded(QWidget* window)
+QWidget* embedded(QWidget* window)
 {
     window->setWindowFlags(Qt::Widget);
     auto* holder = new QWidget;
@@ -81,37 +81,37 @@ GalleryWindow::GalleryWindow(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Auditra - componentes"));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(Section(QStringLiteral("Campos de data"), DateEdits()), 0, 0);
-    layout->addWidget(Section(QStringLiteral("Calendário aberto"), OpenCalendar()), 0, 1);
-    layout->addWidget(Section(QStringLiteral("Medidores"), Gauges()), 1, 0);
-    layout->addWidget(Section(QStringLiteral("Janela Aguarde"), WaitWindow()), 1, 1);
-    layout->addWidget(Section(QStringLiteral("Grade de consulta"), GridSamples()), 2, 0, 1, 2);
+    layout->addWidget(section(QStringLiteral("Campos de data"), dateEdits()), 0, 0);
+    layout->addWidget(section(QStringLiteral("Calendário aberto"), openCalendar()), 0, 1);
+    layout->addWidget(section(QStringLiteral("Medidores"), gauges()), 1, 0);
+    layout->addWidget(section(QStringLiteral("Janela Aguarde"), waitWindow()), 1, 1);
+    layout->addWidget(section(QStringLiteral("Grade de consulta"), gridSamples()), 2, 0, 1, 2);
 }
 
-QWidget* GalleryWindow::DateEdits()
+QWidget* GalleryWindow::dateEdits()
 {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
-    const double filled = DayNumberFromDate(QDate(2025, 5, 20));
-    form->addRow(QStringLiteral("Vazio"), DateEdit(EmptyDate));
-    m_editingDate = DateEdit(EmptyDate);
+    const double filled = dayNumberFromDate(QDate(2025, 5, 20));
+    form->addRow(QStringLiteral("Vazio"), sampleDateEdit(kEmptyDate));
+    m_editingDate = sampleDateEdit(kEmptyDate);
     form->addRow(QStringLiteral("Em edição"), m_editingDate);
-    form->addRow(QStringLiteral("Preenchido"), DateEdit(filled));
-    TEvDateEdit* disabled = DateEdit(filled);
+    form->addRow(QStringLiteral("Preenchido"), sampleDateEdit(filled));
+    TEvDateEdit* disabled = sampleDateEdit(filled);
     disabled->setEnabled(false);
     form->addRow(QStringLiteral("Desabilitado"), disabled);
     return page;
 }
 
-QWidget* GalleryWindow::OpenCalendar()
+QWidget* GalleryWindow::openCalendar()
 {
     auto* calendar = new TFrmDateEdCal;
-    calendar->SetActiveDate(QDate(2025, 5, 20));
+    calendar->setActiveDate(QDate(2025, 5, 20));
     calendar->FillMonth();
-    return Embedded(calendar);
+    return embedded(calendar);
 }
 
-QWidget* GalleryWindow::Gauges()
+QWidget* GalleryWindow::gauges()
 {
     // Placed by coordinates, as on the program's forms: an auto-sized gauge sets its own width.
     auto* page = new QWidget;
@@ -123,24 +123,24 @@ QWidget* GalleryWindow::Gauges()
         gauge->move(115, top);
         top += gauge->height() + 8;
     };
-    addRow(QStringLiteral("Caixas"), Gauge(TEvGaugeStyle::gsBoxes, 45));
-    addRow(QStringLiteral("Barra"), Gauge(TEvGaugeStyle::gsBar, 70));
-    TEvGauge* picture = Gauge(TEvGaugeStyle::gsImage, 60);
-    picture->SetImage(GaugePicture());
+    addRow(QStringLiteral("Caixas"), sampleGauge(TEvGaugeStyle::gsBoxes, 45));
+    addRow(QStringLiteral("Barra"), sampleGauge(TEvGaugeStyle::gsBar, 70));
+    TEvGauge* picture = sampleGauge(TEvGaugeStyle::gsImage, 60);
+    picture->setImage(gaugePicture());
     addRow(QStringLiteral("Imagem"), picture);
-    TEvGauge* framed = Gauge(TEvGaugeStyle::gsBoxes, 80);
-    framed->SetBorderStyle(TBorderStyle::bsSingle);
-    framed->SetBevelStyle(TEvGaugeBevel::bvRaised);
-    framed->SetBoxNumber(10);
-    framed->SetBoxSpace(3);
+    TEvGauge* framed = sampleGauge(TEvGaugeStyle::gsBoxes, 80);
+    framed->setBorderStyle(TBorderStyle::bsSingle);
+    framed->setBevelStyle(TEvGaugeBevel::bvRaised);
+    framed->setBoxNumber(10);
+    framed->setBoxSpace(3);
     addRow(QStringLiteral("Moldura, relevo"), framed);
     page->setMinimumSize(115 + 230, top);
     return page;
 }
 
-QWidget* GalleryWindow::WaitWindow()
+QWidget* GalleryWindow::waitWindow()
 {
-    return Embedded(new TFrmAguarde);
+    return embedded(new TFrmAguarde);
 }
 
 } // namespace auditra

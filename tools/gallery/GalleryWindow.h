@@ -12,13 +12,13 @@ public:
     explicit GalleryWindow(QWidget* parent = nullptr);
 
     // The date edit shown in its editing state; it needs the focus once the window is active.
-    TEvDateEdit* EditingDate() const { return m_editingDate; }
+    TEvDateEdit* editingDate() const { return m_editingDate; }
 
 private:
-    QWidget* DateEdits();
-    QWidget* OpenCalendar();
-    QWidget* Gauges();
-    QWidget* WaitWindow();
+    QWidget* dateEdits();
+    QWidget* openCalendar();
+    QWidget* gauges();
+    QWidget* waitWindow();
 
     TEvDateEdit* m_editingDate = nullptr;
 };

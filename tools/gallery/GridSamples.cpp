@@ -8,7 +8,7 @@
 namespace auditra {
 namespace {
 
-FieldDef Field(const QString& name, FieldType type, int size = 0)
+FieldDef fieldDef(const QString& name, FieldType type, int size = 0)
 {
     FieldDef def;
     def.name = name;
@@ -18,7 +18,7 @@ FieldDef Field(const QString& name, FieldType type, int size = 0)
 }
 
 // A few audit records with a check field, every fourth one stored marked or none; owned by parent.
-TClientDataSet* AuditRecords(QObject* parent, bool marked)
+TClientDataSet* auditRecords(QObject* parent, bool marked)
 {
     static const char* const actions[] = {"INCLUIU", "ALTEROU", "EXCLUIU", "LOGIN", "LOGOUT"};
     static const char* const users[] = {"maria", "joao", "ana", "pedro", "lucia"};
@@ -27,14 +27,15 @@ TClientDataSet* AuditRecords(QObject* parent, bool marked)
         rows.push_back({QString::fromLatin1(marked && id % 4 == 0 ? "S" : "N"), QDate(2025, 5, 20).addDays(-3 * id),
                         QString::fromLatin1(actions[id % 5]), QString::fromLatin1(users[id * 3 % 5])});
     auto* cds = new TClientDataSet(parent);
-    cds->setDataPacket(
-        {Field(QStringLiteral("MARCA"), FieldType::FixedChar, 1), Field(QStringLiteral("DATA"), FieldType::Date),
-         Field(QStringLiteral("ACAO"), FieldType::String, 10), Field(QStringLiteral("USUARIO"), FieldType::String, 10)},
-        std::move(rows));
+    cds->setDataPacket({fieldDef(QStringLiteral("MARCA"), FieldType::FixedChar, 1),
+                        fieldDef(QStringLiteral("DATA"), FieldType::Date),
+                        fieldDef(QStringLiteral("ACAO"), FieldType::String, 10),
+                        fieldDef(QStringLiteral("USUARIO"), FieldType::String, 10)},
+                       std::move(rows));
     return cds;
 }
 
-TVEXODBGridConsulta* Grid(TClientDataSet* cds, bool checkBox)
+TVEXODBGridConsulta* sampleGrid(TClientDataSet* cds, bool checkBox)
 {
     auto* grid = new TVEXODBGridConsulta;
     grid->SetDataSet(cds);
@@ -58,19 +59,19 @@ TVEXODBGridConsulta* Grid(TClientDataSet* cds, bool checkBox)
 
 } // namespace
 
-QWidget* GridSamples()
+QWidget* gridSamples()
 {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
-    TClientDataSet* checks = AuditRecords(page, true);
-    layout->addWidget(Grid(checks, true));
+    TClientDataSet* checks = auditRecords(page, true);
+    layout->addWidget(sampleGrid(checks, true));
     checks->indexDefs().add(QStringLiteral("idxDATAAsc"), QStringLiteral("DATA"));
     checks->indexDefs().add(QStringLiteral("idxDATADec"), QStringLiteral("DATA"), true);
     checks->setIndexName(QStringLiteral("idxDATADec"));
     checks->moveTo(2);
 
-    TClientDataSet* radios = AuditRecords(page, false);
-    TVEXODBGridConsulta* radioGrid = Grid(radios, false);
+    TClientDataSet* radios = auditRecords(page, false);
+    TVEXODBGridConsulta* radioGrid = sampleGrid(radios, false);
     layout->addWidget(radioGrid);
     radios->moveTo(4);
     radioGrid->CellClick(0); // marks the current row and no other

@@ -5,6 +5,6 @@
 
 namespace auditra {
 
-QWidget* GridSamples();
+QWidget* gridSamples();
 
 } // namespace auditra

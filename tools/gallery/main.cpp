@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
     window.show();
     window.activateWindow();
     // The editing state shows once the field has the focus of the active window.
-    QTimer::singleShot(100, &window, [&window] { window.EditingDate()->setFocus(); });
+    QTimer::singleShot(100, &window, [&window] { window.editingDate()->setFocus(); });
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         QTimer::singleShot(600, &window, [&window, file] {

@@ -26,10 +26,10 @@ void scheduleScreenshot(ViewerProgram& programa, const QString& arquivo)
             // Written as the user types them, with the fields' own (regional) separator.
             const auto data = [](const TEvDateEdit* campo, const char* dia, const char* mes) {
                 return QStringList{QLatin1String(dia), QLatin1String(mes), QStringLiteral("2024")}.join(
-                    campo->Rules().Separator());
+                    campo->rules().separator());
             };
-            janela.edData1->SetDateText(data(janela.edData1, "01", "03"));
-            janela.edData2->SetDateText(data(janela.edData2, "31", "03"));
+            janela.edData1->setDateText(data(janela.edData1, "01", "03"));
+            janela.edData2->setDateText(data(janela.edData2, "31", "03"));
             janela.BitBtn1->click();
             if (programa.dmLog.cdsPesq.active())
                 programa.dmLog.cdsPesq.moveTo(4);

@@ -250,14 +250,14 @@ QWidget* TfrmPrincipal_Log::createFilterPanel()
     auto* layout = new QVBoxLayout(painel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bannerStrip(QStringLiteral(" .:: Opções para Pesquisa"), ColorFromNumber(clSilver), Qt::black,
+    layout->addWidget(bannerStrip(QStringLiteral(" .:: Opções para Pesquisa"), colorFromNumber(clSilver), Qt::black,
                                   Tahoma(10, true), 20));
 
     edData1 = new TEvDateEdit;
     edData2 = new TEvDateEdit;
     for (TEvDateEdit* data : {edData1, edData2}) {
         data->setFixedSize(82, 21);
-        data->SetShowButton(true);
+        data->setShowButton(true);
         setColour(data, QPalette::Text, Qt::black);
     }
     edData1->setObjectName(QStringLiteral("edData1"));
@@ -612,7 +612,7 @@ void TfrmPrincipal_Log::fillLists()
 void TfrmPrincipal_Log::acceptTypedFilters()
 {
     for (TEvDateEdit* data : {edData1, edData2})
-        data->AcceptTypedDate();
+        data->acceptTypedDate();
     for (QComboBox* lista : {cbUsers, cbAcao, cbTabelas, cbNomeArqs})
         acceptListSpelling(lista);
 }
@@ -640,7 +640,7 @@ LogFilter TfrmPrincipal_Log::currentFilter() const
 // the printed filters read day/month/year with "/".
 QString TfrmPrincipal_Log::dateText(const TEvDateEdit* campo)
 {
-    return QString(campo->text()).replace(campo->Rules().Separator(), u'/');
+    return QString(campo->text()).replace(campo->rules().separator(), u'/');
 }
 
 QWidget* TfrmPrincipal_Log::searchFieldWidget(SearchField campo) const
@@ -676,9 +676,9 @@ std::unique_ptr<TFrmAguarde> TfrmPrincipal_Log::showWaitWindow()
 {
     // Owned by this window, so that the focus comes back here when it goes.
     auto aguarde = std::make_unique<TFrmAguarde>(this);
-    aguarde->ShowWaiting();
-    aguarde->BlockInput();
-    aguarde->AllowInput(SpeedButton1); // closes the window as the title bar's button does
+    aguarde->showWaiting();
+    aguarde->blockInput();
+    aguarde->allowInput(SpeedButton1); // closes the window as the title bar's button does
     return aguarde;
 }
 
@@ -764,7 +764,7 @@ void TfrmPrincipal_Log::runWithProgress(const std::function<void(const RecordPro
         runOffThread(leitura, [&] {
             // Of the records known now: the count may still be growing in the background.
             if (aguarde)
-                aguarde->ShowProgress(feitos, qMax<qint64>(feitos, m_dmLog->cdsPesq.recordCount()));
+                aguarde->showProgress(feitos, qMax<qint64>(feitos, m_dmLog->cdsPesq.recordCount()));
         });
     };
     progresso.done = [this, &aguarde] { closeWaitWindow(aguarde); };
@@ -788,8 +788,8 @@ QString TfrmPrincipal_Log::dateWithBlanks(const TEvDateEdit* campo)
     // An empty date not being edited shows no mask at all; its mask is that of the zero date.
     QString texto = campo->displayText();
     if (texto.isEmpty())
-        texto = campo->Rules().DateToText(campo->Rules().DateDisplayFormat(), campo->DateValue()).replace(u'0', u' ');
-    return texto.replace(campo->BaseChar(), u' ').replace(campo->Rules().Separator(), u'/');
+        texto = campo->rules().DateToText(campo->rules().DateDisplayFormat(), campo->DateValue()).replace(u'0', u' ');
+    return texto.replace(campo->BaseChar(), u' ').replace(campo->rules().separator(), u'/');
 }
 
 QString TfrmPrincipal_Log::timeWithBlanks(const QLineEdit* campo)

@@ -125,8 +125,8 @@ struct Session {
     fb::Query& result() { return program->dmLog.cdsPesq; }
     void search(const QString& from, const QString& to)
     {
-        window->edData1->SetDateText(from);
-        window->edData2->SetDateText(to);
+        window->edData1->setDateText(from);
+        window->edData2->setDateText(to);
         window->BitBtn1Click();
     }
     // The search and the whole of its result, counted in the background.
@@ -183,12 +183,12 @@ void watchWaitWindow(QWidget& context, bool& animated, const std::function<void(
     auto firstFrame = std::make_shared<int>(-1);
     QTimer::singleShot(100, &context, [firstFrame] {
         if (TFrmAguarde* aguarde = waitWindow())
-            *firstFrame = aguarde->RzAnimator1->FrameIndex();
+            *firstFrame = aguarde->RzAnimator1->frameIndex();
     });
     QTimer::singleShot(900, &context, [firstFrame, &animated, keys] {
         TFrmAguarde* aguarde = waitWindow();
         animated = aguarde && aguarde->isVisible() && *firstFrame >= 0
-            && aguarde->RzAnimator1->FrameIndex() != *firstFrame;
+            && aguarde->RzAnimator1->frameIndex() != *firstFrame;
         keys();
     });
 }
@@ -411,7 +411,7 @@ private slots:
         Session session;
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.edData1->SetDateText("01/03/2024");
+        w.edData1->setDateText("01/03/2024");
         w.edConteudo->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), w.edConteudo);
         QTest::keyClick(w.edConteudo, Qt::Key_Return);
@@ -428,8 +428,8 @@ private slots:
         Session session;
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        const QChar separator = w.edData1->Rules().Separator();
-        w.edData1->SetDateText(QStringList({"01", "03", "2024"}).join(separator));
+        const QChar separator = w.edData1->rules().separator();
+        w.edData1->setDateText(QStringList({"01", "03", "2024"}).join(separator));
         w.edData2->setFocus(Qt::TabFocusReason); // the empty final date, tabbed into
         QTRY_COMPARE(QApplication::focusWidget(), w.edData2);
         w.BitBtn1Click();
@@ -921,7 +921,7 @@ private slots:
         int exports = 0;
         w.outputs.print = [&](const LogFilter& filter, const RecordProgress&) { printedFrom = filter.initialDate; };
         w.outputs.exportXml = [&](const RecordProgress&) { ++exports; };
-        w.edData1->SetDateText("01/03/2024");
+        w.edData1->setDateText("01/03/2024");
         QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
         QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
         QCOMPARE(printedFrom, "01/03/2024");
@@ -944,7 +944,7 @@ private slots:
         QCOMPARE(header.data, "Data:   /  /     à   /  /    ");
         QCOMPARE(header.hora, "Hora:   :   à   :  ");
 
-        w.edData2->SetDateText("31/03/2024");
+        w.edData2->setDateText("31/03/2024");
         w.edHora1->setFocus();
         QTest::keyClicks(w.edHora1, "1");
         w.edData1->setFocus();

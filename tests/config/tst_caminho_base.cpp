@@ -258,4 +258,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCaminhoBase)
-#include "test_caminho_base.moc"
+#include "tst_caminho_base.moc"

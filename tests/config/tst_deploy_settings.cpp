@@ -132,4 +132,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestDeploySettings)
-#include "test_deploy_settings.moc"
+#include "tst_deploy_settings.moc"

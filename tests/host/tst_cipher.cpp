@@ -234,4 +234,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCipher)
-#include "test_cipher.moc"
+#include "tst_cipher.moc"

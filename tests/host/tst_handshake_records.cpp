@@ -176,7 +176,7 @@ private slots:
     void lerDebugDB_data()
     {
         QTest::addColumn<QString>("configured");
-        QTest::addColumn<QStringList>("tabdb");
+        QTest::addColumn<QStringList>("entityTable");
         QTest::addColumn<bool>("failing");
         QTest::addColumn<QString>("expected");
         const QStringList rows{QStringLiteral("7"), QStringLiteral(" 3 "), QStringLiteral("9")};
@@ -193,10 +193,10 @@ private slots:
     void lerDebugDB()
     {
         QFETCH(QString, configured);
-        QFETCH(QStringList, tabdb);
+        QFETCH(QStringList, entityTable);
         QFETCH(bool, failing);
         QFETCH(QString, expected);
-        FakeTabDB table(tabdb, failing);
+        FakeTabDB table(entityTable, failing);
         QCOMPARE(LerDebugDB(configured, table), expected);
     }
 
@@ -216,4 +216,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestHandshakeRecords)
-#include "test_handshake_records.moc"
+#include "tst_handshake_records.moc"

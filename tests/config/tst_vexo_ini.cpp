@@ -282,4 +282,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestVexoIni)
-#include "test_vexo_ini.moc"
+#include "tst_vexo_ini.moc"

@@ -332,4 +332,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestConfigFolders)
-#include "test_config_folders.moc"
+#include "tst_config_folders.moc"

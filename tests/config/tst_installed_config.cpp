@@ -166,4 +166,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestInstalledConfig)
-#include "test_installed_config.moc"
+#include "tst_installed_config.moc"
