@@ -1,15 +1,19 @@
 // The window's search as the user meets it: the search run by the feed on its worker thread while
-// this thread shows the wait window and a grid over the result, as the viewer does.
+// this thread shows the wait window and the log grid over the result, as the viewer does.
 // Usage: feedbench DATABASE USER PASSWORD search|first|cancel WHERE
 //   first:  prints "first-block-seconds rows cpu-seconds": the time to the first block on the result
 //           only, and the CPU time of this process (every thread) meanwhile.
-//   search: prints "first-block-seconds whole-count-seconds longest-gap-ms rows": the time to the
-//           first block on the result, the time until the whole result is on it, and the longest
-//           gap between two turns of a 10 ms timer on this thread meanwhile (its paint latency).
+//   search: prints "first-block-seconds whole-count-seconds longest-gap-ms rows peak-KiB
+//           scroll-median-ms scroll-worst-ms end-ms home-ms": the time to the first block on the
+//           result, the time until the whole result is counted, the longest gap between two turns
+//           of a 10 ms timer on this thread meanwhile (its paint latency), the peak memory of the
+//           process at the end; then, the count complete, the time until the grid shows the rows
+//           of 20 positions spread over the result (median and worst), of the last record (as
+//           Ctrl+End moves there) and of the first (Ctrl+Home). The timer's gap counts throughout.
 //   cancel: cancels the search one second after it starts; prints the seconds from the cancel
 //           to the end of the opening (when the wait window would close).
 #include "components/FrmAguarde.h"
-#include "data/DataSetModel.h"
+#include "components/VEXODBGridConsulta.h"
 #include "data/LogResult.h"
 #include "data/LogSearchFeed.h"
 #include "platform/StandardDescriptors.h"
@@ -17,12 +21,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTableView>
+#include <QHeaderView>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace auditra;
 
@@ -34,6 +41,32 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Moves the grid's current record to a row as Ctrl+End, Ctrl+Home or a click after a scroll do,
+// and gives the milliseconds until every row in view has its values and the grid has painted them.
+double showRow(TVEXODBGridConsulta& grid, LogResult& result, int row)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QModelIndex target = grid.model()->index(row, grid.horizontalHeader()->logicalIndex(0));
+    grid.setCurrentIndex(target);
+    grid.scrollTo(target);
+    const auto shown = [&] {
+        const int top = grid.rowAt(0);
+        int bottom = grid.rowAt(grid.viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = result.recordCount() - 1;
+        for (int r = top; r <= bottom; ++r)
+            if (!result.rowKnown(r))
+                return false;
+        return top >= 0;
+    };
+    QCoreApplication::processEvents(); // the grid paints and looks its rows up
+    while (!shown())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(); // and paints them
+    return clock.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -53,9 +86,8 @@ int main(int argc, char* argv[])
     connection.params().password = args[3];
     LogResult result;
     result.setConnection(&connection);
-    DataSetModel model(&result);
-    QTableView grid;
-    grid.setModel(&model);
+    TVEXODBGridConsulta grid;
+    grid.SetDataSet(&result);
     grid.resize(800, 600);
     grid.show();
     LogSearchFeed feed(result);
@@ -75,9 +107,15 @@ int main(int argc, char* argv[])
 
     try {
         connection.open();
-        // As in the window, the feed logs in while the user still types the search.
+        // As in the window, the feed and the result's reader log in while the user still types the
+        // search: a second of typing.
         feed.connectAhead();
         feed.stop();
+        {
+            QEventLoop typing;
+            QTimer::singleShot(1000, &typing, &QEventLoop::quit);
+            typing.exec();
+        }
         QEventLoop loop;
         double first = 0, whole = 0, cancelToEnd = 0, cpuAtStart = 0, cpuToFirst = 0;
         QElapsedTimer sinceCancel;
@@ -110,12 +148,30 @@ int main(int argc, char* argv[])
         loop.exec();
         if (feed.error())
             std::rethrow_exception(feed.error());
-        if (mode == QStringLiteral("cancel"))
+        if (mode == QStringLiteral("cancel")) {
             std::printf("%.4f\n", cancelToEnd);
-        else if (mode == QStringLiteral("first"))
+            return 0;
+        }
+        if (mode == QStringLiteral("first")) {
             std::printf("%.4f %d %.4f\n", first, result.recordCount(), cpuToFirst);
-        else
-            std::printf("%.4f %.4f %lld %d\n", first, whole, longestGap, result.recordCount());
+            return 0;
+        }
+        const int rows = result.recordCount();
+        std::vector<double> scrolls;
+        double end = 0, home = 0;
+        if (rows > 0) {
+            QRandomGenerator spread(42);
+            for (int i = 0; i < 20; ++i)
+                scrolls.push_back(showRow(grid, result, int(spread.bounded(rows))));
+            end = showRow(grid, result, rows - 1);
+            home = showRow(grid, result, 0);
+        }
+        std::sort(scrolls.begin(), scrolls.end());
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%.4f %.4f %lld %d %ld %.1f %.1f %.1f %.1f\n", first, whole, longestGap, rows, usage.ru_maxrss,
+                    scrolls.empty() ? 0.0 : scrolls[scrolls.size() / 2], scrolls.empty() ? 0.0 : scrolls.back(), end,
+                    home);
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -59,7 +59,8 @@ signals:
     void aboutToChange(); // before the dataset opens or closes
     void changed();       // after it opened or closed
     void rowsFetched(int first, int last);
-    void rowChanged(int row);
+    // The values of rows known before changed (edited, or read when they were first looked up).
+    void rowsChanged(int first, int last);
     void orderAboutToChange();
     void orderChanged();
     void currentChanged(int row);

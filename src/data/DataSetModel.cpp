@@ -20,8 +20,11 @@ DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent) : QAbstractTableMo
     connect(dataSet, &DataSet::rowsFetched, this, &DataSetModel::insertFetched);
     connect(dataSet, &DataSet::orderAboutToChange, this, &DataSetModel::beginReorder);
     connect(dataSet, &DataSet::orderChanged, this, &DataSetModel::endReorder);
-    connect(dataSet, &DataSet::rowChanged, this,
-            [this](int row) { emit dataChanged(index(row, 0), index(row, m_columns - 1)); });
+    connect(dataSet, &DataSet::rowsChanged, this, [this](int first, int last) {
+        last = qMin(last, m_rows - 1); // rows the views have not been told of yet need no word
+        if (first <= last && m_columns > 0)
+            emit dataChanged(index(first, 0), index(last, m_columns - 1));
+    });
     connect(dataSet, &QObject::destroyed, this, [this] {
         beginResetModel();
         m_rows = m_columns = 0;

@@ -42,6 +42,22 @@ QString LogQuery::sqlWithInlineLogs() const
                       .arg(kLogTextColumn));
 }
 
+QString LogQuery::sqlForKeyRange(const QString& keyIndex) const
+{
+    // The conditions as the search wrote them, after their WHERE, kept whole inside parentheses.
+    QString conditions = where.trimmed();
+    if (conditions.startsWith(QStringLiteral("WHERE"), Qt::CaseInsensitive))
+        conditions = conditions.mid(QStringLiteral("WHERE").size()).trimmed();
+    QString text = QStringLiteral("SELECT ") + columns().join(QStringLiteral(", "))
+        + QStringLiteral(" FROM LOG_DB WHERE (PK_LOG_DB BETWEEN :FROM_KEY AND :TO_KEY)");
+    if (!conditions.isEmpty())
+        text += QStringLiteral(" AND (") + conditions + u')';
+    if (!keyIndex.isEmpty())
+        text += QStringLiteral(" PLAN (LOG_DB ORDER \"") + QString(keyIndex).replace(u'"', QStringLiteral("\"\""))
+            + QStringLiteral("\")");
+    return text + QStringLiteral(" ORDER BY PK_LOG_DB");
+}
+
 LogQuery LogQuery::withoutRows(const QString& entityClauseAnd)
 {
     return {QStringLiteral("WHERE ID = 0 ") + entityClauseAnd, false};

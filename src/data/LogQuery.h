@@ -28,6 +28,12 @@ struct LogQuery {
     // kInlineLogText characters; NULL for longer ones, which LOG still reads).
     QString sqlWithInlineLogs() const;
 
+    // The records of the search whose keys lie between the parameters FROM_KEY and TO_KEY, in key
+    // order: a block of the result read again when the user reaches it. The server is told to walk
+    // the key's index `keyIndex` over that range (when given) rather than any index a condition
+    // could use, which may cover the whole table.
+    QString sqlForKeyRange(const QString& keyIndex) const;
+
     // The result opened before any search: the search's columns, no rows.
     static LogQuery withoutRows(const QString& entityClauseAnd);
 

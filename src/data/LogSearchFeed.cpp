@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <utility>
+
 namespace auditra {
 
 LogSearchFeed::LogSearchFeed(LogResult& result, QObject* parent) : QObject(parent), m_result(result) {}
@@ -34,6 +36,7 @@ void LogSearchFeed::connectAhead()
     if (m_worker.joinable() || !source || !source->connected())
         return;
     useSettingsOf(*source);
+    m_result.connectAhead();
     m_worker = std::thread([this] {
         try {
             m_connection.open();
@@ -60,8 +63,10 @@ void LogSearchFeed::start(const LogQuery& search)
     m_error = {};
     m_state = State::Opening;
     const quint64 generation = ++m_generation;
-    m_worker = std::thread(&LogSearchFeed::run, this, generation, search.sql(), m_result.objectName(),
-                           m_result.rowsetSize());
+    // The first rows open the result as the start of its first block of positions.
+    const int firstRows = qMin(m_result.rowsetSize(), RowBlockCache::kBlockRows);
+    m_worker = std::thread(&LogSearchFeed::run, this, generation, search.sql(), m_result.objectName(), firstRows,
+                           m_result.rowsKeptFromCount());
 }
 
 void LogSearchFeed::cancel()
@@ -90,20 +95,20 @@ void LogSearchFeed::stop()
         emit openingEnded();
         return;
     }
-    m_result.appendRows(fb::RowStore(), false);
+    m_result.addCounted({}, {}, false);
     emit fetchEnded();
 }
 
 // On the worker: nothing here touches the result or any object of the owning thread; what it
-// fetched goes there as whole blocks through post().
-void LogSearchFeed::run(quint64 generation, QString sql, QString name, int firstBlock)
+// fetched goes there through post().
+void LogSearchFeed::run(quint64 generation, QString sql, QString name, int firstBlock, int keptRows)
 {
     try {
         m_connection.open();
         // A cancel meant for the previous run may have come after its last call.
         m_connection.clearCancel();
         if (m_stop) { // cancelled before the attachment could take the request
-            post(generation, Event::Cancelled, {}, false);
+            post({generation, Event::Cancelled});
             return;
         }
         TFDQuery query;
@@ -112,39 +117,63 @@ void LogSearchFeed::run(quint64 generation, QString sql, QString name, int first
         query.setRowsetSize(firstBlock);
         query.setSql(sql);
         query.open();
-        auto rows = std::make_shared<fb::RowStore>();
-        query.exchangeRows(*rows);
+        const int key = query.checkedFieldIndex(QStringLiteral("PK_LOG_DB"));
+        Delivery opened{generation, Event::Opened};
+        query.exchangeRows(opened.rows);
         bool more = !query.fetchedAll();
-        post(generation, Event::Opened, std::move(rows), more);
+        int counted = opened.rows.size(); // rows whose keys are handed over or about to be
+        opened.more = more;
+        post(std::move(opened));
+
+        Delivery next{generation, Event::Rows};
+        // The rows kept whole come in pieces that end where a block of the result ends; the query
+        // fills its pages again and again, and each piece is packed into memory of its own size.
+        fb::RowStore piece;
         QElapsedTimer waited;
         waited.start();
         while (more && !m_stop) {
-            query.fetchMore(64);
-            more = !query.fetchedAll();
-            if (more && query.recordCount() < kBlockRows && waited.elapsed() < kBlockIntervalMs)
+            if (counted < keptRows) {
+                const int blockEnd = (counted / RowBlockCache::kBlockRows + 1) * RowBlockCache::kBlockRows;
+                const int end = qMin(keptRows, blockEnd);
+                query.fetchMore(qMin(64, end - counted - query.recordCount()));
+                more = !query.fetchedAll();
+                if ((counted + query.recordCount() == end || !more) && query.recordCount() > 0) {
+                    query.exchangeRows(piece);
+                    for (int row = 0; row < piece.size(); ++row)
+                        next.keys.push_back(piece.value(row, key).toLongLong());
+                    next.pieces.push_back(piece.compacted());
+                    counted += piece.size();
+                }
+            } else {
+                counted += query.fetchKeys(key, 4096, next.keys);
+                more = !query.fetchedAll();
+            }
+            const auto pending = qsizetype(next.keys.size());
+            const bool full = pending
+                >= qBound(qsizetype(kBlockRows), qsizetype(counted / 8), qsizetype(kMaxBlockRows));
+            const bool due = waited.elapsed() >= qMax<qint64>(kBlockIntervalMs, counted / kRowsPerMs);
+            if (more && (pending == 0 || (!full && !due)))
                 continue;
-            rows = std::make_shared<fb::RowStore>();
-            query.exchangeRows(*rows);
-            post(generation, Event::Rows, std::move(rows), more);
+            next.more = more;
+            post(std::exchange(next, Delivery{generation, Event::Rows}));
             waited.restart();
         }
         query.close();
         if (more)
-            post(generation, Event::Cancelled, {}, false);
+            post({generation, Event::Cancelled});
     } catch (const EFDException& e) {
         const bool cancelled = m_stop || fb::isCancellation(e);
-        post(generation, cancelled ? Event::Cancelled : Event::Failed, {}, false, std::current_exception());
+        post({generation, cancelled ? Event::Cancelled : Event::Failed, std::current_exception()});
     } catch (...) {
-        post(generation, Event::Failed, {}, false, std::current_exception());
+        post({generation, Event::Failed, std::current_exception()});
     }
 }
 
-void LogSearchFeed::post(quint64 generation, Event event, std::shared_ptr<fb::RowStore> rows, bool more,
-                         std::exception_ptr error)
+void LogSearchFeed::post(Delivery&& delivery)
 {
     {
         const std::lock_guard lock(m_deliveriesMutex);
-        m_deliveries.push_back({generation, event, std::move(rows), more, std::move(error)});
+        m_deliveries.push_back(std::move(delivery));
     }
     QMetaObject::invokeMethod(this, &LogSearchFeed::deliver, Qt::QueuedConnection);
 }
@@ -162,15 +191,16 @@ void LogSearchFeed::deliver()
         m_deliveries.pop_front();
     }
     if (delivery.generation == m_generation)
-        receive(delivery.event, delivery.rows, delivery.more, delivery.error);
+        receive(delivery);
 }
 
-void LogSearchFeed::receive(Event event, const std::shared_ptr<fb::RowStore>& rows, bool more,
-                            const std::exception_ptr& error)
+void LogSearchFeed::receive(Delivery& delivery)
 {
+    const Event event = delivery.event;
     const bool wasOpening = m_state == State::Opening;
-    const bool last = event != Event::Opened && event != Event::Rows ? true : !more;
-    m_fetchedWhole = (event == Event::Opened || event == Event::Rows) && !more;
+    const bool counts = event == Event::Opened || event == Event::Rows;
+    const bool last = !counts || !delivery.more;
+    m_fetchedWhole = counts && !delivery.more;
     if (last) {
         m_state = State::Idle;
         join(); // the worker posted its last event and is ending
@@ -180,24 +210,24 @@ void LogSearchFeed::receive(Event event, const std::shared_ptr<fb::RowStore>& ro
         m_opened = true;
         if (!last)
             m_state = State::Fetching;
-        m_result.openWithRows(std::move(*rows), more);
+        m_result.openCounted(std::move(delivery.rows), delivery.more);
         emit openingEnded();
         break;
     case Event::Rows:
-        m_result.appendRows(std::move(*rows), more);
+        m_result.addCounted(delivery.keys, std::move(delivery.pieces), delivery.more);
         break;
     case Event::Cancelled:
     case Event::Failed:
         if (wasOpening) {
             m_cancelled = event == Event::Cancelled;
             if (!m_cancelled)
-                m_error = error;
+                m_error = delivery.error;
             emit openingEnded();
             return;
         }
-        m_result.appendRows(fb::RowStore(), false);
+        m_result.addCounted({}, {}, false);
         if (event == Event::Failed)
-            emit fetchFailed(error);
+            emit fetchFailed(delivery.error);
         break;
     }
     if (last)

@@ -1,11 +1,12 @@
 #pragma once
 // A log search run on a worker thread, on a connection of its own, so that the window keeps
 // painting while the server works. The worker opens the search, hands its first block of rows to
-// the result, then fetches the rest of the result (without the event texts, which the result
-// reads on demand through its own connection) and hands it over block by block. Rows reach the
-// result as whole blocks through queued calls: the result, its model and the widgets are touched
-// only on the thread that owns the feed; the worker's connection is used by the worker alone,
-// except for the cancel request, which the server takes from any thread.
+// the result, then counts the rest of the result: it hands over the key of every row, with the
+// rows themselves only as far as the result keeps them from the count (LogResult reads the others
+// by key when the user reaches them, and the event texts through its own connection). What the
+// worker fetched reaches the result through queued calls: the result, its model and the widgets
+// are touched only on the thread that owns the feed; the worker's connection is used by the
+// worker alone, except for the cancel request, which the server takes from any thread.
 //
 //     feed.start(search);          // the previous result closes at once
 //     ... openingEnded() ...       // then: opened(), cancelled() or error()
@@ -21,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace auditra {
 
@@ -33,7 +35,8 @@ public:
     ~LogSearchFeed() override; // stops the worker first
 
     // Logs the feed's own connection in on the worker, with the settings of the result's connection
-    // (when that is open), so that the first search does not wait for the login. A failure here
+    // (when that is open), so that the first search does not wait for the login; so does the
+    // connection on which the result reads its blocks again (LogResult::connectAhead). A failure here
     // is left for the search, which meets it again and reports it; start() waits for the login.
     void connectAhead();
     // Closes the result, gives it the search and runs the search on the worker. The result's
@@ -56,10 +59,15 @@ public:
     bool cancelled() const { return m_cancelled; }
     const std::exception_ptr& error() const { return m_error; }
 
-    // Rows per block handed over while the rest of the result is fetched, at most; a block is also
-    // handed over once it has waited kBlockInterval, so a slow scan still shows its progress.
+    // The count is handed over once kBlockRows rows have come, or once it has waited
+    // kBlockIntervalMs, so that a slow scan still shows its progress. Each hand-over costs the
+    // views time in proportion to the rows they show (a view keeps a little of every row), so both
+    // grow with the count: an eighth of the rows counted, and a millisecond for kRowsPerMs rows,
+    // which keeps the share of the window's thread the same however large the result.
     static constexpr int kBlockRows = 65536;
     static constexpr int kBlockIntervalMs = 500;
+    static constexpr int kRowsPerMs = 2000;
+    static constexpr int kMaxBlockRows = 1 << 20; // the keys waiting for a hand-over: 8 MiB
 
     // The feed's own connection (for the tests, which cancel it and search on it again).
     fb::Connection& connection() { return m_connection; }
@@ -73,18 +81,26 @@ signals:
 private:
     enum class State { Idle, Opening, Fetching };
     enum class Event { Opened, Rows, Cancelled, Failed };
-    void run(quint64 generation, QString sql, QString name, int firstBlock);
+    void run(quint64 generation, QString sql, QString name, int firstBlock, int keptRows);
+    // What the worker hands over: the first rows (Opened), or the keys of the next rows with whole
+    // rows for the first of them, in pieces that stay within a block of the result (Rows).
     struct Delivery {
+        Delivery() = default;
+        Delivery(quint64 generation, Event event, std::exception_ptr error = {})
+            : generation(generation), event(event), error(std::move(error))
+        {
+        }
         quint64 generation = 0;
         Event event = Event::Opened;
-        std::shared_ptr<fb::RowStore> rows;
+        fb::RowStore rows;
+        std::vector<qint64> keys;
+        std::vector<fb::RowStore> pieces;
         bool more = false;
         std::exception_ptr error;
     };
-    void post(quint64 generation, Event event, std::shared_ptr<fb::RowStore> rows, bool more,
-              std::exception_ptr error = {});
+    void post(Delivery&& delivery);
     void deliver();
-    void receive(Event event, const std::shared_ptr<fb::RowStore>& rows, bool more, const std::exception_ptr& error);
+    void receive(Delivery& delivery);
     void join();
     void useSettingsOf(const fb::Connection& source);
 

@@ -93,12 +93,17 @@ private slots:
         QCOMPARE(result.recordCount(), rows);
         QCOMPARE(model.rowCount(), rows);
         QVERIFY(blocks.size() > 1); // handed over in several blocks
-        QCOMPARE(result.value(rows - 1, result.fieldIndex("USUARIO")).toString(), QString("USUARIO %1").arg(rows));
+        // Only the first rows are kept whole; the others are read again when looked up, each at
+        // its place in key order (the records' numbers rise with their keys).
+        QVERIFY(result.heldBlocks() <= result.cacheBlocks());
+        const int user = result.fieldIndex("USUARIO");
+        const int kept = result.rowsKeptFromCount();
+        for (const int row : {kept - 1, kept, rows / 2, rows - 1}) {
+            result.value(row, user);
+            QTRY_VERIFY(result.rowKnown(row));
+            QCOMPARE(result.value(row, user).toString(), QString("USUARIO %1").arg(row + 1));
+        }
         QCOMPARE(result.value(rows - 1, result.fieldIndex("LOG")).toString(), QString("Registro %1").arg(rows));
-        // Rows are in key order, block after block.
-        const int pk = result.fieldIndex("PK_LOG_DB");
-        for (int row = 1; row < rows; ++row)
-            QVERIFY(result.value(row, pk).toLongLong() > result.value(row - 1, pk).toLongLong());
     }
 
     void stopKeepsTheRowsFetched()

@@ -103,6 +103,12 @@ void LogDetailPane::SetDataSet(fb::Query* query)
     if (query) {
         connect(query, &fb::Query::changed, this, &LogDetailPane::showRecord);
         connect(query, &fb::Query::currentChanged, this, &LogDetailPane::showRecord);
+        // The current record of a large result may be read after it became current.
+        connect(query, &fb::Query::rowsChanged, this, [this](int first, int last) {
+            const int row = m_query->currentRow();
+            if (row >= first && row <= last)
+                showRecord();
+        });
     }
     showRecord();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The detail pane of the main window: the current audit record of the search result in
 // read-only fields under navy labels, and its event text (LOG) in a memo below them. The event
-// text is read from the server for the current record only, when it becomes current.
+// text is read from the server for the current record only, when it becomes current (or when the
+// record itself arrives, for a row of a large result read after it became current).
 #include <QPointer>
 #include <QWidget>
 

@@ -420,6 +420,9 @@ void TfrmPrincipal_Log::useModules(TdmLog& dmLog, Tdm& dm, LogSearchFeed& feed)
     // A background fetch that fails (the server gone) is reported like any other error; the
     // result keeps the rows it has.
     connect(&feed, &LogSearchFeed::fetchFailed, this, [](const std::exception_ptr& erro) { reportException(erro); });
+    // So is a block of the result that could not be read when the user reached it.
+    connect(&dmLog.cdsPesq, &LogResult::readFailed, this,
+            [](const std::exception_ptr& erro) { reportException(erro); });
     DBGrid1->installEventFilter(this);
     DBGrid1->SetDataSet(&dmLog.cdsPesq);
     pnlDetalhe->SetDataSet(&dmLog.cdsPesq);

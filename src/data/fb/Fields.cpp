@@ -155,6 +155,39 @@ void RowStore::append(RowStore&& other)
     other.clear();
 }
 
+RowStore RowStore::compacted() const
+{
+    RowStore copy(m_fields);
+    if (m_rows.empty())
+        return copy;
+    std::size_t total = 0;
+    for (int row = 0; row < size(); ++row)
+        total += rowBytes(row);
+    // A page of at least a byte, so that a row of no fields has an address too.
+    copy.m_chunks.push_back({std::make_unique_for_overwrite<unsigned char[]>(std::max<std::size_t>(total, 1)),
+                             std::max<std::size_t>(total, 1)});
+    copy.m_rows.reserve(m_rows.size());
+    unsigned char* out = copy.m_chunks.back().bytes.get();
+    for (int row = 0; row < size(); ++row) {
+        const std::size_t n = rowBytes(row);
+        std::memcpy(out, m_rows[std::size_t(row)], n);
+        copy.m_rows.push_back(out);
+        out += n;
+    }
+    copy.m_chunkUsed = total;
+    return copy;
+}
+
+std::size_t RowStore::bytes() const
+{
+    std::size_t total = m_rows.capacity() * sizeof(const unsigned char*);
+    for (const Chunk& chunk : m_chunks)
+        total += chunk.size;
+    for (const Chunk& chunk : m_spare)
+        total += chunk.size;
+    return total;
+}
+
 const unsigned char* RowStore::locate(int row, int column) const
 {
     const unsigned char* p = m_rows[std::size_t(row)];

@@ -46,6 +46,11 @@ public:
     const QList<FieldDef>& fields() const { return m_fields; }
 
     void appendFromMessage(const unsigned char* message);
+    // A copy of the rows packed into memory of exactly their size, for a block of rows that is
+    // kept long (a store fills pages of a quarter of a megabyte).
+    RowStore compacted() const;
+    // The memory the rows take, pages and row index.
+    std::size_t bytes() const;
     // Takes the rows of another store of the same fields after ours. Its full pages become ours
     // as they are, without a copy; only the rows of its last, partly filled page are copied into
     // our own, so a result that grows block by block wastes no more than one page's tail.

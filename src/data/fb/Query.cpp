@@ -166,7 +166,6 @@ void Query::close()
     emit aboutToChange();
     // Marked closed first: a lost connection found while closing closes its datasets again.
     m_active = false;
-    m_receiving = false;
     const std::unique_ptr<Transaction> transaction = std::move(m_transaction);
     finishQuietly(m_cursor, [](IResultSet& cursor, ThrowStatusWrapper* st) { cursor.close(st); });
     if (transaction) {
@@ -181,27 +180,16 @@ void Query::close()
     emit currentChanged(-1);
 }
 
-void Query::openWithRows(RowStore&& first, bool more)
+void Query::openWithRows(RowStore&& rows)
 {
     close();
     emit aboutToChange();
-    m_rows = std::move(first);
+    m_rows = std::move(rows);
     m_active = true;
-    m_receiving = more;
-    placeAt(m_rows.size() > 0 ? 0 : -1, true, m_rows.size() == 0);
+    // A dataset that keeps its rows elsewhere counts them itself.
+    placeAt(recordCount() > 0 ? 0 : -1, true, recordCount() == 0);
     emit changed();
     emit currentChanged(currentRow());
-}
-
-void Query::appendRows(RowStore&& block, bool more)
-{
-    if (!m_active)
-        return;
-    const int first = m_rows.size();
-    m_rows.append(std::move(block));
-    m_receiving = more;
-    if (m_rows.size() > first)
-        emit rowsFetched(first, m_rows.size() - 1);
 }
 
 void Query::execute(std::vector<unsigned char>* out)
@@ -297,6 +285,36 @@ int Query::fetchMore(int rows)
     return added;
 }
 
+int Query::fetchKeys(int column, int rows, std::vector<qint64>& keys)
+{
+    if (!m_active || !m_cursor)
+        return 0;
+    const FieldDef& key = fields()[column];
+    int fetched = 0;
+    watching(*m_connection, [&] {
+        Status st;
+        const unsigned char* value = m_buffer.data() + key.offset;
+        for (; fetched < rows; ++fetched) {
+            if (m_cursor->fetchNext(&st, m_buffer.data()) != IStatus::RESULT_OK) {
+                finishCursor();
+                break;
+            }
+            switch (key.sqlType) {
+            case SQL_SHORT:
+                keys.push_back(readUnaligned<ISC_SHORT>(value));
+                break;
+            case SQL_LONG:
+                keys.push_back(readUnaligned<ISC_LONG>(value));
+                break;
+            default:
+                keys.push_back(readUnaligned<ISC_INT64>(value));
+                break;
+            }
+        }
+    });
+    return fetched;
+}
+
 void Query::exchangeRows(RowStore& other)
 {
     if (other.fields().isEmpty())
@@ -316,15 +334,15 @@ QVariant Query::value(int row, int column) const
 {
     ensureActive();
     if (fields()[column].isBlob())
-        return readBlobValue(row, column);
+        return blobValue(m_rows, row, column);
     return m_rows.value(row, column);
 }
 
-QVariant Query::readBlobValue(int row, int column) const
+QVariant Query::blobValue(const RowStore& rows, int row, int column) const
 {
-    if (m_rows.isNull(row, column))
+    if (rows.isNull(row, column))
         return {};
-    const BlobId id = m_rows.blobId(row, column);
+    const BlobId id = rows.blobId(row, column);
     const ISC_QUAD quad{ISC_LONG(id.high), id.low};
     QByteArray bytes;
     if (m_transaction) {
@@ -334,7 +352,7 @@ QVariant Query::readBlobValue(int row, int column) const
         bytes = readBlob(*m_connection, transaction.handle(), quad);
         transaction.commit();
     }
-    if (fields()[column].type == FieldType::Memo)
+    if (rows.fields()[column].type == FieldType::Memo)
         return win1252::decode(bytes);
     return bytes;
 }

@@ -45,7 +45,7 @@ public:
     std::function<void(Query&)> beforeExecute;
 
     void open();
-    void close();
+    virtual void close();
     bool active() const override { return m_active; }
     // Runs the statement without keeping a result, committed when it ends.
     void execSql();
@@ -56,17 +56,17 @@ public:
     void execSql(Transaction& transaction);
     QVariantList execSqlReturning(Transaction& transaction);
 
-    // Rows fetched by a query of another thread and handed over whole, block by block: the first
-    // block opens this dataset with its fields and rows, the next ones are added after them.
-    // While more are announced fetchedAll() stays false and fetchMore adds nothing: the rows come
-    // by themselves. Blob values are read through this query's own connection.
-    void openWithRows(RowStore&& first, bool more);
-    void appendRows(RowStore&& block, bool more);
-    bool receivingRows() const { return m_receiving; }
+    // Opens this dataset on rows fetched elsewhere (by a query of another thread), with their
+    // fields; there is no cursor. Blob values are read through this query's own connection. A
+    // dataset that keeps its rows elsewhere passes the fields only and counts its rows itself.
+    void openWithRows(RowStore&& rows);
 
     int recordCount() const override;
-    bool fetchedAll() const override { return m_cursor == nullptr && !m_receiving; }
+    bool fetchedAll() const override { return m_cursor == nullptr; }
     int fetchMore(int rows = 0) override;
+    // Fetches up to `rows` rows and keeps of each only the integer in `column` (appended to `keys`),
+    // for a reader that learns a large result by its keys; gives the number of rows fetched.
+    int fetchKeys(int column, int rows, std::vector<qint64>& keys);
     // Hands the rows fetched so far over to `other`, keeping the cursor, for readers that stream a
     // large result block by block; the next block's rows are numbered from 0 again and are packed
     // into the memory `other` held, so blocks passed back and forth reuse the same pages.
@@ -80,6 +80,8 @@ public:
 
 protected:
     explicit Query(QObject* parent = nullptr);
+    // The value of a blob column of a row kept elsewhere, read through this query's connection.
+    QVariant blobValue(const RowStore& rows, int row, int column) const;
     // Run when the query has built its field definitions from the statement's result columns,
     // before any row is fetched.
     virtual void InternalInitFieldDefs(QList<FieldDef>& defs) { Q_UNUSED(defs); }
@@ -94,7 +96,6 @@ private:
     friend class auditra::TDataSetProvider; // writes a client dataset's changes back
     void dropPrepared();
     void finishCursor(); // all rows fetched: the cursor's transaction ends
-    QVariant readBlobValue(int row, int column) const;
 
     Connection* m_connection = nullptr;
     QString m_sql;
@@ -108,7 +109,6 @@ private:
     std::vector<unsigned char> m_buffer;
     RowStore m_rows;
     bool m_active = false;
-    bool m_receiving = false; // rows still come from elsewhere (openWithRows)
 };
 
 } // namespace auditra::fb

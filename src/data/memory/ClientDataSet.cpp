@@ -493,7 +493,7 @@ void TClientDataSet::setFieldValue(const QString& name, const QVariant& value)
     if (column >= m_dataFields)
         throw EDatabaseError(dataerrors::fieldReadOnly(m_fields[column].def.name));
     m_editBuffer[column] = value;
-    emit rowChanged(currentRow());
+    emit rowsChanged(currentRow(), currentRow());
 }
 
 void TClientDataSet::post()
@@ -513,7 +513,7 @@ void TClientDataSet::post()
     const bool moves = keysDiffer(record.values, m_editBuffer);
     record.values = std::exchange(m_editBuffer, {});
     m_state = State::Browse;
-    emit rowChanged(currentRow());
+    emit rowsChanged(currentRow(), currentRow());
     if (moves)
         reorder(currentOrder());
 }
@@ -539,7 +539,7 @@ void TClientDataSet::cancel()
     }
     m_editBuffer.clear();
     m_state = State::Browse;
-    emit rowChanged(currentRow());
+    emit rowsChanged(currentRow(), currentRow());
 }
 
 void TClientDataSet::cancelUpdates()
@@ -558,8 +558,10 @@ void TClientDataSet::cancelUpdates()
     }
     if (moves)
         reorder(currentOrder());
-    for (int record : restored)
-        emit rowChanged(rowOf(record));
+    for (int record : restored) {
+        const int row = rowOf(record);
+        emit rowsChanged(row, row);
+    }
 }
 
 void TClientDataSet::ensureBrowsing()

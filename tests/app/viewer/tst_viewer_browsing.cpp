@@ -14,6 +14,7 @@
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "core/Exceptions.h"
+#include "data/LogResult.h"
 #include "support/RecordingMessageService.h"
 
 #include <QAbstractItemView>
@@ -65,6 +66,21 @@ void addRecords(test::TestDatabase& db)
         "INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, LOG)\n"
         "  VALUES (-1, 2, '2024-03-10', '10:30:00', 'OUTRA', 'ALTEROU', 'CADCLI', 'outra entidade')^\n"
         "SET TERM ; ^\n");
+}
+
+// 2000 audit records of entity 1 in May 2024: with the fewest blocks held, more than the rows the
+// count keeps, so that the last ones are read again by key when the user reaches them.
+void addMayRecords(test::TestDatabase& db)
+{
+    db.runIsql("SET TERM ^ ;\n"
+               "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+               "  WHILE (I <= 2000) DO BEGIN\n"
+               "    INSERT INTO LOG_DB (PK_LOG_DB, DB, DATA, HORA, USUARIO, ACAO, TABELA, LOG)\n"
+               "    VALUES (-1, 1, '2024-05-10', '10:30:00', 'MAIO ' || :I, 'ALTEROU', 'CADCLI', 'Maio ' || :I);\n"
+               "    I = I + 1;\n"
+               "  END\n"
+               "END^\n"
+               "SET TERM ; ^\n");
 }
 
 // Filter lists whose items are spelled in another letter case than a user would type them, each
@@ -144,6 +160,23 @@ void slowDownCpfSearch(test::TestDatabase& db)
                "BEGIN\n"
                "  WHILE (I < 5000000) DO I = I + 1;\n"
                "  NUMERO = '1';\n"
+               "  SUSPEND;\n"
+               "END^\n"
+               "SET TERM ; ^\n");
+}
+
+// One CPF for all records but the 100th, whose CPF keeps the server busy: a search of that CPF
+// gets its first block, and its count stalls at that record.
+void stallTheCountAtTheHundredthRecord(test::TestDatabase& db)
+{
+    db.runIsql("UPDATE LOG_DB SET CPF = '111.111.111-11';\n"
+               "UPDATE LOG_DB SET CPF = '999.999.999-99' WHERE USUARIO = 'USUARIO 100';\n"
+               "SET TERM ^ ;\n"
+               "ALTER PROCEDURE PEGA_NUMERO (TEXTO VARCHAR(255)) RETURNS (NUMERO VARCHAR(255)) AS\n"
+               "DECLARE I INTEGER = 0;\n"
+               "BEGIN\n"
+               "  IF (TEXTO = '999.999.999-99') THEN WHILE (I < 2000000000) DO I = I + 1;\n"
+               "  NUMERO = REPLACE(REPLACE(TEXTO, '.', ''), '-', '');\n"
                "  SUSPEND;\n"
                "END^\n"
                "SET TERM ; ^\n");
@@ -543,6 +576,21 @@ private slots:
                  QList<Message>({{"Atenção", "Informe algum parâmetro para a pesquisa!", MessageIcon::Information}}));
         QVERIFY(!session.result().active());
 
+        // The 100th record's CPF, written without punctuation, keeps the server busy for a moment:
+        // the first block arrives before the count has passed it, however busy the machine.
+        session.suite.database().runIsql(
+            "UPDATE LOG_DB SET CPF = '111.111.111-11';\n"
+            "UPDATE LOG_DB SET CPF = '11111111111' WHERE USUARIO = 'USUARIO 100';\n"
+            "SET TERM ^ ;\n"
+            "ALTER PROCEDURE PEGA_NUMERO (TEXTO VARCHAR(255)) RETURNS (NUMERO VARCHAR(255)) AS\n"
+            "DECLARE I INTEGER = 0;\n"
+            "BEGIN\n"
+            "  IF (TEXTO = '11111111111') THEN WHILE (I < 3000000) DO I = I + 1;\n"
+            "  NUMERO = REPLACE(REPLACE(TEXTO, '.', ''), '-', '');\n"
+            "  SUSPEND;\n"
+            "END^\n"
+            "SET TERM ; ^\n");
+        w.edCPF->setText("111.111.111-11");
         session.search("01/03/2024", "31/03/2024");
         QVERIFY(waitWindowShownAtOpen);
         QVERIFY(!waitWindowExists());
@@ -592,6 +640,8 @@ private slots:
         Session session;
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
+        stallTheCountAtTheHundredthRecord(session.suite.database());
+        w.edCPF->setText("111.111.111-11");
         session.search("01/03/2024", "31/03/2024");
         const int counted = session.result().recordCount();
         QVERIFY(counted < 120);
@@ -609,20 +659,8 @@ private slots:
         Session session;
         TfrmPrincipal_Log& w = *session.window;
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        // One CPF for all records but the 100th, whose CPF keeps the server busy: the rows come
-        // in key order, so the first block arrives and the count stalls at that record.
-        session.suite.database().runIsql(
-            "UPDATE LOG_DB SET CPF = '111.111.111-11';\n"
-            "UPDATE LOG_DB SET CPF = '999.999.999-99' WHERE USUARIO = 'USUARIO 100';\n"
-            "SET TERM ^ ;\n"
-            "ALTER PROCEDURE PEGA_NUMERO (TEXTO VARCHAR(255)) RETURNS (NUMERO VARCHAR(255)) AS\n"
-            "DECLARE I INTEGER = 0;\n"
-            "BEGIN\n"
-            "  IF (TEXTO = '999.999.999-99') THEN WHILE (I < 2000000000) DO I = I + 1;\n"
-            "  NUMERO = REPLACE(REPLACE(TEXTO, '.', ''), '-', '');\n"
-            "  SUSPEND;\n"
-            "END^\n"
-            "SET TERM ; ^\n");
+        // The rows come in key order: the first block arrives and the count stalls.
+        stallTheCountAtTheHundredthRecord(session.suite.database());
         w.edCPF->setText("111.111.111-11");
         session.search("01/03/2024", "31/03/2024");
         QVERIFY(!session.result().fetchedAll());
@@ -795,6 +833,37 @@ private slots:
 
         QTest::keyClick(w.DBGrid1, Qt::Key_Up);
         QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 6");
+    }
+
+    // In a result larger than the rows held, the keys move the current record to rows not read
+    // yet; the grid and the detail pane show each record once its block has been read.
+    void detailFollowsRowsReadLater()
+    {
+        Session session({}, addMayRecords);
+        TfrmPrincipal_Log& w = *session.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        session.program->dmLog.cdsPesq.setCacheBlocks(LogResult::kFewestCacheBlocks);
+        session.searchAll("01/05/2024", "31/05/2024");
+        QVERIFY(session.program->dmLog.cdsPesq.rowsKeptFromCount() < 2000);
+        const auto shows = [&](int row) {
+            QTRY_COMPARE(session.result().currentRow(), row);
+            QTRY_COMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), QStringLiteral("MAIO %1").arg(row + 1));
+            QTRY_COMPARE(w.pnlDetalhe->DBMemo1->toPlainText(), QStringLiteral("Maio %1").arg(row + 1));
+            const QModelIndex cell = w.DBGrid1->model()->index(row, session.result().fieldIndex("USUARIO"));
+            QTRY_COMPARE(cell.data().toString(), QStringLiteral("MAIO %1").arg(row + 1));
+        };
+        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        shows(1999);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Up);
+        shows(1998);
+        QTest::keyClick(w.DBGrid1, Qt::Key_PageUp);
+        const int paged = session.result().currentRow();
+        QVERIFY(paged < 1998);
+        shows(paged);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+        shows(0);
+        QTest::keyClick(w.DBGrid1, Qt::Key_PageDown);
+        shows(session.result().currentRow());
     }
 
     // The fields cannot be changed, yet read in the normal colours, and their text can be
