@@ -1,6 +1,8 @@
 #pragma once
 // The search's rows as tab-separated values in UTF-8, written from the packed rows: each value is
 // encoded once, from its Windows-1252 bytes or its binary form straight into the output buffer.
+#include "app/output/OutputBuffer.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -13,7 +15,7 @@ class LogRowBlock;
 
 class TsvWriter {
 public:
-    // `write` takes the buffer's bytes when it is full and at the end; it raises on failure.
+    // `write` takes the buffer's bytes when a record ends past 64 KiB and at the end; it raises on failure.
     explicit TsvWriter(std::function<void(QByteArrayView)> write);
 
     // The header line: the first `columns` names of the block's fields, the last being the log.
@@ -23,14 +25,10 @@ public:
     void flush();
 
 private:
-    void reserve(qsizetype bytes);
     void appendWin1252(const unsigned char* bytes, qsizetype size);
     void appendEscaped(const QString& text);
-    void appendUtf8(QByteArrayView bytes);
 
-    std::function<void(QByteArrayView)> m_write;
-    QByteArray m_buffer;
-    qsizetype m_used = 0;
+    OutputBuffer m_out;
     qint32 m_lastDay = 0;  // the last date written, as the server sends it
     QByteArray m_lastDate; // and as it was written
 };
