@@ -4,25 +4,25 @@
 
 namespace auditra {
 
-QStringList readFilterList(TdmLog& dmLog, FilterList lista)
+QStringList readFilterList(TdmLog& dmLog, FilterList list)
 {
     fb::Query& sqlAux = dmLog.sqlAux;
     sqlAux.close();
-    sqlAux.setSql(filterListSql(lista, dmLog.FiltraDB({}, QStringLiteral("WHERE"))));
+    sqlAux.setSql(filterListSql(list, dmLog.FiltraDB({}, QStringLiteral("WHERE"))));
     sqlAux.open();
-    QStringList itens;
-    itens.reserve(sqlAux.recordCount());
+    QStringList items;
+    items.reserve(sqlAux.recordCount());
     for (int row = 0; row < sqlAux.recordCount(); ++row)
-        itens.append(sqlAux.value(row, 0).toString());
+        items.append(sqlAux.value(row, 0).toString());
     sqlAux.close();
-    return itens;
+    return items;
 }
 
 QStringList readActions(TdmLog& dmLog, TCadCli& cadcli)
 {
-    const QStringList acoes = readFilterList(dmLog, FilterList::Actions);
-    if (!acoes.isEmpty())
-        return acoes;
+    const QStringList actions = readFilterList(dmLog, FilterList::Actions);
+    if (!actions.isEmpty())
+        return actions;
     for (const QString& insert : seedActionsSql(cadcli.GetDB()))
         dmLog.BDLog.execute(insert);
     return readFilterList(dmLog, FilterList::Actions);

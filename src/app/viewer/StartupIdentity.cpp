@@ -8,25 +8,25 @@
 
 namespace auditra {
 
-void identifyFromSession(const UserSession& sessao, TEvCriptografa& cripto, UserIdentity& identidade)
+void identifyFromSession(const UserSession& session, TEvCriptografa& cipher, UserIdentity& identity)
 {
-    cripto.setText(sessao.SessaoCodigo);
-    identidade.UsuarioCodigo = cripto.CriptoBin();
-    identidade.UsuarioLogin = sessao.SessaoLogin;
-    identidade.UsuarioCampo2 = sessao.SessaoCampo2;
-    identidade.UsuarioNome = sessao.SessaoNome;
-    identidade.UsuarioCampo6 = sessao.SessaoCampo6;
+    cipher.setText(session.SessaoCodigo);
+    identity.UsuarioCodigo = cipher.CriptoBin();
+    identity.UsuarioLogin = session.SessaoLogin;
+    identity.UsuarioCampo2 = session.SessaoCampo2;
+    identity.UsuarioNome = session.SessaoNome;
+    identity.UsuarioCampo6 = session.SessaoCampo6;
 }
 
-void identifyFromUserTable(Tdm& dm, const QString& login, UserIdentity& identidade)
+void identifyFromUserTable(Tdm& dm, const QString& login, UserIdentity& identity)
 {
     TClientDataSet& cdsAtualiza = dm.cdsAtualiza;
     cdsAtualiza.close();
     cdsAtualiza.setCommandText(developmentUserSql(login, dm.cadcli->FiltraDB({}, QStringLiteral("AND"))));
     cdsAtualiza.open();
-    const bool encontrado = !cdsAtualiza.isEmpty();
-    identidade.UsuarioCodigo = encontrado ? cdsAtualiza.fieldValue(QStringLiteral("CODIGO")).toString() : QString();
-    identidade.UsuarioNome = encontrado ? cdsAtualiza.fieldValue(QStringLiteral("NOME")).toString() : QString();
+    const bool found = !cdsAtualiza.isEmpty();
+    identity.UsuarioCodigo = found ? cdsAtualiza.fieldValue(QStringLiteral("CODIGO")).toString() : QString();
+    identity.UsuarioNome = found ? cdsAtualiza.fieldValue(QStringLiteral("NOME")).toString() : QString();
     cdsAtualiza.close();
 }
 

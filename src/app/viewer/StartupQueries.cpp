@@ -4,9 +4,9 @@
 
 namespace auditra {
 
-QString filterListSql(FilterList lista, const QString& whereFilter)
+QString filterListSql(FilterList list, const QString& whereFilter)
 {
-    switch (lista) {
+    switch (list) {
     case FilterList::Tables:
         return QStringLiteral("SELECT TABELA FROM TABLES ") + whereFilter + QStringLiteral(" ORDER BY TABELA ");
     case FilterList::FileNames:
@@ -21,18 +21,18 @@ QString filterListSql(FilterList lista, const QString& whereFilter)
 
 const QStringList& initialActions()
 {
-    static const QStringList acoes{QStringLiteral("INCLUIU"),  QStringLiteral("ALTEROU"), QStringLiteral("EXCLUIU"),
-                                   QStringLiteral("EXECUTOU"), QStringLiteral("ENTROU"),  QStringLiteral("SAIU"),
-                                   QStringLiteral("SQL"),      QStringLiteral("ERRO"),    QStringLiteral("MSG")};
-    return acoes;
+    static const QStringList actions{QStringLiteral("INCLUIU"),  QStringLiteral("ALTEROU"), QStringLiteral("EXCLUIU"),
+                                     QStringLiteral("EXECUTOU"), QStringLiteral("ENTROU"),  QStringLiteral("SAIU"),
+                                     QStringLiteral("SQL"),      QStringLiteral("ERRO"),    QStringLiteral("MSG")};
+    return actions;
 }
 
 QStringList seedActionsSql(int db)
 {
     QStringList statements;
-    for (const QString& acao : initialActions())
+    for (const QString& action : initialActions())
         statements.append(QStringLiteral("INSERT INTO ACAO (DB, ACAO) VALUES (") + QString::number(db)
-                          + QStringLiteral(", '") + acao + QStringLiteral("')"));
+                          + QStringLiteral(", '") + action + QStringLiteral("')"));
     return statements;
 }
 

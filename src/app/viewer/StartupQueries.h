@@ -10,7 +10,7 @@ enum class FilterList { Tables, FileNames, Users, Actions };
 
 // The list's query; whereFilter is the entity filter clause for "WHERE" (FiltraDB, no alias).
 // The action list is read in the order the table gives, the others sorted.
-QString filterListSql(FilterList lista, const QString& whereFilter);
+QString filterListSql(FilterList list, const QString& whereFilter);
 
 // The nine actions a new entity starts with, in the order they are inserted.
 const QStringList& initialActions();

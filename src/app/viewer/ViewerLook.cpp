@@ -11,22 +11,23 @@ void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& color)
     widget->setPalette(palette);
 }
 
-QLabel* bannerStrip(const QString& texto, const QColor& fundo, const QColor& letra, const QFont& fonte, int altura)
+QLabel* bannerStrip(const QString& text, const QColor& background, const QColor& textColour, const QFont& font,
+                    int height)
 {
-    auto* faixa = new QLabel(texto);
-    faixa->setAutoFillBackground(true);
-    setColour(faixa, QPalette::Window, fundo);
-    setColour(faixa, QPalette::WindowText, letra);
-    faixa->setFont(fonte);
-    faixa->setFixedHeight(altura);
-    return faixa;
+    auto* strip = new QLabel(text);
+    strip->setAutoFillBackground(true);
+    setColour(strip, QPalette::Window, background);
+    setColour(strip, QPalette::WindowText, textColour);
+    strip->setFont(font);
+    strip->setFixedHeight(height);
+    return strip;
 }
 
-QLabel* titleStrip(const QString& texto, const QFont& fonte)
+QLabel* titleStrip(const QString& text, const QFont& font)
 {
-    QFont negrito = fonte;
-    negrito.setBold(true);
-    return bannerStrip(texto, QColor(0, 128, 128), Qt::white, negrito, 20);
+    QFont bold = font;
+    bold.setBold(true);
+    return bannerStrip(text, QColor(0, 128, 128), Qt::white, bold, 20);
 }
 
 } // namespace auditra

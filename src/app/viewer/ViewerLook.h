@@ -13,9 +13,10 @@ namespace auditra {
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& color);
 
 // A one-line caption strip of the given height.
-QLabel* bannerStrip(const QString& texto, const QColor& fundo, const QColor& letra, const QFont& fonte, int altura);
+QLabel* bannerStrip(const QString& text, const QColor& background, const QColor& textColour, const QFont& font,
+                    int height);
 
 // The strips over the result and the detail: white bold text on teal, 20 pixels high.
-QLabel* titleStrip(const QString& texto, const QFont& fonte);
+QLabel* titleStrip(const QString& text, const QFont& font);
 
 } // namespace auditra

@@ -17,13 +17,13 @@
 
 namespace auditra {
 
-ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Environment ambiente) : frmPrincipal_Log(std::move(ambiente))
+ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Environment environment) : frmPrincipal_Log(std::move(environment))
 {
     frmPrincipal_Log.useModules(dmLog, dm, searchFeed);
-    frmPrincipal_Log.outputs.print = [this](const LogFilter& filtro, const RecordProgress& progresso) {
-        printLog(dmLog, filtro, &frmPrincipal_Log, progresso);
+    frmPrincipal_Log.outputs.print = [this](const LogFilter& filter, const RecordProgress& progress) {
+        printLog(dmLog, filter, &frmPrincipal_Log, progress);
     };
-    frmPrincipal_Log.outputs.exportXml = [this](const RecordProgress& progresso) {
+    frmPrincipal_Log.outputs.exportXml = [this](const RecordProgress& progress) {
         exportXml(
             dmLog,
             [] {
@@ -31,10 +31,10 @@ ViewerProgram::ViewerProgram(TfrmPrincipal_Log::Environment ambiente) : frmPrinc
                 // On a terminal server the user's own folder: the program's is every user's.
                 return XmlExportTarget{locations.userFilesFolder(), locations.terminalServices()};
             },
-            progresso);
+            progress);
     };
-    frmPrincipal_Log.outputs.exportCsv = [this](const QString& path, const RecordProgress& progresso) {
-        exportCsv(dmLog, path, progresso);
+    frmPrincipal_Log.outputs.exportCsv = [this](const QString& path, const RecordProgress& progress) {
+        exportCsv(dmLog, path, progress);
     };
     Frm.setWindowTitle(QStringLiteral("Frm"));
     useRegistryForAnalytics();
@@ -67,8 +67,8 @@ int ViewerProgram::run()
     // Usage statistics sent in clear or to a stranger are refused before anything else happens.
     try {
         checkAnalyticsSettings(DeploySettings::instance());
-    } catch (const EAnalyticsSettings& recusa) {
-        showMessage(attentionBoxCaption(), recusa.message(), MessageIcon::Error);
+    } catch (const EAnalyticsSettings& refusal) {
+        showMessage(attentionBoxCaption(), refusal.message(), MessageIcon::Error);
         return 1;
     }
     // A refused start-up ends with a failure status, so that whoever launched us can tell.

@@ -14,7 +14,7 @@ namespace auditra {
 
 class ViewerProgram {
 public:
-    explicit ViewerProgram(TfrmPrincipal_Log::Environment ambiente);
+    explicit ViewerProgram(TfrmPrincipal_Log::Environment environment);
     ~ViewerProgram();
     ViewerProgram(const ViewerProgram&) = delete;
     ViewerProgram& operator=(const ViewerProgram&) = delete;

@@ -7,19 +7,19 @@ QString initialCaption()
     return QStringLiteral("Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
 }
 
-QString captionWithVersion(const QString& versao)
+QString captionWithVersion(const QString& version)
 {
-    return QLatin1Char('[') + versao + QStringLiteral("] ") + initialCaption();
+    return QLatin1Char('[') + version + QStringLiteral("] ") + initialCaption();
 }
 
-QString exeVersionText(const std::optional<FileVersion>& versao)
+QString exeVersionText(const std::optional<FileVersion>& version)
 {
-    return versao ? versionText(*versao) : QStringLiteral("0.0.0.0");
+    return version ? versionText(*version) : QStringLiteral("0.0.0.0");
 }
 
-QString recordsFoundText(int registros)
+QString recordsFoundText(int rows)
 {
-    return QStringLiteral("-> %1 registro(s) encontrado(s)").arg(registros);
+    return QStringLiteral("-> %1 registro(s) encontrado(s)").arg(rows);
 }
 
 QString noRecordsText()
@@ -27,17 +27,17 @@ QString noRecordsText()
     return QStringLiteral(" -> 0 registros encontrados");
 }
 
-QString recordCountText(int registros, RecordCount contagem)
+QString recordCountText(int rows, RecordCount count)
 {
-    switch (contagem) {
+    switch (count) {
     case RecordCount::Growing:
-        return recordsFoundText(registros) + QStringLiteral("…");
+        return recordsFoundText(rows) + QStringLiteral("…");
     case RecordCount::Stopped:
-        return recordsFoundText(registros) + QStringLiteral(" (contagem interrompida)");
+        return recordsFoundText(rows) + QStringLiteral(" (contagem interrompida)");
     case RecordCount::Final:
         break;
     }
-    return recordsFoundText(registros);
+    return recordsFoundText(rows);
 }
 
 QString connectingText()
@@ -52,8 +52,8 @@ bool launchedByMainModule(const QStringList& commandLine)
 
 QString memoText(const QString& log)
 {
-    QString texto = log;
-    return texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString text = log;
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 QString attentionBoxCaption()

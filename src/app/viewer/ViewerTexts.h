@@ -13,13 +13,13 @@ namespace auditra {
 // The caption before start-up has read the version.
 QString initialCaption();
 // "[" + version + "] " + the caption before start-up.
-QString captionWithVersion(const QString& versao);
+QString captionWithVersion(const QString& version);
 
 // The version as the caption shows it; a file without a version reads "0.0.0.0".
-QString exeVersionText(const std::optional<FileVersion>& versao);
+QString exeVersionText(const std::optional<FileVersion>& version);
 
-// The count text while a search result is open; `registros` is the rows fetched so far.
-QString recordsFoundText(int registros);
+// The count text while a search result is open; `rows` is the rows fetched so far.
+QString recordsFoundText(int rows);
 // The count text before any search.
 QString noRecordsText();
 
@@ -31,7 +31,7 @@ enum class RecordCount {
 };
 // The count text of an open result: recordsFoundText, followed by "…" while the count grows and
 // by a remark that it was interrupted when it stopped short.
-QString recordCountText(int registros, RecordCount contagem);
+QString recordCountText(int rows, RecordCount count);
 
 // The status text while start-up connects to the database.
 QString connectingText();

@@ -86,26 +86,26 @@ private slots:
 
     void listQueries_data()
     {
-        QTest::addColumn<FilterList>("lista");
-        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<FilterList>("list");
+        QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("sql");
-        const QString entidade = "  WHERE DB = 5 ";
-        QTest::newRow("tables") << FilterList::Tables << entidade
+        const QString entityFilter = "  WHERE DB = 5 ";
+        QTest::newRow("tables") << FilterList::Tables << entityFilter
                                 << "SELECT TABELA FROM TABLES   WHERE DB = 5  ORDER BY TABELA ";
-        QTest::newRow("programs") << FilterList::FileNames << entidade
+        QTest::newRow("programs") << FilterList::FileNames << entityFilter
                                   << "SELECT NOMEARQ FROM NOMEARQS   WHERE DB = 5  ORDER BY NOMEARQ ";
-        QTest::newRow("users") << FilterList::Users << entidade
+        QTest::newRow("users") << FilterList::Users << entityFilter
                                << "SELECT USUARIO FROM USERS   WHERE DB = 5  ORDER BY USUARIO ";
         QTest::newRow("actions, unordered")
-            << FilterList::Actions << entidade << "SELECT ACAO FROM ACAO   WHERE DB = 5 ";
+            << FilterList::Actions << entityFilter << "SELECT ACAO FROM ACAO   WHERE DB = 5 ";
         QTest::newRow("no entity") << FilterList::Tables << QString() << "SELECT TABELA FROM TABLES  ORDER BY TABELA ";
     }
     void listQueries()
     {
-        QFETCH(FilterList, lista);
-        QFETCH(QString, filtro);
+        QFETCH(FilterList, list);
+        QFETCH(QString, filter);
         QFETCH(QString, sql);
-        QCOMPARE(filterListSql(lista, filtro), sql);
+        QCOMPARE(filterListSql(list, filter), sql);
     }
 
     void actionSeeding()
