@@ -14,42 +14,53 @@ namespace auditra {
 
 QString screenshotFile(const QStringList& commandLine)
 {
-    const qsizetype opcao = commandLine.indexOf(QStringLiteral("--auto-screenshot"));
-    return opcao > 0 ? commandLine.value(opcao + 1) : QString();
+    const qsizetype option = commandLine.indexOf(QStringLiteral("--auto-screenshot"));
+    return option > 0 ? commandLine.value(option + 1) : QString();
 }
 
-void scheduleScreenshot(ViewerProgram& programa, const QString& arquivo)
+namespace {
+
+// The sample search, typed and started as a user does it; the fifth record becomes current.
+void runSampleSearch(ViewerProgram& program)
 {
-    TfrmPrincipal_Log& janela = programa.frmPrincipal_Log;
-    const auto agenda = [&programa, &janela, arquivo] {
-        QTimer::singleShot(300, &janela, [&programa, &janela] {
-            // Written as the user types them, with the fields' own (regional) separator.
-            const auto data = [](const TEvDateEdit* campo, const char* dia, const char* mes) {
-                return QStringList{QLatin1String(dia), QLatin1String(mes), QStringLiteral("2024")}.join(
-                    campo->rules().separator());
-            };
-            janela.edData1->setDateText(data(janela.edData1, "01", "03"));
-            janela.edData2->setDateText(data(janela.edData2, "31", "03"));
-            janela.BitBtn1->click();
-            if (programa.dmLog.cdsPesq.active())
-                programa.dmLog.cdsPesq.moveTo(4);
-        });
-        QTimer::singleShot(1500, &janela, [&janela, arquivo] {
-            if (!janela.grab().save(arquivo, "PNG")) {
-                std::fprintf(stderr, "auditra-screenshot: cannot write %s\n", qPrintable(arquivo));
+    TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+    // Written as the user types them, with the fields' own (regional) separator.
+    const auto date = [](const TEvDateEdit* field, const char* day, const char* month) {
+        return QStringList{QLatin1String(day), QLatin1String(month), QStringLiteral("2024")}.join(
+            field->rules().separator());
+    };
+    auto* initialDate = window.findChild<TEvDateEdit*>(QStringLiteral("edData1"));
+    auto* finalDate = window.findChild<TEvDateEdit*>(QStringLiteral("edData2"));
+    initialDate->setDateText(date(initialDate, "01", "03"));
+    finalDate->setDateText(date(finalDate, "31", "03"));
+    window.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    if (program.dmLog.cdsPesq.active())
+        program.dmLog.cdsPesq.moveTo(4);
+}
+
+} // namespace
+
+void scheduleScreenshot(ViewerProgram& program, const QString& file)
+{
+    TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+    const auto schedule = [&program, &window, file] {
+        QTimer::singleShot(300, &window, [&program] { runSampleSearch(program); });
+        QTimer::singleShot(1500, &window, [&window, file] {
+            if (!window.grab().save(file, "PNG")) {
+                std::fprintf(stderr, "auditra-screenshot: cannot write %s\n", qPrintable(file));
                 QCoreApplication::exit(1);
                 return;
             }
-            std::printf("Screenshot of the main window saved in %s\n", qPrintable(arquivo));
+            std::printf("Screenshot of the main window saved in %s\n", qPrintable(file));
             std::fflush(stdout);
-            janela.close();
+            window.close();
         });
     };
     // The sample search waits for start-up, which runs as the window shows and may take a while.
-    if (janela.isVisible())
-        agenda();
+    if (window.isVisible())
+        schedule();
     else
-        QObject::connect(&janela, &TfrmPrincipal_Log::startUpEnded, &janela, agenda, Qt::SingleShotConnection);
+        QObject::connect(&window, &TfrmPrincipal_Log::startUpEnded, &window, schedule, Qt::SingleShotConnection);
 }
 
 } // namespace auditra

@@ -11,6 +11,6 @@ class ViewerProgram;
 // The file named after "--auto-screenshot" on the command line; empty when the option is absent.
 QString screenshotFile(const QStringList& commandLine);
 
-void scheduleScreenshot(ViewerProgram& programa, const QString& arquivo);
+void scheduleScreenshot(ViewerProgram& program, const QString& file);
 
 } // namespace auditra

@@ -18,7 +18,7 @@ namespace {
 
 const QString kLog = QStringLiteral("LOG");
 
-QLabel* NavyLabel(const QString& text, QWidget* parent)
+QLabel* navyLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     setColour(label, QPalette::WindowText, QColor(0, 0, 128));
@@ -56,7 +56,7 @@ LogDetailPane::LogDetailPane(QWidget* parent) : QWidget(parent)
         {"DB:", "DB", 1, 6, 50, 1},
     };
     for (const Place& place : places) {
-        grid->addWidget(NavyLabel(QString::fromUtf8(place.label), fields), place.row, place.column, Qt::AlignRight);
+        grid->addWidget(navyLabel(QString::fromUtf8(place.label), fields), place.row, place.column, Qt::AlignRight);
         auto* edit = new QLineEdit(fields);
         edit->setObjectName(QStringLiteral("ed") + QString::fromLatin1(place.field));
         // Read-only rather than disabled: the text keeps the normal colours and can be selected
@@ -87,7 +87,7 @@ LogDetailPane::LogDetailPane(QWidget* parent) : QWidget(parent)
     layout->addWidget(splitter, 1);
 }
 
-QLineEdit* LogDetailPane::Campo(const QString& fieldName) const
+QLineEdit* LogDetailPane::field(const QString& fieldName) const
 {
     for (const auto& [name, edit] : m_fields)
         if (name == fieldName)
@@ -95,7 +95,12 @@ QLineEdit* LogDetailPane::Campo(const QString& fieldName) const
     return nullptr;
 }
 
-void LogDetailPane::SetDataSet(fb::Query* query)
+void LogDetailPane::hideStatementPane()
+{
+    pnlSQL->hide();
+}
+
+void LogDetailPane::setDataSet(fb::Query* query)
 {
     if (m_query)
         disconnect(m_query, nullptr, this, nullptr);

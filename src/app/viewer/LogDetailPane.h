@@ -23,18 +23,20 @@ public:
     explicit LogDetailPane(QWidget* parent = nullptr);
 
     // The result followed; nullptr follows none.
-    void SetDataSet(fb::Query* query);
+    void setDataSet(fb::Query* query);
 
     // The field showing a column of the result (DATA, HORA, CPF, USUARIO, ACAO, TABELA, DB).
-    QLineEdit* Campo(const QString& fieldName) const;
+    QLineEdit* field(const QString& fieldName) const;
 
-    QPlainTextEdit* DBMemo1 = nullptr; // LOG
-    // The statement pane under the memo, with its splitter handle. The search result carries no
-    // statement column, so start-up hides it for good.
-    QWidget* pnlSQL = nullptr;
+    // The search result carries no statement column, so start-up hides the statement pane for good.
+    void hideStatementPane();
 
 private:
     void showRecord();
+
+    QPlainTextEdit* DBMemo1 = nullptr; // LOG
+    // The statement pane under the memo, with its splitter handle.
+    QWidget* pnlSQL = nullptr;
 
     QPointer<fb::Query> m_query;
     QList<std::pair<QString, QLineEdit*>> m_fields;

@@ -72,7 +72,7 @@ public:
     }
 };
 
-QFont Tahoma(int points, bool bold = false)
+QFont tahoma(int points, bool bold = false)
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(points);
@@ -80,78 +80,78 @@ QFont Tahoma(int points, bool bold = false)
     return font;
 }
 
-QGroupBox* Grupo(const QString& titulo, const QList<QWidget*>& controles)
+QGroupBox* groupBox(const QString& title, const QList<QWidget*>& controls)
 {
-    auto* grupo = new QGroupBox(titulo);
-    auto* layout = new QHBoxLayout(grupo);
+    auto* group = new QGroupBox(title);
+    auto* layout = new QHBoxLayout(group);
     layout->setContentsMargins(6, 2, 6, 4);
     layout->setSpacing(4);
-    for (QWidget* controle : controles)
-        layout->addWidget(controle);
-    return grupo;
+    for (QWidget* control : controls)
+        layout->addWidget(control);
+    return group;
 }
 
-QLabel* Ate()
+QLabel* toLabel()
 {
     return new QLabel(QStringLiteral("à"));
 }
 
-QLineEdit* timeEdit(const QString& nome)
+QLineEdit* timeEdit(const QString& name)
 {
-    auto* hora = new QLineEdit;
-    hora->setObjectName(nome);
-    hora->setInputMask(QStringLiteral("99:99;_"));
-    hora->setMaxLength(5);
-    hora->setFixedSize(42, 21);
-    return hora;
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setInputMask(QStringLiteral("99:99;_"));
+    edit->setMaxLength(5);
+    edit->setFixedSize(42, 21);
+    return edit;
 }
 
-QComboBox* Lista(const QString& nome, int largura, bool maiusculas)
+QComboBox* listBox(const QString& name, int width, bool upperCase)
 {
-    auto* lista = new QComboBox;
-    lista->setObjectName(nome);
-    lista->setEditable(true);
+    auto* list = new QComboBox;
+    list->setObjectName(name);
+    list->setEditable(true);
     // Enter moves to the next filter; it must not add the typed text to the list.
-    lista->setInsertPolicy(QComboBox::NoInsert);
-    lista->setFixedSize(largura, 21);
-    if (maiusculas)
-        lista->setValidator(new UpperCaseValidator(lista));
-    return lista;
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setFixedSize(width, 21);
+    if (upperCase)
+        list->setValidator(new UpperCaseValidator(list));
+    return list;
 }
 
-QPushButton* filterButton(const QString& nome, const QString& texto, FilterButton figura, const QString& dica)
+QPushButton* filterButton(const QString& name, const QString& text, FilterButton glyph, const QString& hint)
 {
-    auto* botao = new QPushButton(QIcon(ButtonGlyph(figura)), texto);
-    botao->setObjectName(nome);
-    botao->setIconSize(QSize(24, 24));
-    botao->setFixedSize(132, 34);
-    botao->setToolTip(dica);
-    return botao;
+    auto* button = new QPushButton(QIcon(buttonGlyph(glyph)), text);
+    button->setObjectName(name);
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(132, 34);
+    button->setToolTip(hint);
+    return button;
 }
 
-void fillList(QComboBox* lista, const std::function<QStringList()>& ler)
+void fillList(QComboBox* list, const std::function<QStringList()>& read)
 {
-    lista->clear();
-    lista->addItems(ler());
-    lista->setCurrentIndex(-1); // the items are choices; the filter itself stays empty
+    list->clear();
+    list->addItems(read());
+    list->setCurrentIndex(-1); // the items are choices; the filter itself stays empty
 }
 
 // The list completes what is typed with an item whose start matches in any letter case, keeping
 // the typed letters ("ricardo TEIXEIRA" for "RICARDO TEIXEIRA"); the list itself takes its own
 // spelling only once the focus leaves. The search compares case by case, so the item is taken
 // here as well: an exact match first, then one in another letter case.
-void acceptListSpelling(QComboBox* lista)
+void acceptListSpelling(QComboBox* list)
 {
-    const QString digitado = lista->currentText();
-    if (digitado.isEmpty())
+    const QString typed = list->currentText();
+    if (typed.isEmpty())
         return;
-    int item = lista->findText(digitado, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int item = list->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (item < 0)
-        item = lista->findText(digitado, Qt::MatchFixedString);
+        item = list->findText(typed, Qt::MatchFixedString);
     if (item < 0)
         return;
-    lista->setCurrentIndex(item);
-    lista->setEditText(lista->itemText(item));
+    list->setCurrentIndex(item);
+    list->setEditText(list->itemText(item));
 }
 
 // Runs work on a thread of its own while this thread goes on handling events, calling tick every
@@ -193,14 +193,15 @@ TfrmPrincipal_Log::Environment TfrmPrincipal_Log::Environment::ofThisProcess()
     return {QCoreApplication::arguments(), runningUnderDebugger()};
 }
 
-TfrmPrincipal_Log::TfrmPrincipal_Log(Environment ambiente, QWidget* parent)
-    : TForm(parent), m_environment(std::move(ambiente))
+TfrmPrincipal_Log::TfrmPrincipal_Log(Environment environment, QWidget* parent)
+    : TForm(parent), m_environment(std::move(environment))
 {
     setObjectName(QStringLiteral("frmPrincipal_Log"));
     setWindowTitle(initialCaption());
-    setFont(Tahoma(8));
+    setFont(tahoma(8));
     resize(1152, 751);
     Criptografa = new TEvCriptografa(this);
+    Criptografa->setObjectName(QStringLiteral("Criptografa"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -211,6 +212,7 @@ TfrmPrincipal_Log::TfrmPrincipal_Log(Environment ambiente, QWidget* parent)
     layout->addWidget(createStatusBar());
 
     timerPesquisar = new QTimer(this);
+    timerPesquisar->setObjectName(QStringLiteral("timerPesquisar"));
     timerPesquisar->setInterval(1000);
     connect(timerPesquisar, &QTimer::timeout, this, &TfrmPrincipal_Log::timerPesquisarTimer);
 
@@ -227,16 +229,16 @@ QWidget* TfrmPrincipal_Log::createBanner()
     setColour(banner, QPalette::Window, Qt::black);
     auto* layout = new QHBoxLayout(banner);
     layout->setContentsMargins(0, 1, 6, 1);
-    auto* figura = new QLabel;
-    figura->setPixmap(BannerPicture());
-    layout->addWidget(figura, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* picture = new QLabel;
+    picture->setPixmap(bannerPicture());
+    layout->addWidget(picture, 0, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addStretch(1);
 
     SpeedButton1 = new QToolButton;
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    SpeedButton1->setIcon(QIcon(CloseBannerGlyph()));
+    SpeedButton1->setIcon(QIcon(closeBannerGlyph()));
     SpeedButton1->setIconSize(QSize(24, 24));
     SpeedButton1->setFixedSize(32, 32);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmPrincipal_Log::SpeedButton1Click);
@@ -246,20 +248,32 @@ QWidget* TfrmPrincipal_Log::createBanner()
 
 QWidget* TfrmPrincipal_Log::createFilterPanel()
 {
-    auto* painel = new QWidget;
-    painel->setFixedHeight(183);
-    auto* layout = new QVBoxLayout(painel);
+    auto* panel = new QWidget;
+    panel->setFixedHeight(183);
+    auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bannerStrip(QStringLiteral(" .:: Opções para Pesquisa"), colorFromNumber(clSilver), Qt::black,
-                                  Tahoma(10, true), 20));
+                                  tahoma(10, true), 20));
 
+    createFilterInputs();
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(6, 2, 10, 4);
+    body->addLayout(filterGroups(), 1);
+    body->addLayout(createFilterButtons());
+    layout->addLayout(body, 1);
+    setUpNavigation();
+    return panel;
+}
+
+void TfrmPrincipal_Log::createFilterInputs()
+{
     edData1 = new TEvDateEdit;
     edData2 = new TEvDateEdit;
-    for (TEvDateEdit* data : {edData1, edData2}) {
-        data->setFixedSize(82, 21);
-        data->setShowButton(true);
-        setColour(data, QPalette::Text, Qt::black);
+    for (TEvDateEdit* date : {edData1, edData2}) {
+        date->setFixedSize(82, 21);
+        date->setShowButton(true);
+        setColour(date, QPalette::Text, Qt::black);
     }
     edData1->setObjectName(QStringLiteral("edData1"));
     edData2->setObjectName(QStringLiteral("edData2"));
@@ -268,10 +282,10 @@ QWidget* TfrmPrincipal_Log::createFilterPanel()
     edCPF = new QLineEdit;
     edCPF->setObjectName(QStringLiteral("edCPF"));
     edCPF->setFixedSize(120, 21);
-    cbUsers = Lista(QStringLiteral("cbUsers"), 260, false);
-    cbAcao = Lista(QStringLiteral("cbAcao"), 150, true);
-    cbTabelas = Lista(QStringLiteral("cbTabelas"), 210, true);
-    cbNomeArqs = Lista(QStringLiteral("cbNomeArqs"), 260, false);
+    cbUsers = listBox(QStringLiteral("cbUsers"), 260, false);
+    cbAcao = listBox(QStringLiteral("cbAcao"), 150, true);
+    cbTabelas = listBox(QStringLiteral("cbTabelas"), 210, true);
+    cbNomeArqs = listBox(QStringLiteral("cbNomeArqs"), 260, false);
     cbConteudoFiltro = new QComboBox;
     cbConteudoFiltro->setObjectName(QStringLiteral("cbConteudoFiltro"));
     cbConteudoFiltro->addItems(contentModes());
@@ -283,28 +297,35 @@ QWidget* TfrmPrincipal_Log::createFilterPanel()
     edConteudo = new QLineEdit;
     edConteudo->setObjectName(QStringLiteral("edConteudo"));
     edConteudo->setFixedSize(505, 21);
+}
 
-    auto* linha1 = new QHBoxLayout;
-    linha1->addWidget(Grupo(QStringLiteral("[ Data ]"), {edData1, Ate(), edData2}));
-    linha1->addWidget(Grupo(QStringLiteral("[ Hora ]"), {edHora1, Ate(), edHora2}));
-    linha1->addWidget(Grupo(QStringLiteral("[ CPF ]"), {edCPF}));
-    linha1->addWidget(Grupo(QStringLiteral("[ Usuário ]"), {cbUsers}));
-    linha1->addStretch(1);
-    auto* linha2 = new QHBoxLayout;
-    linha2->addWidget(Grupo(QStringLiteral("[ Ação ]"), {cbAcao}));
-    linha2->addWidget(Grupo(QStringLiteral("[ Tabela ]"), {cbTabelas}));
-    linha2->addWidget(Grupo(QStringLiteral("[ Programa ]"), {cbNomeArqs}));
-    linha2->addStretch(1);
-    auto* linha3 = new QHBoxLayout;
-    linha3->addWidget(Grupo(QStringLiteral("[ Filtrar pelo conteúdo do Log ]"), {cbConteudoFiltro, edConteudo}));
-    linha3->addStretch(1);
-    auto* grupos = new QVBoxLayout;
-    grupos->setSpacing(2);
-    for (QHBoxLayout* linha : {linha1, linha2, linha3}) {
-        linha->setSpacing(6);
-        grupos->addLayout(linha);
+QLayout* TfrmPrincipal_Log::filterGroups()
+{
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(groupBox(QStringLiteral("[ Data ]"), {edData1, toLabel(), edData2}));
+    row1->addWidget(groupBox(QStringLiteral("[ Hora ]"), {edHora1, toLabel(), edHora2}));
+    row1->addWidget(groupBox(QStringLiteral("[ CPF ]"), {edCPF}));
+    row1->addWidget(groupBox(QStringLiteral("[ Usuário ]"), {cbUsers}));
+    row1->addStretch(1);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(groupBox(QStringLiteral("[ Ação ]"), {cbAcao}));
+    row2->addWidget(groupBox(QStringLiteral("[ Tabela ]"), {cbTabelas}));
+    row2->addWidget(groupBox(QStringLiteral("[ Programa ]"), {cbNomeArqs}));
+    row2->addStretch(1);
+    auto* row3 = new QHBoxLayout;
+    row3->addWidget(groupBox(QStringLiteral("[ Filtrar pelo conteúdo do Log ]"), {cbConteudoFiltro, edConteudo}));
+    row3->addStretch(1);
+    auto* groups = new QVBoxLayout;
+    groups->setSpacing(2);
+    for (QHBoxLayout* row : {row1, row2, row3}) {
+        row->setSpacing(6);
+        groups->addLayout(row);
     }
+    return groups;
+}
 
+QLayout* TfrmPrincipal_Log::createFilterButtons()
+{
     BitBtn1 = filterButton(QStringLiteral("BitBtn1"), QStringLiteral("&Pesquisar"), FilterButton::Search,
                            QStringLiteral("Executar Pesquisa"));
     BitBtn2 = filterButton(QStringLiteral("BitBtn2"), QStringLiteral("&Nova Pesquisa"), FilterButton::NewSearch,
@@ -315,35 +336,32 @@ QWidget* TfrmPrincipal_Log::createFilterPanel()
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TfrmPrincipal_Log::BitBtn4Click);
-    for (QPushButton* botao : {BitBtn1, BitBtn3, BitBtn4})
-        botao->setEnabled(false); // until start-up has completed
-    auto* botoes = new QVBoxLayout;
-    botoes->setSpacing(4);
-    for (QPushButton* botao : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
-        botoes->addWidget(botao);
+    for (QPushButton* button : {BitBtn1, BitBtn3, BitBtn4})
+        button->setEnabled(false); // until start-up has completed
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(4);
+    for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+        buttons->addWidget(button);
+    return buttons;
+}
 
-    auto* corpo = new QHBoxLayout;
-    corpo->setContentsMargins(6, 2, 10, 4);
-    corpo->addLayout(grupos, 1);
-    corpo->addLayout(botoes);
-    layout->addLayout(corpo, 1);
-
+void TfrmPrincipal_Log::setUpNavigation()
+{
     m_navigation = {edData1,    edData2,          edHora1,    edHora2, edCPF,   cbUsers, cbAcao, cbTabelas,
                     cbNomeArqs, cbConteudoFiltro, edConteudo, BitBtn1, BitBtn2, BitBtn3, BitBtn4};
     for (qsizetype i = 0; i + 1 < m_navigation.size(); ++i)
         setTabOrder(m_navigation[i], m_navigation[i + 1]);
-    for (QWidget* controle : std::as_const(m_navigation))
-        controle->installEventFilter(this);
-    return painel;
+    for (QWidget* control : std::as_const(m_navigation))
+        control->installEventFilter(this);
 }
 
 QWidget* TfrmPrincipal_Log::createResultPanel()
 {
-    auto* divisor = new QSplitter(Qt::Horizontal);
-    divisor->setChildrenCollapsible(false);
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setChildrenCollapsible(false);
 
-    auto* resultado = new QWidget;
-    auto* layout = new QVBoxLayout(resultado);
+    auto* resultPanel = new QWidget;
+    auto* layout = new QVBoxLayout(resultPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(titleStrip(QStringLiteral("  Resultado da Pesquisa"), font()));
@@ -354,8 +372,8 @@ QWidget* TfrmPrincipal_Log::createResultPanel()
     DBGrid1->SetColor(clBtnFace);
     DBGrid1->SetCtl3D(true);
     DBGrid1->SetFixedColor(clSilver);
-    DBGrid1->setFont(Tahoma(8));
-    DBGrid1->SetTitleFont(Tahoma(8, true));
+    DBGrid1->setFont(tahoma(8));
+    DBGrid1->SetTitleFont(tahoma(8, true));
     DBGrid1->SetTitleFontColor(clWindow);
     // A plain query result: no title click sorting.
     DBGrid1->SetOptions(TVEXODBGridConsulta::dgTitles | TVEXODBGridConsulta::dgIndicator
@@ -363,53 +381,53 @@ QWidget* TfrmPrincipal_Log::createResultPanel()
     DBGrid1->SetRadioButton(true);
     DBGrid1->SetAutoCheck(false);
     DBGrid1->SetCampoCKEditar(false);
-    const auto coluna = [](const char* campo, int largura, const QString& titulo = {},
-                           Qt::Alignment alinhamento = Qt::AlignLeft) {
+    const auto gridColumn = [](const char* field, int width, const QString& title = {},
+                               Qt::Alignment alignment = Qt::AlignLeft) {
         TVEXODBGridConsulta::TColumn column;
-        column.FieldName = QString::fromLatin1(campo);
-        column.Width = largura;
-        column.Title = titulo;
-        column.Alignment = alinhamento;
+        column.FieldName = QString::fromLatin1(field);
+        column.Width = width;
+        column.Title = title;
+        column.Alignment = alignment;
         return column;
     };
-    DBGrid1->SetColumns({coluna("DATA", 65), coluna("HORA", 50), coluna("ACAO", 60), coluna("TABELA", 0),
-                         coluna("DB", 35, {}, Qt::AlignHCenter), coluna("CPF", 100), coluna("USUARIO", 400),
-                         coluna("NOMEARQ", 150, QStringLiteral("NOME ARQ.")),
-                         coluna("VERSAOARQ", 100, QStringLiteral("VERSAO ARQ.")),
-                         coluna("CAMINHOARQ", 250, QStringLiteral("CAMINHO ARQ."))});
+    DBGrid1->SetColumns({gridColumn("DATA", 65), gridColumn("HORA", 50), gridColumn("ACAO", 60),
+                         gridColumn("TABELA", 0), gridColumn("DB", 35, {}, Qt::AlignHCenter), gridColumn("CPF", 100),
+                         gridColumn("USUARIO", 400), gridColumn("NOMEARQ", 150, QStringLiteral("NOME ARQ.")),
+                         gridColumn("VERSAOARQ", 100, QStringLiteral("VERSAO ARQ.")),
+                         gridColumn("CAMINHOARQ", 250, QStringLiteral("CAMINHO ARQ."))});
     new LogGridMenu(DBGrid1, [this] { exportCsvRequested(); });
     layout->addWidget(DBGrid1, 1);
-    divisor->addWidget(resultado);
+    splitter->addWidget(resultPanel);
 
     pnlDetalhe = new LogDetailPane;
     pnlDetalhe->setObjectName(QStringLiteral("pnlDetalhe"));
-    divisor->addWidget(pnlDetalhe);
-    divisor->setStretchFactor(1, 1);
-    divisor->setSizes({320, 832});
-    return divisor;
+    splitter->addWidget(pnlDetalhe);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({320, 832});
+    return splitter;
 }
 
 QWidget* TfrmPrincipal_Log::createStatusBar()
 {
-    auto* barra = new QWidget;
-    barra->setFixedHeight(22);
-    auto* layout = new QHBoxLayout(barra);
+    auto* bar = new QWidget;
+    bar->setFixedHeight(22);
+    auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 1, 0, 1);
     layout->setSpacing(2);
-    lbRegistros = new QLabel(noRecordsText());
-    lbRegistros->setObjectName(QStringLiteral("lbRegistros"));
+    lbRecordCount = new QLabel(noRecordsText());
+    lbRecordCount->setObjectName(QStringLiteral("lbRecordCount"));
     // Wider only when a count that was interrupted says so.
-    lbRegistros->setMinimumWidth(216);
-    lbRegistros->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lbRegistros->setFont(Tahoma(8, true));
-    setColour(lbRegistros, QPalette::WindowText, Qt::red);
-    layout->addWidget(lbRegistros);
-    auto* seta = new QLabel(QStringLiteral(" ->"));
-    seta->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    seta->setFont(Tahoma(8, true));
-    setColour(seta, QPalette::WindowText, QColor(0, 0, 128));
-    layout->addWidget(seta, 1);
-    return barra;
+    lbRecordCount->setMinimumWidth(216);
+    lbRecordCount->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lbRecordCount->setFont(tahoma(8, true));
+    setColour(lbRecordCount, QPalette::WindowText, Qt::red);
+    layout->addWidget(lbRecordCount);
+    auto* arrow = new QLabel(QStringLiteral(" ->"));
+    arrow->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    arrow->setFont(tahoma(8, true));
+    setColour(arrow, QPalette::WindowText, QColor(0, 0, 128));
+    layout->addWidget(arrow, 1);
+    return bar;
 }
 
 void TfrmPrincipal_Log::useModules(TdmLog& dmLog, Tdm& dm, LogSearchFeed& feed)
@@ -419,13 +437,13 @@ void TfrmPrincipal_Log::useModules(TdmLog& dmLog, Tdm& dm, LogSearchFeed& feed)
     m_feed = &feed;
     // A background fetch that fails (the server gone) is reported like any other error; the
     // result keeps the rows it has.
-    connect(&feed, &LogSearchFeed::fetchFailed, this, [](const std::exception_ptr& erro) { reportException(erro); });
+    connect(&feed, &LogSearchFeed::fetchFailed, this, [](const std::exception_ptr& error) { reportException(error); });
     // So is a block of the result that could not be read when the user reached it.
     connect(&dmLog.cdsPesq, &LogResult::readFailed, this,
-            [](const std::exception_ptr& erro) { reportException(erro); });
+            [](const std::exception_ptr& error) { reportException(error); });
     DBGrid1->installEventFilter(this);
     DBGrid1->SetDataSet(&dmLog.cdsPesq);
-    pnlDetalhe->SetDataSet(&dmLog.cdsPesq);
+    pnlDetalhe->setDataSet(&dmLog.cdsPesq);
     // The data source's data-change event: a new result, another current record, more rows fetched.
     connect(&dmLog.cdsPesq, &fb::Query::changed, this, &TfrmPrincipal_Log::dsLogDataChange);
     connect(&dmLog.cdsPesq, &fb::Query::currentChanged, this, &TfrmPrincipal_Log::dsLogDataChange);
@@ -440,8 +458,8 @@ void TfrmPrincipal_Log::FormCreate()
         if (configFileExists(filePathIgnoringCase(camIniUsr(), QStringLiteral("system.ini"))))
             return;
         showMessage(attentionBoxCaption(), noConnectionSettingsMessage(), MessageIcon::Error);
-    } catch (const EConfigFile& recusa) {
-        showMessage(attentionBoxCaption(), recusa.message(), MessageIcon::Error);
+    } catch (const EConfigFile& refusal) {
+        showMessage(attentionBoxCaption(), refusal.message(), MessageIcon::Error);
     }
     endProgram();
 }
@@ -462,8 +480,8 @@ void TfrmPrincipal_Log::showEvent(QShowEvent* event)
     if (m_shown || m_ended)
         return;
     // Centred, and on a screen smaller than the window, within it.
-    if (const QScreen* tela = screen())
-        setGeometry(placedWithin(tela->availableGeometry(), size()));
+    if (const QScreen* display = screen())
+        setGeometry(placedWithin(display->availableGeometry(), size()));
 }
 
 void TfrmPrincipal_Log::setVisible(bool visible)
@@ -489,8 +507,8 @@ void TfrmPrincipal_Log::DoShow()
 void TfrmPrincipal_Log::FormShow()
 {
     setWindowTitle(captionWithVersion(VersaoExe()));
-    pnlDetalhe->pnlSQL->hide();
-    lbRegistros->setText(connectingText());
+    pnlDetalhe->hideStatementPane();
+    lbRecordCount->setText(connectingText());
     try {
         startSession();
     } catch (...) {
@@ -503,16 +521,16 @@ void TfrmPrincipal_Log::FormShow()
         if (!recordMode() && !m_authenticated)
             endProgram();
     }
-    lbRegistros->setText(noRecordsText());
+    lbRecordCount->setText(noRecordsText());
     enableSearch(!m_ended && !m_closing && (m_authenticated || m_recordModeStarted));
     emit startUpEnded();
 }
 
-void TfrmPrincipal_Log::enableSearch(bool liberar)
+void TfrmPrincipal_Log::enableSearch(bool enable)
 {
-    m_started = liberar;
-    for (QPushButton* botao : {BitBtn1, BitBtn3, BitBtn4})
-        botao->setEnabled(liberar);
+    m_started = enable;
+    for (QPushButton* button : {BitBtn1, BitBtn3, BitBtn4})
+        button->setEnabled(enable);
 }
 
 bool TfrmPrincipal_Log::recordMode() const
@@ -544,9 +562,9 @@ void TfrmPrincipal_Log::startSession()
         endProgram();
         return;
     }
-    const QString entidade = userSession().SessaoDB.trimmed();
-    if (!entidade.isEmpty())
-        m_dm->cadcli->refreshConnection(toWholeNumber(entidade));
+    const QString entity = userSession().SessaoDB.trimmed();
+    if (!entity.isEmpty())
+        m_dm->cadcli->refreshConnection(toWholeNumber(entity));
     // From here the session and its entity are known: a failure further on (the user's record,
     // the lists) leaves a window that searches within that entity only.
     m_authenticated = true;
@@ -596,11 +614,11 @@ void TfrmPrincipal_Log::startRecordMode()
 
 void TfrmPrincipal_Log::identifyUser()
 {
-    const UserSession& sessao = userSession();
+    const UserSession& session = userSession();
     if (m_environment.development)
-        identifyFromUserTable(*m_dm, sessao.SessaoLogin, userIdentity());
+        identifyFromUserTable(*m_dm, session.SessaoLogin, userIdentity());
     else
-        identifyFromSession(sessao, *Criptografa, userIdentity());
+        identifyFromSession(session, *Criptografa, userIdentity());
 }
 
 void TfrmPrincipal_Log::fillLists()
@@ -613,41 +631,41 @@ void TfrmPrincipal_Log::fillLists()
 
 void TfrmPrincipal_Log::acceptTypedFilters()
 {
-    for (TEvDateEdit* data : {edData1, edData2})
-        data->acceptTypedDate();
-    for (QComboBox* lista : {cbUsers, cbAcao, cbTabelas, cbNomeArqs})
-        acceptListSpelling(lista);
+    for (TEvDateEdit* date : {edData1, edData2})
+        date->acceptTypedDate();
+    for (QComboBox* list : {cbUsers, cbAcao, cbTabelas, cbNomeArqs})
+        acceptListSpelling(list);
 }
 
 LogFilter TfrmPrincipal_Log::currentFilter() const
 {
-    LogFilter filtro;
-    filtro.initialDate = dateText(edData1);
-    filtro.finalDate = dateText(edData2);
-    filtro.initialTime = edHora1->text();
-    filtro.finalTime = edHora2->text();
-    filtro.action = cbAcao->currentText();
-    filtro.cpf = edCPF->text();
-    filtro.user = cbUsers->currentText();
-    filtro.table = cbTabelas->currentText();
-    filtro.program = cbNomeArqs->currentText();
-    filtro.contentMode = cbConteudoFiltro->currentText();
-    filtro.content = edConteudo->text();
-    filtro.recordTable = _TABELA;
-    filtro.recordKey = _CHAVEPK;
-    return filtro;
+    LogFilter filter;
+    filter.initialDate = dateText(edData1);
+    filter.finalDate = dateText(edData2);
+    filter.initialTime = edHora1->text();
+    filter.finalTime = edHora2->text();
+    filter.action = cbAcao->currentText();
+    filter.cpf = edCPF->text();
+    filter.user = cbUsers->currentText();
+    filter.table = cbTabelas->currentText();
+    filter.program = cbNomeArqs->currentText();
+    filter.contentMode = cbConteudoFiltro->currentText();
+    filter.content = edConteudo->text();
+    filter.recordTable = _TABELA;
+    filter.recordKey = _CHAVEPK;
+    return filter;
 }
 
 // The date fields write the regional separator ("." or "-" under some locales); the search and
 // the printed filters read day/month/year with "/".
-QString TfrmPrincipal_Log::dateText(const TEvDateEdit* campo)
+QString TfrmPrincipal_Log::dateText(const TEvDateEdit* field)
 {
-    return QString(campo->text()).replace(campo->rules().separator(), u'/');
+    return QString(field->text()).replace(field->rules().separator(), u'/');
 }
 
-QWidget* TfrmPrincipal_Log::searchFieldWidget(SearchField campo) const
+QWidget* TfrmPrincipal_Log::searchFieldWidget(SearchField field) const
 {
-    switch (campo) {
+    switch (field) {
     case SearchField::InitialDate:
         return edData1;
     case SearchField::FinalDate:
@@ -677,11 +695,11 @@ QWidget* TfrmPrincipal_Log::searchFieldWidget(SearchField campo) const
 std::unique_ptr<TFrmAguarde> TfrmPrincipal_Log::showWaitWindow()
 {
     // Owned by this window, so that the focus comes back here when it goes.
-    auto aguarde = std::make_unique<TFrmAguarde>(this);
-    aguarde->showWaiting();
-    aguarde->blockInput();
-    aguarde->allowInput(SpeedButton1); // closes the window as the title bar's button does
-    return aguarde;
+    auto wait = std::make_unique<TFrmAguarde>(this);
+    wait->showWaiting();
+    wait->blockInput();
+    wait->allowInput(SpeedButton1); // closes the window as the title bar's button does
+    return wait;
 }
 
 void TfrmPrincipal_Log::BitBtn1Click()
@@ -689,29 +707,29 @@ void TfrmPrincipal_Log::BitBtn1Click()
     if (!m_started || m_searching)
         return; // start-up has not vouched for this session, or a search runs already
     m_searching = true;
-    const auto fim = qScopeGuard([this] { m_searching = false; });
+    const auto done = qScopeGuard([this] { m_searching = false; });
     // Whichever way the search was started (Enter, its mnemonic, a click), it reads what the
     // user sees.
     acceptTypedFilters();
-    std::unique_ptr<TFrmAguarde> aguarde;
-    const SearchText pesquisa = searchLogInBackground(*m_dmLog, *m_feed, currentFilter(),
-                                                      {[this, &aguarde] {
-                                                           // The previous result goes now: so does its count.
-                                                           lbRegistros->clear();
-                                                           aguarde = showWaitWindow();
-                                                           connect(aguarde.get(), &TFrmAguarde::cancelRequested, m_feed,
-                                                                   &LogSearchFeed::cancel);
-                                                       },
-                                                       [this, &aguarde] { closeWaitWindow(aguarde); }});
-    if (const SearchFailure* falha = std::get_if<SearchFailure>(&pesquisa)) {
+    std::unique_ptr<TFrmAguarde> wait;
+    const SearchText outcome = searchLogInBackground(*m_dmLog, *m_feed, currentFilter(),
+                                                     {[this, &wait] {
+                                                          // The previous result goes now: so does its count.
+                                                          lbRecordCount->clear();
+                                                          wait = showWaitWindow();
+                                                          connect(wait.get(), &TFrmAguarde::cancelRequested, m_feed,
+                                                                  &LogSearchFeed::cancel);
+                                                      },
+                                                      [this, &wait] { closeWaitWindow(wait); }});
+    if (const SearchFailure* failure = std::get_if<SearchFailure>(&outcome)) {
         if (m_closing)
             return; // the window closing cancelled it: nobody is there to be told
-        showMessage(attentionBoxCaption(), falha->message, MessageIcon::Information);
-        if (QWidget* campo = searchFieldWidget(falha->focus)) {
-            campo->setFocus(Qt::OtherFocusReason);
+        showMessage(attentionBoxCaption(), failure->message, MessageIcon::Information);
+        if (QWidget* field = searchFieldWidget(failure->focus)) {
+            field->setFocus(Qt::OtherFocusReason);
             // What the user types next replaces the refused value instead of mixing with it.
-            if (auto* edicao = qobject_cast<QLineEdit*>(campo))
-                edicao->selectAll();
+            if (auto* lineEdit = qobject_cast<QLineEdit*>(field))
+                lineEdit->selectAll();
         }
         return;
     }
@@ -723,8 +741,8 @@ void TfrmPrincipal_Log::BitBtn2Click()
     // The filters are about to change: the rows still coming belong to the search before.
     if (m_feed)
         m_feed->stop();
-    for (QLineEdit* campo : QList<QLineEdit*>{edData1, edData2, edHora1, edHora2, edCPF})
-        campo->clear();
+    for (QLineEdit* field : QList<QLineEdit*>{edData1, edData2, edHora1, edHora2, edCPF})
+        field->clear();
     cbUsers->setEditText({});
     cbAcao->setEditText({});
     if (!recordMode())
@@ -774,29 +792,29 @@ void TfrmPrincipal_Log::runWithProgress(const std::function<void(const RecordPro
     closeWaitWindow(aguarde);
 }
 
-void TfrmPrincipal_Log::closeWaitWindow(std::unique_ptr<TFrmAguarde>& aguarde)
+void TfrmPrincipal_Log::closeWaitWindow(std::unique_ptr<TFrmAguarde>& wait)
 {
-    if (!aguarde)
+    if (!wait)
         return;
-    aguarde.reset();
+    wait.reset();
     // The window system may have made the wait window the active one; the user's control gets
     // its focus back, as it had it before.
     if (isVisible() && !m_closing)
         activateWindow();
 }
 
-QString TfrmPrincipal_Log::dateWithBlanks(const TEvDateEdit* campo)
+QString TfrmPrincipal_Log::dateWithBlanks(const TEvDateEdit* field)
 {
     // An empty date not being edited shows no mask at all; its mask is that of the zero date.
-    QString texto = campo->displayText();
-    if (texto.isEmpty())
-        texto = campo->rules().DateToText(campo->rules().DateDisplayFormat(), campo->DateValue()).replace(u'0', u' ');
-    return texto.replace(campo->BaseChar(), u' ').replace(campo->rules().separator(), u'/');
+    QString text = field->displayText();
+    if (text.isEmpty())
+        text = field->rules().DateToText(field->rules().DateDisplayFormat(), field->DateValue()).replace(u'0', u' ');
+    return text.replace(field->BaseChar(), u' ').replace(field->rules().separator(), u'/');
 }
 
-QString TfrmPrincipal_Log::timeWithBlanks(const QLineEdit* campo)
+QString TfrmPrincipal_Log::timeWithBlanks(const QLineEdit* field)
 {
-    return QString(campo->displayText()).replace(u'_', u' ');
+    return QString(field->displayText()).replace(u'_', u' ');
 }
 
 void TfrmPrincipal_Log::BitBtn4Click()
@@ -825,12 +843,12 @@ void TfrmPrincipal_Log::dsLogDataChange()
     const fb::Query& cdsPesq = m_dmLog->cdsPesq;
     if (!cdsPesq.active())
         return;
-    RecordCount contagem = RecordCount::Final;
+    RecordCount count = RecordCount::Final;
     if (!cdsPesq.fetchedAll())
-        contagem = RecordCount::Growing;
+        count = RecordCount::Growing;
     else if (m_feed && m_feed->opened() && !m_feed->fetchedWhole())
-        contagem = RecordCount::Stopped;
-    lbRegistros->setText(recordCountText(cdsPesq.recordCount(), contagem));
+        count = RecordCount::Stopped;
+    lbRecordCount->setText(recordCountText(cdsPesq.recordCount(), count));
 }
 
 void TfrmPrincipal_Log::SpeedButton1Click()
@@ -886,47 +904,47 @@ bool TfrmPrincipal_Log::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     if (watched == DBGrid1) {
-        const auto* tecla = static_cast<QKeyEvent*>(event);
-        const bool ctrl = tecla->modifiers() & Qt::ControlModifier;
-        if (ctrl && (tecla->key() == Qt::Key_End || tecla->key() == Qt::Key_Home)) {
-            gridToEnd(tecla->key() == Qt::Key_End);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        if (ctrl && (key->key() == Qt::Key_End || key->key() == Qt::Key_Home)) {
+            gridToEnd(key->key() == Qt::Key_End);
             return true;
         }
         return QWidget::eventFilter(watched, event);
     }
-    auto* controle = static_cast<QWidget*>(watched);
-    const int tecla = static_cast<QKeyEvent*>(event)->key();
-    if (auto* botao = qobject_cast<QPushButton*>(controle)) {
+    auto* control = static_cast<QWidget*>(watched);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
         // Enter walks the filters down to "&Pesquisar"; one more Enter must press it. Outside a
         // dialog a push button ignores Enter, so it is pressed here.
-        if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return QWidget::eventFilter(watched, event);
-        botao->click();
+        button->click();
         return true;
     }
-    const bool moveu = edData1KeyDown(controle, tecla);
+    const bool moved = edData1KeyDown(control, key);
     // A list would also step to its next or previous item, changing a filter nobody chose.
-    if (moveu && (tecla == Qt::Key_Up || tecla == Qt::Key_Down) && qobject_cast<QComboBox*>(controle))
+    if (moved && (key == Qt::Key_Up || key == Qt::Key_Down) && qobject_cast<QComboBox*>(control))
         return true;
     return QWidget::eventFilter(watched, event); // the control still gets the key
 }
 
 bool TfrmPrincipal_Log::edData1KeyDown(QWidget* control, int key)
 {
-    int passo = 0;
+    int step = 0;
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)
-        passo = 1;
+        step = 1;
     else if (key == Qt::Key_Up)
-        passo = -1;
-    const qsizetype atual = m_navigation.indexOf(control);
-    if (passo == 0 || atual < 0)
+        step = -1;
+    const qsizetype current = m_navigation.indexOf(control);
+    if (step == 0 || current < 0)
         return false;
     const qsizetype total = m_navigation.size();
     // Controls that cannot take the focus (the table filter in record mode) are passed over.
     for (qsizetype i = 1; i < total; ++i) {
-        QWidget* proximo = m_navigation[(atual + passo * i + total) % total];
-        if (proximo->isEnabled() && !proximo->isHidden()) {
-            proximo->setFocus(passo > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        QWidget* next = m_navigation[(current + step * i + total) % total];
+        if (next->isEnabled() && !next->isHidden()) {
+            next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
     }

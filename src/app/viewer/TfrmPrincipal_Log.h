@@ -17,6 +17,7 @@
 #include <memory>
 
 class QComboBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,13 +35,17 @@ class TVEXODBGridConsulta;
 class TdmLog;
 class Tdm;
 
+namespace test {
+class MainWindowHandlers;
+}
+
 // Printing and exporting the search result, done elsewhere: "&Imprimir" calls `print` with the
 // filter as the panel shows it, "&Exportar XML" calls `exportXml`, the grid menu's "Exportar
 // CSV..." calls `exportCsv` with the file the user chose (none before any search). Unset, the
 // command does nothing. All are given the progress that moves the wait window's gauge and stops
 // them on Esc.
 struct ResultOutput {
-    std::function<void(const LogFilter& filtro, const RecordProgress& progress)> print;
+    std::function<void(const LogFilter& filter, const RecordProgress& progress)> print;
     std::function<void(const RecordProgress& progress)> exportXml;
     std::function<void(const QString& path, const RecordProgress& progress)> exportCsv;
 };
@@ -58,7 +63,7 @@ public:
     };
 
     // FormCreate: without the station's "system.ini" the program ends (see ended()).
-    explicit TfrmPrincipal_Log(Environment ambiente, QWidget* parent = nullptr);
+    explicit TfrmPrincipal_Log(Environment environment, QWidget* parent = nullptr);
     ~TfrmPrincipal_Log() override;
 
     // The data modules, created after the window, and the feed that runs the searches on a
@@ -88,6 +93,21 @@ public:
 
     ResultOutput outputs;
 
+signals:
+    // Start-up has run, whatever its outcome: the program's first attachment to the database is
+    // behind it.
+    void startUpEnded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void DoShow() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The window's tests call the handlers directly where no user can (before start-up).
+    friend class test::MainWindowHandlers;
+
     // Handlers, named after their control and event.
     void BitBtn1Click(); // "&Pesquisar"
     void BitBtn2Click(); // "&Nova Pesquisa"
@@ -98,7 +118,54 @@ public:
     void SpeedButton1Click();
     void timerPesquisarTimer();
 
-    // The controls, in the filter panel's navigation order.
+    void FormCreate();
+    void FormShow();
+    void startSession(); // steps 3 to 13 of FormShow
+    // Connects the log and the system connection on a thread of their own, the wait window up and
+    // this window painting; closing the window meanwhile lets start-up stop once they return.
+    void connectModules();
+    void startRecordMode();
+    bool recordMode() const;
+    void identifyUser();
+    void fillLists();
+    void endProgram();
+    void enableSearch(bool enable);
+    // Enter or Down: the next control of the navigation order; Up: the previous one.
+    // True when the focus moved.
+    bool edData1KeyDown(QWidget* control, int key);
+    // What the user typed into the dates and the lists, as the search is to read it: a date the
+    // rules complete or correct shows completed, a text that a list holds in another letter case
+    // (a completion the list offered) shows as the list spells it.
+    void acceptTypedFilters();
+    static QString dateText(const TEvDateEdit* field);
+    // What the fields show, blanks as spaces and the date with "/".
+    static QString dateWithBlanks(const TEvDateEdit* field);
+    static QString timeWithBlanks(const QLineEdit* field);
+    QWidget* searchFieldWidget(SearchField field) const;
+    // The wait window, shown and blocking the input to this window until it goes.
+    std::unique_ptr<TFrmAguarde> showWaitWindow();
+    void closeWaitWindow(std::unique_ptr<TFrmAguarde>& wait);
+    // Runs work with the wait window's gauge following its progress; Esc stops it.
+    void runWithProgress(const std::function<void(const RecordProgress&)>& work);
+    // The grid menu's "Exportar CSV...": the save dialog, then the export.
+    void exportCsvRequested();
+    // Ctrl+End and Ctrl+Home in the grid: the last or first record, in the current column. The
+    // last one waits for the background fetch (the wait window up; Esc stops waiting).
+    void gridToEnd(bool last);
+
+    QWidget* createBanner();
+    QWidget* createFilterPanel();
+    void createFilterInputs();
+    // The filter groups in their three rows.
+    QLayout* filterGroups();
+    // The four buttons, one above the other.
+    QLayout* createFilterButtons();
+    // Tab and the navigation keys follow the order of the inputs, then the buttons.
+    void setUpNavigation();
+    QWidget* createResultPanel();
+    QWidget* createStatusBar();
+
+    // The controls, in the filter panel's navigation order; their object names are their names.
     TEvDateEdit* edData1 = nullptr;
     TEvDateEdit* edData2 = nullptr;
     QLineEdit* edHora1 = nullptr;
@@ -118,61 +185,9 @@ public:
     QToolButton* SpeedButton1 = nullptr;
     TVEXODBGridConsulta* DBGrid1 = nullptr;
     LogDetailPane* pnlDetalhe = nullptr;
-    QLabel* lbRegistros = nullptr;
+    QLabel* lbRecordCount = nullptr;
     QTimer* timerPesquisar = nullptr;
     TEvCriptografa* Criptografa = nullptr; // the viewer's key
-
-signals:
-    // Start-up has run, whatever its outcome: the program's first attachment to the database is
-    // behind it.
-    void startUpEnded();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void DoShow() override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void FormCreate();
-    void FormShow();
-    void startSession(); // steps 3 to 13 of FormShow
-    // Connects the log and the system connection on a thread of their own, the wait window up and
-    // this window painting; closing the window meanwhile lets start-up stop once they return.
-    void connectModules();
-    void startRecordMode();
-    bool recordMode() const;
-    void identifyUser();
-    void fillLists();
-    void endProgram();
-    void enableSearch(bool liberar);
-    // Enter or Down: the next control of the navigation order; Up: the previous one.
-    // True when the focus moved.
-    bool edData1KeyDown(QWidget* control, int key);
-    // What the user typed into the dates and the lists, as the search is to read it: a date the
-    // rules complete or correct shows completed, a text that a list holds in another letter case
-    // (a completion the list offered) shows as the list spells it.
-    void acceptTypedFilters();
-    static QString dateText(const TEvDateEdit* campo);
-    // What the fields show, blanks as spaces and the date with "/".
-    static QString dateWithBlanks(const TEvDateEdit* campo);
-    static QString timeWithBlanks(const QLineEdit* campo);
-    QWidget* searchFieldWidget(SearchField campo) const;
-    // The wait window, shown and blocking the input to this window until it goes.
-    std::unique_ptr<TFrmAguarde> showWaitWindow();
-    void closeWaitWindow(std::unique_ptr<TFrmAguarde>& aguarde);
-    // Runs work with the wait window's gauge following its progress; Esc stops it.
-    void runWithProgress(const std::function<void(const RecordProgress&)>& work);
-    // The grid menu's "Exportar CSV...": the save dialog, then the export.
-    void exportCsvRequested();
-    // Ctrl+End and Ctrl+Home in the grid: the last or first record, in the current column. The
-    // last one waits for the background fetch (the wait window up; Esc stops waiting).
-    void gridToEnd(bool last);
-
-    QWidget* createBanner();
-    QWidget* createFilterPanel();
-    QWidget* createResultPanel();
-    QWidget* createStatusBar();
 
     Environment m_environment;
     TdmLog* m_dmLog = nullptr;

@@ -15,7 +15,7 @@ const QColor kNavy(0, 0, 128);
 const QColor kTeal(0, 155, 155);
 const QColor kGold(247, 222, 156);
 
-QPixmap Transparent(int width, int height)
+QPixmap transparent(int width, int height)
 {
     QPixmap pixmap(width, height);
     pixmap.fill(Qt::transparent);
@@ -31,7 +31,7 @@ QFont Font(int pixels, bool bold)
 }
 
 // A sheet of paper with its top-right corner folded, with lines of text on it.
-void DrawSheet(QPainter& p, const QRectF& r, int lines)
+void drawSheet(QPainter& p, const QRectF& r, int lines)
 {
     const qreal fold = r.width() * 0.3;
     QPainterPath sheet;
@@ -55,7 +55,7 @@ void DrawSheet(QPainter& p, const QRectF& r, int lines)
     }
 }
 
-void DrawMagnifier(QPainter& p, const QPointF& centre, qreal radius)
+void drawMagnifier(QPainter& p, const QPointF& centre, qreal radius)
 {
     p.setPen(QPen(QColor(70, 50, 20), radius * 0.45, Qt::SolidLine, Qt::RoundCap));
     const QPointF handleStart = centre + QPointF(radius * 0.75, radius * 0.75);
@@ -68,9 +68,9 @@ void DrawMagnifier(QPainter& p, const QPointF& centre, qreal radius)
     p.drawEllipse(centre, radius, radius);
 }
 
-void DrawPrinter(QPainter& p)
+void drawPrinter(QPainter& p)
 {
-    DrawSheet(p, QRectF(6.5, 1.5, 11, 9), 2);
+    drawSheet(p, QRectF(6.5, 1.5, 11, 9), 2);
     QLinearGradient body(0, 9, 0, 19);
     body.setColorAt(0, QColor(200, 200, 205));
     body.setColorAt(1, QColor(120, 120, 130));
@@ -87,9 +87,9 @@ void DrawPrinter(QPainter& p)
     p.drawEllipse(QPointF(19, 12.5), 1.2, 1.2);
 }
 
-void DrawXmlSheet(QPainter& p)
+void drawXmlSheet(QPainter& p)
 {
-    DrawSheet(p, QRectF(3.5, 1.5, 15, 21), 0);
+    drawSheet(p, QRectF(3.5, 1.5, 15, 21), 0);
     p.setPen(QPen(QColor(200, 90, 0), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(QPolygonF{QPointF(8, 10), QPointF(5.5, 13), QPointF(8, 16)});
@@ -105,9 +105,9 @@ void DrawXmlSheet(QPainter& p)
     p.drawRect(QRectF(15, 19.5, 6, 4));
 }
 
-void DrawNewSearch(QPainter& p)
+void drawNewSearch(QPainter& p)
 {
-    DrawSheet(p, QRectF(3.5, 1.5, 15, 20), 4);
+    drawSheet(p, QRectF(3.5, 1.5, 15, 20), 4);
     // A star of a fresh start.
     QPainterPath star;
     const QPointF c(18, 17);
@@ -125,7 +125,7 @@ void DrawNewSearch(QPainter& p)
 
 } // namespace
 
-QPixmap BannerPicture()
+QPixmap bannerPicture()
 {
     QPixmap pixmap(800, 71);
     pixmap.fill(Qt::black);
@@ -142,8 +142,8 @@ QPixmap BannerPicture()
         p.drawRect(QRectF(300, 8 + row * 10, 500 - row * 30, 5));
 
     // The emblem: a sheet of the log under a magnifier.
-    DrawSheet(p, QRectF(14.5, 8.5, 40, 54), 6);
-    DrawMagnifier(p, QPointF(50, 38), 13);
+    drawSheet(p, QRectF(14.5, 8.5, 40, 54), 6);
+    drawMagnifier(p, QPointF(50, 38), 13);
 
     p.setPen(kGold);
     p.setFont(Font(34, true));
@@ -157,9 +157,9 @@ QPixmap BannerPicture()
     return pixmap;
 }
 
-QPixmap CloseBannerGlyph()
+QPixmap closeBannerGlyph()
 {
-    QPixmap pixmap = Transparent(24, 24);
+    QPixmap pixmap = transparent(24, 24);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(200, 200, 200), 1.5));
@@ -171,24 +171,24 @@ QPixmap CloseBannerGlyph()
     return pixmap;
 }
 
-QPixmap ButtonGlyph(FilterButton botao)
+QPixmap buttonGlyph(FilterButton button)
 {
-    QPixmap pixmap = Transparent(24, 24);
+    QPixmap pixmap = transparent(24, 24);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    switch (botao) {
+    switch (button) {
     case FilterButton::Search:
-        DrawSheet(p, QRectF(2.5, 1.5, 14, 19), 4);
-        DrawMagnifier(p, QPointF(14, 13), 5.5);
+        drawSheet(p, QRectF(2.5, 1.5, 14, 19), 4);
+        drawMagnifier(p, QPointF(14, 13), 5.5);
         break;
     case FilterButton::NewSearch:
-        DrawNewSearch(p);
+        drawNewSearch(p);
         break;
     case FilterButton::Print:
-        DrawPrinter(p);
+        drawPrinter(p);
         break;
     case FilterButton::ExportXml:
-        DrawXmlSheet(p);
+        drawXmlSheet(p);
         break;
     }
     return pixmap;

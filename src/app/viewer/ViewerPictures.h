@@ -5,12 +5,12 @@
 namespace auditra {
 
 // 800 x 71, on black: the banner at the left of the window's top.
-QPixmap BannerPicture();
+QPixmap bannerPicture();
 // 24 x 24, on black: the banner's close button.
-QPixmap CloseBannerGlyph();
+QPixmap closeBannerGlyph();
 
 // 24 x 24 glyphs of the filter panel's buttons.
 enum class FilterButton { Search, NewSearch, Print, ExportXml };
-QPixmap ButtonGlyph(FilterButton botao);
+QPixmap buttonGlyph(FilterButton button);
 
 } // namespace auditra

@@ -1,10 +1,35 @@
 #include "ViewerFixture.h"
 
+#include "app/viewer/LogDetailPane.h"
+#include "components/EvDateEdit.h"
+#include "components/FrmAguarde.h"
+#include "components/VEXODBGridConsulta.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace auditra::test {
+namespace {
+
+template <class Control>
+Control* found(const QObject& window, const char* name)
+{
+    auto* control = window.findChild<Control*>(QLatin1String(name));
+    if (!control)
+        qFatal("The main window has no control named %s", name);
+    return control;
+}
+
+} // namespace
 
 MainModule::MainModule(const QStringList& arguments)
 {
@@ -24,9 +49,40 @@ MainModule::~MainModule()
     m_process.waitForFinished();
 }
 
-TfrmPrincipal_Log::Environment ambiente(const QStringList& argumentos, bool development)
+MainWindowControls::MainWindowControls(const TfrmPrincipal_Log& window)
 {
-    return {QStringList{QStringLiteral("/opt/vexo/VEXO_8/AuditraDB")} + argumentos, development};
+    edData1 = found<TEvDateEdit>(window, "edData1");
+    edData2 = found<TEvDateEdit>(window, "edData2");
+    edHora1 = found<QLineEdit>(window, "edHora1");
+    edHora2 = found<QLineEdit>(window, "edHora2");
+    edCPF = found<QLineEdit>(window, "edCPF");
+    cbUsers = found<QComboBox>(window, "cbUsers");
+    cbAcao = found<QComboBox>(window, "cbAcao");
+    cbTabelas = found<QComboBox>(window, "cbTabelas");
+    cbNomeArqs = found<QComboBox>(window, "cbNomeArqs");
+    cbConteudoFiltro = found<QComboBox>(window, "cbConteudoFiltro");
+    edConteudo = found<QLineEdit>(window, "edConteudo");
+    BitBtn1 = found<QPushButton>(window, "BitBtn1");
+    BitBtn2 = found<QPushButton>(window, "BitBtn2");
+    BitBtn3 = found<QPushButton>(window, "BitBtn3");
+    BitBtn4 = found<QPushButton>(window, "BitBtn4");
+    SpeedButton1 = found<QToolButton>(window, "SpeedButton1");
+    DBGrid1 = found<TVEXODBGridConsulta>(window, "DBGrid1");
+    pnlDetalhe = found<LogDetailPane>(window, "pnlDetalhe");
+    lbRecordCount = found<QLabel>(window, "lbRecordCount");
+    timerPesquisar = found<QTimer>(window, "timerPesquisar");
+    DBMemo1 = found<QPlainTextEdit>(window, "DBMemo1");
+    pnlSQL = found<QWidget>(window, "pnlSQL");
+}
+
+void click(QPushButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+TfrmPrincipal_Log::Environment environment(const QStringList& arguments, bool development)
+{
+    return {QStringList{QStringLiteral("/opt/vexo/VEXO_8/AuditraDB")} + arguments, development};
 }
 
 void usePrivateRuntimeFolder()
@@ -35,12 +91,28 @@ void usePrivateRuntimeFolder()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
 }
 
-QStringList itens(const QComboBox& lista)
+QStringList items(const QComboBox& list)
 {
     QStringList result;
-    for (int i = 0; i < lista.count(); ++i)
-        result.append(lista.itemText(i));
+    for (int i = 0; i < list.count(); ++i)
+        result.append(list.itemText(i));
     return result;
+}
+
+QStringList texts(const QList<Message>& messages)
+{
+    QStringList result;
+    for (const Message& message : messages)
+        result.append(message.text);
+    return result;
+}
+
+TFrmAguarde* waitWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* wait = qobject_cast<TFrmAguarde*>(widget))
+            return wait;
+    return nullptr;
 }
 
 } // namespace auditra::test

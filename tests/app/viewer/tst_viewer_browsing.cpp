@@ -43,6 +43,7 @@
 using namespace auditra;
 using test::MainModule;
 using test::SuiteInstallation;
+using test::waitWindow;
 
 namespace {
 
@@ -122,7 +123,7 @@ struct Session {
         if (moreRecords)
             moreRecords(suite.database());
         mainModule = std::make_unique<MainModule>(QStringList{"--db", "1"});
-        program = std::make_unique<ViewerProgram>(test::ambiente());
+        program = std::make_unique<ViewerProgram>(test::environment());
         window = &program->frmPrincipal_Log;
         window->_TABELA = recordTable;
         window->show();
@@ -131,9 +132,10 @@ struct Session {
     fb::Query& result() { return program->dmLog.cdsPesq; }
     void search(const QString& from, const QString& to)
     {
-        window->edData1->setDateText(from);
-        window->edData2->setDateText(to);
-        window->BitBtn1Click();
+        const test::MainWindowControls ui(*window);
+        ui.edData1->setDateText(from);
+        ui.edData2->setDateText(to);
+        test::click(ui.BitBtn1);
     }
     // The search and the whole of its result, counted in the background.
     void searchAll(const QString& from, const QString& to)
@@ -142,14 +144,6 @@ struct Session {
         QTRY_VERIFY(result().fetchedAll());
     }
 };
-
-TFrmAguarde* waitWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* aguarde = qobject_cast<TFrmAguarde*>(widget))
-            return aguarde;
-    return nullptr;
-}
 
 // PEGA_NUMERO, which the CPF condition calls for every row, made to keep the server busy for long.
 void slowDownCpfSearch(test::TestDatabase& db)
@@ -188,29 +182,25 @@ void watchWaitWindow(QWidget& context, bool& animated, const std::function<void(
 {
     auto firstFrame = std::make_shared<int>(-1);
     QTimer::singleShot(100, &context, [firstFrame] {
-        if (TFrmAguarde* aguarde = waitWindow())
-            *firstFrame = aguarde->RzAnimator1->frameIndex();
+        if (TFrmAguarde* wait = waitWindow())
+            *firstFrame = wait->RzAnimator1->frameIndex();
     });
     QTimer::singleShot(900, &context, [firstFrame, &animated, keys] {
-        TFrmAguarde* aguarde = waitWindow();
-        animated = aguarde && aguarde->isVisible() && *firstFrame >= 0
-            && aguarde->RzAnimator1->frameIndex() != *firstFrame;
+        TFrmAguarde* wait = waitWindow();
+        animated = wait && wait->isVisible() && *firstFrame >= 0 && wait->RzAnimator1->frameIndex() != *firstFrame;
         keys();
     });
 }
 
 bool waitWindowExists()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<TFrmAguarde*>(widget))
-            return true;
-    return false;
+    return waitWindow() != nullptr;
 }
 
 // Opens the grid's context menu with a right click on the cell and clicks the action.
 bool chooseFromGridMenu(TfrmPrincipal_Log& w, const QModelIndex& cell, const char* action)
 {
-    QTableView* grid = w.DBGrid1;
+    QTableView* grid = test::MainWindowControls(w).DBGrid1;
     grid->scrollTo(cell);
     const QPoint at = grid->visualRect(cell).center();
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
@@ -314,11 +304,12 @@ private slots:
         QFETCH(QString, to);
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.cbUsers->addItems({"ANA", "MARIA"});
-        w.cbUsers->setCurrentIndex(-1);
-        w.cbAcao->addItems({"ALTEROU", "INCLUIU"});
-        w.cbAcao->setCurrentIndex(-1);
+        ui.cbUsers->addItems({"ANA", "MARIA"});
+        ui.cbUsers->setCurrentIndex(-1);
+        ui.cbAcao->addItems({"ALTEROU", "INCLUIU"});
+        ui.cbAcao->setCurrentIndex(-1);
         auto* combo = w.findChild<QComboBox*>(list);
         QVERIFY(combo);
         const QString before = combo->currentText();
@@ -359,6 +350,7 @@ private slots:
         QFETCH(int, rows);
         Session session({}, addListedRecords);
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         auto* combo = w.findChild<QComboBox*>(list);
         QVERIFY(combo);
@@ -372,7 +364,7 @@ private slots:
         QCOMPARE(session.result().recordCount(), rows);
         QCOMPARE(session.messages.messages, QList<Message>());
 
-        QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(ui.BitBtn2, Qt::LeftButton);
         QCOMPARE(combo->currentText(), QString());
         combo->showPopup();
         QAbstractItemView* view = combo->view();
@@ -382,7 +374,7 @@ private slots:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, itemArea.center());
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(combo->currentText(), item);
-        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(ui.BitBtn1, Qt::LeftButton);
         QTRY_VERIFY(session.result().active() && session.result().fetchedAll());
         QCOMPARE(session.result().recordCount(), rows);
     }
@@ -400,15 +392,16 @@ private slots:
         QFETCH(int, x);
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.searchAll("01/03/2024", "31/03/2024");
-        QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), w.edData1);
-        QTest::mouseClick(w.edData1, Qt::LeftButton, {}, QPoint(x, w.edData1->height() / 2));
-        QTest::keyClicks(w.edData1, "01032024");
-        QCOMPARE(w.edData1->displayText(), "01/03/2024");
-        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
-        QCOMPARE(w.edData1->text(), "01/03/2024");
+        QTest::mouseClick(ui.BitBtn2, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), ui.edData1);
+        QTest::mouseClick(ui.edData1, Qt::LeftButton, {}, QPoint(x, ui.edData1->height() / 2));
+        QTest::keyClicks(ui.edData1, "01032024");
+        QCOMPARE(ui.edData1->displayText(), "01/03/2024");
+        QTest::mouseClick(ui.BitBtn1, Qt::LeftButton);
+        QCOMPARE(ui.edData1->text(), "01/03/2024");
         QVERIFY2(session.result().sql().contains("(DATA >= '03/01/2024')"), qPrintable(session.result().sql()));
     }
 
@@ -440,18 +433,19 @@ private slots:
         QFETCH(QString, condition);
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         LogFilter printed;
         w.outputs.print = [&](const LogFilter& filter, const RecordProgress&) { printed = filter; };
-        QTest::mouseClick(w.edData1, Qt::LeftButton);
-        QTest::keyClicks(w.edData1, typed);
-        QTest::keyClick(w.edData1, Qt::Key_P, Qt::AltModifier);
+        QTest::mouseClick(ui.edData1, Qt::LeftButton);
+        QTest::keyClicks(ui.edData1, typed);
+        QTest::keyClick(ui.edData1, Qt::Key_P, Qt::AltModifier);
         QTRY_VERIFY(session.result().active());
-        QCOMPARE(w.edData1->text(), shown);
+        QCOMPARE(ui.edData1->text(), shown);
         QVERIFY2(session.result().sql().contains(condition), qPrintable(session.result().sql()));
         QCOMPARE(session.messages.messages, QList<Message>());
         QVERIFY(QTest::qWaitForWindowActive(&w)); // the wait window has come and gone
-        QTest::keyClick(w.DBGrid1, Qt::Key_I, Qt::AltModifier);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_I, Qt::AltModifier);
         QTRY_COMPARE(printed.initialDate, shown);
     }
 
@@ -460,13 +454,14 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.edData1->setDateText("01/03/2024");
-        w.edConteudo->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), w.edConteudo);
-        QTest::keyClick(w.edConteudo, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), w.BitBtn1);
-        QTest::keyClick(w.BitBtn1, Qt::Key_Return);
+        ui.edData1->setDateText("01/03/2024");
+        ui.edConteudo->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), ui.edConteudo);
+        QTest::keyClick(ui.edConteudo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), ui.BitBtn1);
+        QTest::keyClick(ui.BitBtn1, Qt::Key_Return);
         QVERIFY(session.result().active());
         QVERIFY(session.result().recordCount() > 0);
     }
@@ -477,12 +472,13 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        const QChar separator = w.edData1->rules().separator();
-        w.edData1->setDateText(QStringList({"01", "03", "2024"}).join(separator));
-        w.edData2->setFocus(Qt::TabFocusReason); // the empty final date, tabbed into
-        QTRY_COMPARE(QApplication::focusWidget(), w.edData2);
-        w.BitBtn1Click();
+        const QChar separator = ui.edData1->rules().separator();
+        ui.edData1->setDateText(QStringList({"01", "03", "2024"}).join(separator));
+        ui.edData2->setFocus(Qt::TabFocusReason); // the empty final date, tabbed into
+        QTRY_COMPARE(QApplication::focusWidget(), ui.edData2);
+        test::click(ui.BitBtn1);
         QCOMPARE(session.messages.messages, QList<Message>());
         QVERIFY(session.result().active());
         QVERIFY2(session.result().sql().contains("(DATA >= '03/01/2024')"), qPrintable(session.result().sql()));
@@ -520,30 +516,31 @@ private slots:
         QFETCH(QString, tableAfter);
         Session session(recordTable);
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.searchAll("01/03/2024", "31/03/2024");
         QVERIFY(session.result().active());
         const int rows = session.result().recordCount();
-        const QString count = w.lbRegistros->text();
+        const QString count = ui.lbRecordCount->text();
 
-        w.edHora1->setText("08:00");
-        w.edHora2->setText("18:00");
-        w.edCPF->setText("123");
-        w.cbUsers->setEditText("ANA");
-        w.cbAcao->setEditText("ALTEROU");
+        ui.edHora1->setText("08:00");
+        ui.edHora2->setText("18:00");
+        ui.edCPF->setText("123");
+        ui.cbUsers->setEditText("ANA");
+        ui.cbAcao->setEditText("ALTEROU");
         if (recordTable.isEmpty())
-            w.cbTabelas->setEditText("CADCLI");
-        w.cbNomeArqs->setEditText("VEXO8.EXE");
-        w.cbConteudoFiltro->setCurrentIndex(0);
-        w.edConteudo->setText("NOME");
-        QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+            ui.cbTabelas->setEditText("CADCLI");
+        ui.cbNomeArqs->setEditText("VEXO8.EXE");
+        ui.cbConteudoFiltro->setCurrentIndex(0);
+        ui.edConteudo->setText("NOME");
+        QTest::mouseClick(ui.BitBtn2, Qt::LeftButton);
 
         const LogFilter filter = w.currentFilter();
-        QVERIFY(w.edData1->DateEmpty());
-        QVERIFY(w.edData2->DateEmpty());
+        QVERIFY(ui.edData1->DateEmpty());
+        QVERIFY(ui.edData2->DateEmpty());
         QCOMPARE(filter.initialTime, ":");
         QCOMPARE(filter.finalTime, ":");
-        QCOMPARE(w.edHora1->displayText(), "__:__");
+        QCOMPARE(ui.edHora1->displayText(), "__:__");
         QCOMPARE(filter.cpf, QString());
         QCOMPARE(filter.user, QString());
         QCOMPARE(filter.action, QString());
@@ -551,27 +548,28 @@ private slots:
         QCOMPARE(filter.program, QString());
         QCOMPARE(filter.contentMode, "Contém");
         QCOMPARE(filter.content, QString());
-        QCOMPARE(w.focusWidget(), w.edData1);
+        QCOMPARE(w.focusWidget(), ui.edData1);
         // The result on screen stays.
         QVERIFY(session.result().active());
         QCOMPARE(session.result().recordCount(), rows);
-        QCOMPARE(w.lbRegistros->text(), count);
+        QCOMPARE(ui.lbRecordCount->text(), count);
     }
 
     void countGrowsToTheWholeResult()
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         bool waitWindowShownAtOpen = false;
         connect(&session.result(), &fb::Query::aboutToChange, &w, [&] {
             if (session.result().active())
                 return; // closing the previous result
-            if (TFrmAguarde* aguarde = waitWindow(); aguarde && aguarde->isVisible())
+            if (TFrmAguarde* wait = waitWindow(); wait && wait->isVisible())
                 waitWindowShownAtOpen = true;
         });
 
-        QTest::mouseClick(w.BitBtn1, Qt::LeftButton); // no filter: refused
+        QTest::mouseClick(ui.BitBtn1, Qt::LeftButton); // no filter: refused
         QCOMPARE(session.messages.messages,
                  QList<Message>({{"Atenção", "Informe algum parâmetro para a pesquisa!", MessageIcon::Information}}));
         QVERIFY(!session.result().active());
@@ -590,19 +588,19 @@ private slots:
             "  SUSPEND;\n"
             "END^\n"
             "SET TERM ; ^\n");
-        w.edCPF->setText("111.111.111-11");
+        ui.edCPF->setText("111.111.111-11");
         session.search("01/03/2024", "31/03/2024");
         QVERIFY(waitWindowShownAtOpen);
         QVERIFY(!waitWindowExists());
-        QCOMPARE(w.focusWidget(), w.DBGrid1);
+        QCOMPARE(w.focusWidget(), ui.DBGrid1);
         QVERIFY(session.result().recordCount() >= session.result().rowsetSize());
         // The first block is on screen; the rest is still being counted, and the count says so.
         QVERIFY(!session.result().fetchedAll());
-        QCOMPARE(w.lbRegistros->text(),
+        QCOMPARE(ui.lbRecordCount->text(),
                  QStringLiteral("-> %1 registro(s) encontrado(s)…").arg(session.result().recordCount()));
         // The rest comes by itself, the count and the grid following; the final count stands alone.
-        QTRY_COMPARE(w.lbRegistros->text(), "-> 120 registro(s) encontrado(s)");
-        QCOMPARE(w.DBGrid1->model()->rowCount(), 120);
+        QTRY_COMPARE(ui.lbRecordCount->text(), "-> 120 registro(s) encontrado(s)");
+        QCOMPARE(ui.DBGrid1->model()->rowCount(), 120);
         QCOMPARE(session.result().currentRow(), 0);
     }
 
@@ -612,26 +610,27 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.search("01/03/2024", "31/03/2024");
-        const QModelIndex start = w.DBGrid1->currentIndex();
-        QTest::keyClick(w.DBGrid1, Qt::Key_Right);
-        QTest::keyClick(w.DBGrid1, Qt::Key_Right);
-        const int column = w.DBGrid1->currentIndex().column();
+        const QModelIndex start = ui.DBGrid1->currentIndex();
+        QTest::keyClick(ui.DBGrid1, Qt::Key_Right);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_Right);
+        const int column = ui.DBGrid1->currentIndex().column();
         QVERIFY(column != start.column());
-        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_End, Qt::ControlModifier);
         QVERIFY(session.result().fetchedAll());
         QCOMPARE(session.result().currentRow(), 119);
-        QCOMPARE(w.DBGrid1->currentIndex().row(), 119);
-        QCOMPARE(w.DBGrid1->currentIndex().column(), column);
-        QCOMPARE(w.lbRegistros->text(), "-> 120 registro(s) encontrado(s)");
-        QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 120");
+        QCOMPARE(ui.DBGrid1->currentIndex().row(), 119);
+        QCOMPARE(ui.DBGrid1->currentIndex().column(), column);
+        QCOMPARE(ui.lbRecordCount->text(), "-> 120 registro(s) encontrado(s)");
+        QCOMPARE(ui.pnlDetalhe->field("USUARIO")->text(), "USUARIO 120");
         QVERIFY(!waitWindowExists());
 
-        QTest::keyClick(w.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(session.result().currentRow(), 0);
-        QCOMPARE(w.DBGrid1->currentIndex().column(), column);
-        QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 1");
+        QCOMPARE(ui.DBGrid1->currentIndex().column(), column);
+        QCOMPARE(ui.pnlDetalhe->field("USUARIO")->text(), "USUARIO 1");
     }
 
     // "&Nova Pesquisa" stops the count of the result on screen, which then says it is partial.
@@ -639,16 +638,17 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         stallTheCountAtTheHundredthRecord(session.suite.database());
-        w.edCPF->setText("111.111.111-11");
+        ui.edCPF->setText("111.111.111-11");
         session.search("01/03/2024", "31/03/2024");
         const int counted = session.result().recordCount();
         QVERIFY(counted < 120);
-        QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(ui.BitBtn2, Qt::LeftButton);
         QVERIFY(session.result().fetchedAll());
         QCOMPARE(session.result().recordCount(), counted);
-        QCOMPARE(w.lbRegistros->text(),
+        QCOMPARE(ui.lbRecordCount->text(),
                  QStringLiteral("-> %1 registro(s) encontrado(s) (contagem interrompida)").arg(counted));
     }
 
@@ -658,48 +658,49 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         // The rows come in key order: the first block arrives and the count stalls.
         stallTheCountAtTheHundredthRecord(session.suite.database());
-        w.edCPF->setText("111.111.111-11");
+        ui.edCPF->setText("111.111.111-11");
         session.search("01/03/2024", "31/03/2024");
         QVERIFY(!session.result().fetchedAll());
         QString whileWaiting;
         QTimer escape;
         bool seen = false;
         connect(&escape, &QTimer::timeout, &w, [&] {
-            TFrmAguarde* aguarde = waitWindow();
-            if (!aguarde || !aguarde->isVisible())
+            TFrmAguarde* wait = waitWindow();
+            if (!wait || !wait->isVisible())
                 return;
             // The window paints itself as it shows, before it listens for Esc: one turn later.
             if (!std::exchange(seen, true))
                 return;
             escape.stop();
-            whileWaiting = w.lbRegistros->text();
-            QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
+            whileWaiting = ui.lbRecordCount->text();
+            QTest::keyClick(ui.DBGrid1, Qt::Key_Escape);
         });
         escape.start(0);
-        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_End, Qt::ControlModifier);
         const int counted = session.result().recordCount();
         QCOMPARE(counted, session.result().rowsetSize());
         QCOMPARE(whileWaiting, QStringLiteral("-> %1 registro(s) encontrado(s)…").arg(counted));
         QVERIFY(!waitWindowExists());
         QVERIFY(session.result().fetchedAll());
-        QCOMPARE(w.DBGrid1->currentIndex().row(), counted - 1);
-        QCOMPARE(w.lbRegistros->text(),
+        QCOMPARE(ui.DBGrid1->currentIndex().row(), counted - 1);
+        QCOMPARE(ui.lbRecordCount->text(),
                  QStringLiteral("-> %1 registro(s) encontrado(s) (contagem interrompida)").arg(counted));
         // The strip widens for the remark, which shows whole.
-        QTRY_VERIFY(w.lbRegistros->width() >= w.lbRegistros->sizeHint().width());
+        QTRY_VERIFY(ui.lbRecordCount->width() >= ui.lbRecordCount->sizeHint().width());
 
         QString asTheSearchStarts = "not seen";
         connect(&session.result(), &fb::Query::aboutToChange, &w, [&] {
             if (session.result().active()) // the previous result closing
-                asTheSearchStarts = w.lbRegistros->text();
+                asTheSearchStarts = ui.lbRecordCount->text();
         });
-        w.edCPF->clear();
-        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        ui.edCPF->clear();
+        QTest::mouseClick(ui.BitBtn1, Qt::LeftButton);
         QCOMPARE(asTheSearchStarts, QString());
-        QTRY_COMPARE(w.lbRegistros->text(), "-> 120 registro(s) encontrado(s)");
+        QTRY_COMPARE(ui.lbRecordCount->text(), "-> 120 registro(s) encontrado(s)");
     }
 
     // While the statement runs the wait window animates and the main window takes no input; Esc
@@ -708,19 +709,20 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.searchAll("01/03/2024", "31/03/2024");
         slowDownCpfSearch(session.suite.database());
-        w.edCPF->setText("123.456.789-01");
+        ui.edCPF->setText("123.456.789-01");
 
         bool animated = false;
         QString typedMeanwhile;
         watchWaitWindow(w, animated, [&] {
-            QTest::keyClicks(w.edCPF, "99");
-            typedMeanwhile = w.edCPF->text();
-            QTest::keyClick(w.edCPF, Qt::Key_Escape);
+            QTest::keyClicks(ui.edCPF, "99");
+            typedMeanwhile = ui.edCPF->text();
+            QTest::keyClick(ui.edCPF, Qt::Key_Escape);
         });
-        w.BitBtn1Click();
+        test::click(ui.BitBtn1);
 
         QVERIFY(animated);
         QCOMPARE(typedMeanwhile, "123.456.789-01");
@@ -728,13 +730,13 @@ private slots:
                  QList<Message>({{"Atenção", "Pesquisa cancelada.", MessageIcon::Information}}));
         QVERIFY(!waitWindowExists());
         QVERIFY(!session.result().active());
-        QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
-        QCOMPARE(w.lbRegistros->text(), QString()); // no count over the empty grid
+        QCOMPARE(ui.DBGrid1->model()->rowCount(), 0);
+        QCOMPARE(ui.lbRecordCount->text(), QString()); // no count over the empty grid
 
-        w.edCPF->clear();
+        ui.edCPF->clear();
         session.searchAll("01/03/2024", "31/03/2024");
         QCOMPARE(session.result().recordCount(), 120);
-        QCOMPARE(w.focusWidget(), w.DBGrid1);
+        QCOMPARE(w.focusWidget(), ui.DBGrid1);
     }
 
     // An export reads its records on another thread: while the server works on them the wait
@@ -751,28 +753,29 @@ private slots:
         QFETCH(QString, file);
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.edCPF->setText("123.456.789-01");
+        ui.edCPF->setText("123.456.789-01");
         session.searchAll("01/03/2024", "31/03/2024");
         slowDownCpfSearch(session.suite.database()); // the export runs the search again
 
         bool animated = false;
-        const auto pressEsc = [&] { QTest::keyClick(w.edCPF, Qt::Key_Escape); };
+        const auto pressEsc = [&] { QTest::keyClick(ui.edCPF, Qt::Key_Escape); };
         const QString path = session.suite.programFolder() + file;
         if (file == "Log.xml") {
             watchWaitWindow(w, animated, pressEsc);
-            QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
+            QTest::mouseClick(ui.BitBtn4, Qt::LeftButton);
         } else {
             QString offered;
             answerCsvDialog(path, offered, [&] { watchWaitWindow(w, animated, pressEsc); });
-            QVERIFY(chooseFromGridMenu(w, w.DBGrid1->model()->index(0, 0), "exportCsvAction"));
+            QVERIFY(chooseFromGridMenu(w, ui.DBGrid1->model()->index(0, 0), "exportCsvAction"));
         }
 
         QVERIFY(animated);
         QVERIFY(!waitWindowExists());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(session.messages.messages.last().text, "Exportação cancelada. O arquivo não foi gravado.");
-        w.edCPF->clear();
+        ui.edCPF->clear();
         session.searchAll("01/03/2024", "31/03/2024");
         QCOMPARE(session.result().recordCount(), 120);
     }
@@ -790,19 +793,20 @@ private slots:
         QFETCH(bool, bannerButton);
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         slowDownCpfSearch(session.suite.database());
-        w.edCPF->setText("123.456.789-01");
+        ui.edCPF->setText("123.456.789-01");
         QTimer::singleShot(300, &w, [&] {
             if (bannerButton)
                 QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
-                                  w.SpeedButton1->mapTo(&w, w.SpeedButton1->rect().center()));
+                                  ui.SpeedButton1->mapTo(&w, ui.SpeedButton1->rect().center()));
             else
                 w.close();
             if (w.isVisible()) // not closed: the search is ended all the same, for the test to fail
-                QTest::keyClick(w.edCPF, Qt::Key_Escape);
+                QTest::keyClick(ui.edCPF, Qt::Key_Escape);
         });
-        w.BitBtn1Click();
+        test::click(ui.BitBtn1);
         QVERIFY(!w.isVisible());
         QVERIFY(!waitWindowExists());
         QVERIFY(!session.result().active());
@@ -813,26 +817,27 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.search("01/03/2024", "31/03/2024");
-        QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 1");
-        QCOMPARE(w.pnlDetalhe->DBMemo1->toPlainText(), "Registro 1\nCampo NOME alterado");
+        QCOMPARE(ui.pnlDetalhe->field("USUARIO")->text(), "USUARIO 1");
+        QCOMPARE(ui.DBMemo1->toPlainText(), "Registro 1\nCampo NOME alterado");
 
         for (int i = 0; i < 6; ++i)
-            QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+            QTest::keyClick(ui.DBGrid1, Qt::Key_Down);
         QCOMPARE(session.result().currentRow(), 6);
-        QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 7");
-        QCOMPARE(w.pnlDetalhe->Campo("DATA")->text(), "08/03/2024");
-        QCOMPARE(w.pnlDetalhe->Campo("HORA")->text(), "10:30:00");
-        QCOMPARE(w.pnlDetalhe->Campo("CPF")->text(), "123.456.789-07");
-        QCOMPARE(w.pnlDetalhe->Campo("ACAO")->text(), "ALTEROU");
-        QCOMPARE(w.pnlDetalhe->Campo("TABELA")->text(), "CADCLI");
-        QCOMPARE(w.pnlDetalhe->Campo("DB")->text(), "1");
+        QCOMPARE(ui.pnlDetalhe->field("USUARIO")->text(), "USUARIO 7");
+        QCOMPARE(ui.pnlDetalhe->field("DATA")->text(), "08/03/2024");
+        QCOMPARE(ui.pnlDetalhe->field("HORA")->text(), "10:30:00");
+        QCOMPARE(ui.pnlDetalhe->field("CPF")->text(), "123.456.789-07");
+        QCOMPARE(ui.pnlDetalhe->field("ACAO")->text(), "ALTEROU");
+        QCOMPARE(ui.pnlDetalhe->field("TABELA")->text(), "CADCLI");
+        QCOMPARE(ui.pnlDetalhe->field("DB")->text(), "1");
         // Long event texts show whole.
-        QCOMPARE(w.pnlDetalhe->DBMemo1->toPlainText(), "Primeira linha\n" + QString(3000, 'x') + "\nUltima linha");
+        QCOMPARE(ui.DBMemo1->toPlainText(), "Primeira linha\n" + QString(3000, 'x') + "\nUltima linha");
 
-        QTest::keyClick(w.DBGrid1, Qt::Key_Up);
-        QCOMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), "USUARIO 6");
+        QTest::keyClick(ui.DBGrid1, Qt::Key_Up);
+        QCOMPARE(ui.pnlDetalhe->field("USUARIO")->text(), "USUARIO 6");
     }
 
     // In a result larger than the rows held, the keys move the current record to rows not read
@@ -841,28 +846,29 @@ private slots:
     {
         Session session({}, addMayRecords);
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.program->dmLog.cdsPesq.setCacheBlocks(LogResult::kFewestCacheBlocks);
         session.searchAll("01/05/2024", "31/05/2024");
         QVERIFY(session.program->dmLog.cdsPesq.rowsKeptFromCount() < 2000);
         const auto shows = [&](int row) {
             QTRY_COMPARE(session.result().currentRow(), row);
-            QTRY_COMPARE(w.pnlDetalhe->Campo("USUARIO")->text(), QStringLiteral("MAIO %1").arg(row + 1));
-            QTRY_COMPARE(w.pnlDetalhe->DBMemo1->toPlainText(), QStringLiteral("Maio %1").arg(row + 1));
-            const QModelIndex cell = w.DBGrid1->model()->index(row, session.result().fieldIndex("USUARIO"));
+            QTRY_COMPARE(ui.pnlDetalhe->field("USUARIO")->text(), QStringLiteral("MAIO %1").arg(row + 1));
+            QTRY_COMPARE(ui.DBMemo1->toPlainText(), QStringLiteral("Maio %1").arg(row + 1));
+            const QModelIndex cell = ui.DBGrid1->model()->index(row, session.result().fieldIndex("USUARIO"));
             QTRY_COMPARE(cell.data().toString(), QStringLiteral("MAIO %1").arg(row + 1));
         };
-        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_End, Qt::ControlModifier);
         shows(1999);
-        QTest::keyClick(w.DBGrid1, Qt::Key_Up);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_Up);
         shows(1998);
-        QTest::keyClick(w.DBGrid1, Qt::Key_PageUp);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_PageUp);
         const int paged = session.result().currentRow();
         QVERIFY(paged < 1998);
         shows(paged);
-        QTest::keyClick(w.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
         shows(0);
-        QTest::keyClick(w.DBGrid1, Qt::Key_PageDown);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_PageDown);
         shows(session.result().currentRow());
     }
 
@@ -872,20 +878,21 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QLineEdit* usuario = w.pnlDetalhe->Campo("USUARIO");
-        usuario->setFixedWidth(30);
+        QLineEdit* user = ui.pnlDetalhe->field("USUARIO");
+        user->setFixedWidth(30);
         session.search("01/03/2024", "31/03/2024");
-        QTest::keyClick(w.DBGrid1, Qt::Key_Down);
-        QCOMPARE(usuario->text(), "USUARIO 2");
-        QCOMPARE(usuario->cursorPosition(), 0);
+        QTest::keyClick(ui.DBGrid1, Qt::Key_Down);
+        QCOMPARE(user->text(), "USUARIO 2");
+        QCOMPARE(user->cursorPosition(), 0);
         for (const char* field : {"DATA", "HORA", "CPF", "USUARIO", "ACAO", "TABELA", "DB"}) {
-            QLineEdit* edit = w.pnlDetalhe->Campo(field);
+            QLineEdit* edit = ui.pnlDetalhe->field(field);
             QVERIFY2(edit->isEnabled() && edit->isReadOnly(), field);
             QCOMPARE(edit->cursorPosition(), 0);
         }
 
-        QLineEdit* cpf = w.pnlDetalhe->Campo("CPF");
+        QLineEdit* cpf = ui.pnlDetalhe->field("CPF");
         cpf->setFocus();
         QTest::keyClicks(cpf, "999");
         QTest::keyClick(cpf, Qt::Key_Backspace);
@@ -923,15 +930,16 @@ private slots:
         QFETCH(QString, focus);
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.searchAll("01/03/2024", "31/03/2024");
         const int rows = session.result().recordCount();
-        w.edHora1->setText(initialTime);
-        w.edHora2->setText(finalTime);
+        ui.edHora1->setText(initialTime);
+        ui.edHora2->setText(finalTime);
         if (focus == "edCPF")
-            w.edCPF->setText("1234567890123456789");
-        w.cbUsers->setFocus();
-        w.BitBtn1Click();
+            ui.edCPF->setText("1234567890123456789");
+        ui.cbUsers->setFocus();
+        test::click(ui.BitBtn1);
         QCOMPARE(session.messages.messages, QList<Message>({{"Atenção", message, MessageIcon::Information}}));
         QCOMPARE(w.focusWidget()->objectName(), focus);
         // The refused value is selected, so that typing replaces it.
@@ -948,23 +956,24 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.searchAll("01/03/2024", "31/03/2024");
-        const QString count = w.lbRegistros->text();
+        const QString count = ui.lbRecordCount->text();
         session.suite.database().runIsql("DROP PROCEDURE PEGA_NUMERO;");
-        w.edCPF->setText("123.456.789-01");
+        ui.edCPF->setText("123.456.789-01");
 
         QVERIFY(!count.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(EFDException, w.BitBtn1Click());
+        QVERIFY_THROWS_EXCEPTION(EFDException, test::MainWindowHandlers::search(w));
         QVERIFY(!waitWindowExists());
         QVERIFY(!session.result().active());
-        QCOMPARE(w.lbRegistros->text(), QString());
+        QCOMPARE(ui.lbRecordCount->text(), QString());
 
         // Pressed by the user, the error is reported and the program goes on.
-        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(ui.BitBtn1, Qt::LeftButton);
         QCOMPARE(session.messages.messages.size(), 1);
         QVERIFY(!waitWindowExists());
-        QCOMPARE(w.lbRegistros->text(), QString());
+        QCOMPARE(ui.lbRecordCount->text(), QString());
         QVERIFY(w.isVisible());
     }
 
@@ -972,23 +981,25 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
-        QCOMPARE(w.cbConteudoFiltro->count(), 7);
-        QCOMPARE(w.cbConteudoFiltro->currentText(), "Contém");
-        w.cbConteudoFiltro->setCurrentIndex(5);
-        QCOMPARE(w.cbConteudoFiltro->toolTip(), "Contém com quebra de linha a esquerda");
+        const test::MainWindowControls ui(w);
+        QCOMPARE(ui.cbConteudoFiltro->count(), 7);
+        QCOMPARE(ui.cbConteudoFiltro->currentText(), "Contém");
+        ui.cbConteudoFiltro->setCurrentIndex(5);
+        QCOMPARE(ui.cbConteudoFiltro->toolTip(), "Contém com quebra de linha a esquerda");
     }
 
     void outputButtonsCallTheirSeams()
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QString printedFrom;
         int exports = 0;
         w.outputs.print = [&](const LogFilter& filter, const RecordProgress&) { printedFrom = filter.initialDate; };
         w.outputs.exportXml = [&](const RecordProgress&) { ++exports; };
-        w.edData1->setDateText("01/03/2024");
-        QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
-        QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
+        ui.edData1->setDateText("01/03/2024");
+        QTest::mouseClick(ui.BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(ui.BitBtn4, Qt::LeftButton);
         QCOMPARE(printedFrom, "01/03/2024");
         QCOMPARE(exports, 1);
     }
@@ -999,22 +1010,23 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         LogFilter printed;
         w.outputs.print = [&](const LogFilter& filter, const RecordProgress&) { printed = filter; };
-        QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(ui.BitBtn3, Qt::LeftButton);
         // The wait window has come and gone; the main window is the active one again.
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const LogReportHeader header = LogReportHeader::fromPanel(printed, {});
         QCOMPARE(header.data, "Data:   /  /     à   /  /    ");
         QCOMPARE(header.hora, "Hora:   :   à   :  ");
 
-        w.edData2->setDateText("31/03/2024");
-        w.edHora1->setFocus();
-        QTest::keyClicks(w.edHora1, "1");
-        w.edData1->setFocus();
-        QTest::keyClicks(w.edData1, "05");
-        w.BitBtn3Click(); // by its shortcut, the focus staying in the date
+        ui.edData2->setDateText("31/03/2024");
+        ui.edHora1->setFocus();
+        QTest::keyClicks(ui.edHora1, "1");
+        ui.edData1->setFocus();
+        QTest::keyClicks(ui.edData1, "05");
+        test::MainWindowHandlers::print(w); // by its shortcut, the focus staying in the date
         const LogReportHeader typed = LogReportHeader::fromPanel(printed, {});
         QCOMPARE(typed.data, "Data: 05/  /     à 31/03/2024");
         QCOMPARE(typed.hora, "Hora: 1 :   à   :  ");
@@ -1026,11 +1038,12 @@ private slots:
     {
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.searchAll("01/03/2024", "31/03/2024");
         QApplication::clipboard()->clear();
-        QVERIFY(chooseFromGridMenu(w, w.DBGrid1->model()->index(4, 6), "copyRowAction"));
-        QCOMPARE(w.DBGrid1->currentIndex().row(), 4);
+        QVERIFY(chooseFromGridMenu(w, ui.DBGrid1->model()->index(4, 6), "copyRowAction"));
+        QCOMPARE(ui.DBGrid1->currentIndex().row(), 4);
         QCOMPARE(QApplication::clipboard()->text(),
                  "06/03/2024\t10:30:00\tALTEROU\tCADCLI\t1\t123.456.789-05\tUSUARIO 5\t\t\t");
     }
@@ -1053,12 +1066,13 @@ private slots:
 
         Session session;
         TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.searchAll("01/03/2024", "31/03/2024");
         const QString file = home.filePath("auditoria/marco.csv");
         QString offered;
         answerCsvDialog(file, offered);
-        QVERIFY(chooseFromGridMenu(w, w.DBGrid1->model()->index(0, 0), "exportCsvAction"));
+        QVERIFY(chooseFromGridMenu(w, ui.DBGrid1->model()->index(0, 0), "exportCsvAction"));
 
         QCOMPARE(offered, home.filePath("Documents/Log.csv"));
         QCOMPARE(session.messages.messages.last().text, "Salvo em:\r\r" + file);
@@ -1078,7 +1092,7 @@ private slots:
         Session session; // the program's own wiring of the buttons
         session.search("01/03/2024", "31/03/2024");
         QVERIFY(session.result().recordCount() > 0);
-        QTest::mouseClick(session.window->BitBtn4, Qt::LeftButton);
+        QTest::mouseClick(test::MainWindowControls(*session.window).BitBtn4, Qt::LeftButton);
         const QString file = session.suite.programFolder() + "Log.xml";
         QVERIFY(QFile::exists(file));
         QVERIFY(!session.messages.messages.isEmpty());

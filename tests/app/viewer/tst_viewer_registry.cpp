@@ -12,7 +12,7 @@
 #include <QTest>
 
 using namespace auditra;
-using test::ambiente;
+using test::environment;
 using test::MainModule;
 using test::SuiteInstallation;
 
@@ -45,7 +45,7 @@ private slots:
         MainModule mainModule({"--login", "ANA", "--db", "1"});
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
-        ViewerProgram program(ambiente());
+        ViewerProgram program(environment());
         program.frmPrincipal_Log.show();
         QCOMPARE(messages.messages.size(), 0);
         QVERIFY(program.frmPrincipal_Log.started());
@@ -66,7 +66,7 @@ private slots:
         MainModule mainModule({"--login", "ANA", "--db", "1"});
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
-        ViewerProgram program(ambiente());
+        ViewerProgram program(environment());
         QCOMPARE(program.run(), 1);
         QCOMPARE(messages.messages.size(), 1);
         QVERIFY2(messages.messages[0].text.contains("CADCLI"), qPrintable(messages.messages[0].text));

@@ -27,25 +27,18 @@
 #include <QToolButton>
 
 using namespace auditra;
-using test::ambiente;
 using test::EntityStructure;
-using test::itens;
+using test::environment;
+using test::items;
 using test::MainModule;
 using test::SuiteInstallation;
+using test::texts;
 
 namespace {
 
-const QString kSoPeloPrincipal = "Este módulo só pode ser executado pelo módulo Principal do sistema!";
-const QString kSemPermissao = "Usuário não tem permissão para abrir o Módulo!!!";
-const QStringList kAcoesIniciais{"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU", "SAIU", "SQL", "ERRO", "MSG"};
-
-QStringList texts(const QList<Message>& messages)
-{
-    QStringList result;
-    for (const Message& message : messages)
-        result.append(message.text);
-    return result;
-}
+const QString kOnlyByMainModule = "Este módulo só pode ser executado pelo módulo Principal do sistema!";
+const QString kNoPermission = "Usuário não tem permissão para abrir o Módulo!!!";
+const QStringList kInitialActions{"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU", "SAIU", "SQL", "ERRO", "MSG"};
 
 // The lists' tables with rows of entities 1 and 2, inserted out of order.
 void fillLists(test::TestDatabase& db)
@@ -100,8 +93,9 @@ private slots:
                                "--campo6", "C6"});
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
-        ViewerProgram program(ambiente());
+        ViewerProgram program(environment());
         TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+        const test::MainWindowControls ui(window);
         QCOMPARE(window.windowTitle(), "Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
         window.show();
 
@@ -110,15 +104,15 @@ private slots:
         QCOMPARE(window.windowTitle(),
                  "[" AUDITRA_VERSION "] Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
         QVERIFY(window.windowState() & Qt::WindowMaximized);
-        QVERIFY(window.pnlDetalhe->pnlSQL->isHidden());
+        QVERIFY(ui.pnlSQL->isHidden());
         QCOMPARE(program.dm.cadcli->GetDB(), 1);
 
         // The entity's rows, sorted, except the actions, which come as the table gives them.
-        QCOMPARE(itens(*window.cbTabelas), QStringList({"ALFA", "MEIO", "ZETA"}));
-        QCOMPARE(itens(*window.cbNomeArqs), QStringList({"AuditraDB.exe", "VEXO8.EXE"}));
-        QCOMPARE(itens(*window.cbUsers), QStringList({"ANA", "MARIA"}));
-        QCOMPARE(itens(*window.cbAcao), QStringList({"SAIU", "ENTROU"}));
-        for (QComboBox* list : {window.cbTabelas, window.cbNomeArqs, window.cbUsers, window.cbAcao})
+        QCOMPARE(items(*ui.cbTabelas), QStringList({"ALFA", "MEIO", "ZETA"}));
+        QCOMPARE(items(*ui.cbNomeArqs), QStringList({"AuditraDB.exe", "VEXO8.EXE"}));
+        QCOMPARE(items(*ui.cbUsers), QStringList({"ANA", "MARIA"}));
+        QCOMPARE(items(*ui.cbAcao), QStringList({"SAIU", "ENTROU"}));
+        for (QComboBox* list : {ui.cbTabelas, ui.cbNomeArqs, ui.cbUsers, ui.cbAcao})
             CASE_COMPARE(list->objectName(), list->currentText(),
                          QString()); // the lists offer values; no filter is set
 
@@ -130,9 +124,9 @@ private slots:
         TEvCriptografa viewerKey;
         QCOMPARE(identity.UsuarioCodigo, viewerKey.TextToCriptoBin("42"));
         QVERIFY(identity.UsuarioCodigo != "42");
-        QCOMPARE(window.lbRegistros->text(), " -> 0 registros encontrados");
+        QCOMPARE(ui.lbRecordCount->text(), " -> 0 registros encontrados");
         QVERIFY(window.started());
-        for (QPushButton* button : {window.BitBtn1, window.BitBtn3, window.BitBtn4})
+        for (QPushButton* button : {ui.BitBtn1, ui.BitBtn3, ui.BitBtn4})
             QVERIFY(button->isEnabled());
     }
 
@@ -144,7 +138,7 @@ private slots:
         MainModule mainModule({"--login", "ANA", "--nome", "Ana Souza", "--codigo", "42", "--db", "1"});
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
-        ViewerProgram program(ambiente({"Auditra_Quintara"}, true));
+        ViewerProgram program(environment({"Auditra_Quintara"}, true));
         program.frmPrincipal_Log.show();
         QCOMPARE(texts(messages.messages), QStringList());
         const UserIdentity& identity = userIdentity();
@@ -174,11 +168,11 @@ private slots:
         MainModule mainModule({"--db", "1"});
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
-        ViewerProgram program(ambiente());
+        ViewerProgram program(environment());
         program.frmPrincipal_Log.show();
         QCOMPARE(texts(messages.messages), QStringList());
-        QCOMPARE(itens(*program.frmPrincipal_Log.cbAcao), kAcoesIniciais);
-        QCOMPARE(actionsOf(suite.database(), entity), kAcoesIniciais);
+        QCOMPARE(items(*test::MainWindowControls(program.frmPrincipal_Log).cbAcao), kInitialActions);
+        QCOMPARE(actionsOf(suite.database(), entity), kInitialActions);
     }
 
     void recordModeSearchesByItself()
@@ -194,8 +188,9 @@ private slots:
             "VALUES (-1, 1, '2024-03-01', '10:00:00', 'ANA', 'ALTEROU', 'TABDB', 15, 'outra tabela');");
         // No main module runs: a handshake would be refused with its messages.
         RecordingMessageService messages;
-        ViewerProgram program(ambiente({}));
+        ViewerProgram program(environment({}));
         TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+        const test::MainWindowControls ui(window);
         window._TABELA = "  CADCLI ";
         window._CHAVEPK = "15";
         window.show();
@@ -203,18 +198,18 @@ private slots:
         QCOMPARE(texts(messages.messages), QStringList());
         QVERIFY(!window.ended());
         QVERIFY(!(window.windowState() & Qt::WindowMaximized));
-        QCOMPARE(window.cbTabelas->currentText(), "CADCLI");
-        QVERIFY(!window.cbTabelas->isEnabled());
-        QCOMPARE(window.cbTabelas->count(), 0); // no list is filled
-        QVERIFY(window.timerPesquisar->isActive());
-        QCOMPARE(window.timerPesquisar->interval(), 1000);
+        QCOMPARE(ui.cbTabelas->currentText(), "CADCLI");
+        QVERIFY(!ui.cbTabelas->isEnabled());
+        QCOMPARE(ui.cbTabelas->count(), 0); // no list is filled
+        QVERIFY(ui.timerPesquisar->isActive());
+        QCOMPARE(ui.timerPesquisar->interval(), 1000);
         QVERIFY(!program.dmLog.cdsPesq.active());
 
         QTRY_VERIFY_WITH_TIMEOUT(program.dmLog.cdsPesq.active(), 5000);
-        QVERIFY(!window.timerPesquisar->isActive()); // once only
+        QVERIFY(!ui.timerPesquisar->isActive()); // once only
         QCOMPARE(program.dmLog.cdsPesq.recordCount(), 1);
         QCOMPARE(program.dmLog.cdsPesq.fieldValue("LOG").toString(), "o registro");
-        QCOMPARE(window.lbRegistros->text(), "-> 1 registro(s) encontrado(s)");
+        QCOMPARE(ui.lbRecordCount->text(), "-> 1 registro(s) encontrado(s)");
         QCOMPARE(userSession().SessaoRespondida, false);
         QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
@@ -235,11 +230,11 @@ private slots:
         MainModule mainModule({"--permissao", "N"});
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
-        ViewerProgram program(ambiente(arguments));
+        ViewerProgram program(environment(arguments));
         QCOMPARE(program.run(), 1);
-        QCOMPARE(messages.messages, QList<Message>({{"Atenção", kSoPeloPrincipal, MessageIcon::Error}}));
+        QCOMPARE(messages.messages, QList<Message>({{"Atenção", kOnlyByMainModule, MessageIcon::Error}}));
         QVERIFY(program.frmPrincipal_Log.ended());
-        QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
+        QCOMPARE(test::MainWindowControls(program.frmPrincipal_Log).cbTabelas->count(), 0);
         // The token is checked before anything reaches the database.
         QVERIFY(!program.dmLog.BDLog.connected());
         QVERIFY(!program.dm.Conexao.connected());
@@ -250,9 +245,9 @@ private slots:
         SuiteInstallation suite;
         suite.writeVexoIni({{"Caminho_Base_Dados", suite.dataFolder() + "nowhere/"}});
         RecordingMessageService messages;
-        ViewerProgram program(ambiente({"Auditra"}));
+        ViewerProgram program(environment({"Auditra"}));
         QCOMPARE(program.run(), 1);
-        QCOMPARE(texts(messages.messages), QStringList{kSoPeloPrincipal});
+        QCOMPARE(texts(messages.messages), QStringList{kOnlyByMainModule});
     }
 
     void refusedHandshakeEndsTheProgram()
@@ -262,11 +257,11 @@ private slots:
         MainModule mainModule({"--permissao", "N"});
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
-        ViewerProgram program(ambiente());
+        ViewerProgram program(environment());
         QCOMPARE(program.run(), 1);
-        QCOMPARE(texts(messages.messages), QStringList{kSemPermissao});
+        QCOMPARE(texts(messages.messages), QStringList{kNoPermission});
         QVERIFY(program.frmPrincipal_Log.ended());
-        QCOMPARE(program.frmPrincipal_Log.cbTabelas->count(), 0);
+        QCOMPARE(test::MainWindowControls(program.frmPrincipal_Log).cbTabelas->count(), 0);
         QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
 
@@ -275,7 +270,7 @@ private slots:
         SuiteInstallation suite;
         QVERIFY(QFile::remove(suite.programFolder() + "system.ini"));
         RecordingMessageService messages;
-        ViewerProgram program(ambiente());
+        ViewerProgram program(environment());
         QCOMPARE(messages.messages,
                  QList<Message>({{"Atenção",
                                   "A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema será "
@@ -307,13 +302,14 @@ private slots:
         MainModule module(mainModule);
         QVERIFY(module.ready());
         RecordingMessageService messages;
-        ViewerProgram program(ambiente());
+        ViewerProgram program(environment());
         TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+        const test::MainWindowControls ui(window);
         QCOMPARE(program.run(), 1);
         QVERIFY(!messages.messages.isEmpty());
         QVERIFY(window.ended());
         QVERIFY(!window.started());
-        QCOMPARE(window.cbTabelas->count(), 0);
+        QCOMPARE(ui.cbTabelas->count(), 0);
         QCOMPARE(userIdentity().UsuarioLogin, QString());
     }
 
@@ -322,17 +318,18 @@ private slots:
     {
         SuiteInstallation suite;
         RecordingMessageService messages;
-        ViewerProgram program(ambiente());
+        ViewerProgram program(environment());
         TfrmPrincipal_Log& window = program.frmPrincipal_Log;
-        for (QPushButton* button : {window.BitBtn1, window.BitBtn3, window.BitBtn4})
+        const test::MainWindowControls ui(window);
+        for (QPushButton* button : {ui.BitBtn1, ui.BitBtn3, ui.BitBtn4})
             QVERIFY(!button->isEnabled());
         bool output = false;
         window.outputs.print = [&output](const LogFilter&, const RecordProgress&) { output = true; };
         window.outputs.exportXml = [&output](const RecordProgress&) { output = true; };
-        window.edConteudo->setText("a");
-        window.BitBtn1Click();
-        window.BitBtn3Click();
-        window.BitBtn4Click();
+        ui.edConteudo->setText("a");
+        test::MainWindowHandlers::search(window);
+        test::MainWindowHandlers::print(window);
+        test::MainWindowHandlers::exportXml(window);
         QVERIFY(!program.dmLog.cdsPesq.active());
         QVERIFY(!program.dmLog.BDLog.connected());
         QVERIFY(!output);
@@ -349,21 +346,19 @@ private slots:
         SuiteInstallation suite;
         suite.writeVexoIni({{"Servidor", QStringLiteral("127.0.0.1/%1").arg(silent.port())}});
         RecordingMessageService messages;
-        ViewerProgram program(ambiente());
+        ViewerProgram program(environment());
         TfrmPrincipal_Log& window = program.frmPrincipal_Log;
+        const test::MainWindowControls ui(window);
         bool connectingShown = false;
         bool closedAtOnce = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, &window, [&] {
-            TFrmAguarde* aguarde = nullptr;
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* found = qobject_cast<TFrmAguarde*>(widget); found && found->isVisible())
-                    aguarde = found;
-            if (!aguarde || !silent.waitForConnection(0))
+            const TFrmAguarde* wait = test::waitWindow();
+            if (!wait || !wait->isVisible() || !silent.waitForConnection(0))
                 return;
             watch.stop();
-            connectingShown = window.isVisible() && window.lbRegistros->text() == "Conectando ao banco de dados...";
-            QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
+            connectingShown = window.isVisible() && ui.lbRecordCount->text() == "Conectando ao banco de dados...";
+            QTest::mouseClick(ui.SpeedButton1, Qt::LeftButton);
             closedAtOnce = !window.isVisible();
             silent.close(); // the client, reset, gives up
         });
@@ -382,9 +377,9 @@ private slots:
         MainModule mainModule;
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
-        ViewerProgram program(ambiente());
+        ViewerProgram program(environment());
         QTimer::singleShot(200, &program.frmPrincipal_Log,
-                           [&program] { program.frmPrincipal_Log.SpeedButton1->click(); });
+                           [&program] { test::MainWindowControls(program.frmPrincipal_Log).SpeedButton1->click(); });
         QCOMPARE(program.run(), 0);
         QVERIFY(!program.frmPrincipal_Log.isVisible());
         QCOMPARE(texts(messages.messages), QStringList());
