@@ -19,6 +19,20 @@
 using namespace std::chrono_literals;
 
 namespace auditra {
+namespace {
+
+void setUpApplication(AuditraApplication& app)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
+    // The desktop entry of the package, whose icon the desktop shows for the viewer's windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("auditra"));
+    installQtTranslations(app);
+    // The windows are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
+    // face keeps a date beside the calendar button in the date fields' 82 pixels.
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"));
+}
+
+} // namespace
 
 int runViewer(int argc, char* argv[], const std::function<void(ViewerProgram&)>& prepare)
 {
@@ -50,13 +64,7 @@ int runViewer(int argc, char* argv[], const std::function<void(ViewerProgram&)>&
     };
 
     AuditraApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
-    // The desktop entry of the package, whose icon the desktop shows for the viewer's windows.
-    QGuiApplication::setDesktopFileName(QStringLiteral("auditra"));
-    installQtTranslations(app);
-    // The windows are laid out for Tahoma, which Linux desktops rarely have; the condensed DejaVu
-    // face keeps a date beside the calendar button in the date fields' 82 pixels.
-    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"));
+    setUpApplication(app);
     MessageBoxService aMessageBoxService;
     MessageService::setInstance(&aMessageBoxService);
     int status = 1;
