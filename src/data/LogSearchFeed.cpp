@@ -179,6 +179,8 @@ void LogSearchFeed::post(const BackgroundRunner::Job& job, Delivery&& delivery)
 
 void LogSearchFeed::receive(Delivery& delivery)
 {
+    if (m_state == State::Idle)
+        return; // the search has ended: what its job says while it closes the statement is moot
     const Event event = delivery.event;
     const bool wasOpening = m_state == State::Opening;
     const bool counts = event == Event::Opened || event == Event::Rows;
