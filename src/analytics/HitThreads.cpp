@@ -1,22 +1,25 @@
 #include "analytics/HitThreads.h"
 
+#include "core/BackgroundRunner.h"
+
 #include <QDeadlineTimer>
-#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace auditra {
 
 namespace {
 
-// Each hit runs on a QThread rather than a bare thread: when its work returns, QThread delivers
-// the objects' deferred deletions (Qt Network's own among them) on that thread before it ends.
+// Each hit has a background runner of its own, and so a thread of its own: hits do not wait for
+// one another, and when the runner goes, its thread delivers the deferred deletions of the
+// objects the hit made there (Qt Network's own among them) before it ends.
 struct Threads {
     QMutex mutex;
-    QList<QThread*> started;
+    std::vector<std::unique_ptr<BackgroundRunner>> started;
     std::atomic<bool> stop{false};
 };
 
@@ -32,45 +35,41 @@ thread_local bool thisThreadSendsHits = false;
 // Stopped requests end within moments; this bounds the wait should one not.
 constexpr int kStopBoundMs = 5000;
 
-// Frees the threads that have ended; the caller holds the mutex.
+// Frees the runners whose hit has run; the caller holds the mutex.
 void reapEnded(Threads& all)
 {
-    for (qsizetype i = all.started.size() - 1; i >= 0; --i) {
-        if (all.started[i]->isFinished()) {
-            all.started[i]->wait();
-            delete all.started.takeAt(i);
-        }
-    }
+    std::erase_if(all.started,
+                  [](const std::unique_ptr<BackgroundRunner>& runner) { return runner->wait(QDeadlineTimer(0)); });
 }
 
-// Waits for every started thread until the deadline; true when all have ended. The thread waited
-// for is out of the list meanwhile, so a hit started elsewhere cannot reap and free it under us.
+// Waits for every hit until the deadline; true when all have run. The runner waited for is out of
+// the list meanwhile, so a hit started elsewhere cannot reap and free it under us.
 bool waitAll(Threads& all, QDeadlineTimer deadline)
 {
     for (;;) {
-        QThread* next = nullptr;
+        std::unique_ptr<BackgroundRunner> next;
         {
             const QMutexLocker lock(&all.mutex);
             reapEnded(all);
-            if (all.started.isEmpty())
+            if (all.started.empty())
                 return true;
-            next = all.started.takeFirst();
+            next = std::move(all.started.front());
+            all.started.erase(all.started.begin());
         }
-        const bool ended = next->wait(deadline);
+        if (next->wait(deadline))
+            continue; // its hit has run: the runner and its thread go
         const QMutexLocker lock(&all.mutex);
-        if (!ended) {
-            all.started.prepend(next);
-            return false;
-        }
-        delete next;
+        all.started.insert(all.started.begin(), std::move(next));
+        return false;
     }
 }
 
 } // namespace
 
-bool startHitThread(std::function<void()> work)
+void startHitThread(std::function<void()> work)
 {
-    QThread* thread = QThread::create([work = std::move(work)]() mutable {
+    auto runner = std::make_unique<BackgroundRunner>();
+    runner->start([work = std::move(work)](const BackgroundRunner::Job&) mutable {
         thisThreadSendsHits = true;
         try {
             work();
@@ -79,18 +78,10 @@ bool startHitThread(std::function<void()> work)
         }
         work = nullptr; // the hit goes on its own thread
     });
-    if (!thread)
-        return false;
     Threads& all = threads();
     const QMutexLocker lock(&all.mutex);
     reapEnded(all);
-    thread->start();
-    if (!thread->isRunning() && !thread->isFinished()) {
-        delete thread;
-        return false;
-    }
-    all.started.append(thread);
-    return true;
+    all.started.push_back(std::move(runner));
 }
 
 bool onHitThread()

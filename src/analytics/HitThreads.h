@@ -1,14 +1,14 @@
 #pragma once
 // The background threads that run analytics hits, counted for the whole process so that the end
-// of the program can let them finish: every hit gets a thread of its own, which ends when its hit
-// has run. An error inside a hit ends its thread without any report.
+// of the program can let them finish: every hit gets a background runner, and so a thread, of its
+// own, which ends once its hit has run. An error inside a hit ends it without any report.
 #include <chrono>
 #include <functional>
 
 namespace auditra {
 
-// Runs work on a new thread; false when no thread could be started (the work is dropped).
-bool startHitThread(std::function<void()> work);
+// Runs work on a thread of its own.
+void startHitThread(std::function<void()> work);
 
 // True on a thread started by startHitThread.
 bool onHitThread();

@@ -1,7 +1,7 @@
 #include "data/LogResult.h"
 #include "core/DataErrors.h"
 #include "core/Exceptions.h"
-#include "data/BackgroundRunner.h"
+#include "core/BackgroundRunner.h"
 #include "data/OperationProgress.h"
 #include "data/fb/Intercept.h"
 
@@ -11,7 +11,6 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace auditra {
 
@@ -273,7 +272,7 @@ bool LogRowBlock::logInto(int row, QString& out) const
     return true;
 }
 
-// Runs the bulk statement on the reader thread and hands its blocks to the consumer. Blocks go
+// Runs the bulk statement on a runner's thread and hands its blocks to the consumer. Blocks go
 // round between a free list and a ready queue, so at most kInFlight blocks (plus the one the
 // cursor is filling) exist at any time, however many rows the search has.
 class LogBlockReader {
@@ -290,7 +289,9 @@ public:
 
     void run(const std::function<void(const LogRowBlock&)>& consume, const std::function<bool()>& wanted)
     {
-        std::thread reader([this] { read(); });
+        // The caller takes the blocks from the queue below as they come: the runner's own hand-over
+        // would need an event loop on the calling thread, which a command-line program lacks.
+        m_reader.start([this](const BackgroundRunner::Job&) { read(); });
         try {
             for (;;) {
                 std::unique_ptr<LogRowBlock> block = nextReady(wanted);
@@ -303,10 +304,10 @@ public:
                     break;
             }
         } catch (...) {
-            stopAndJoin(reader, true);
+            stopReading(true);
             throw;
         }
-        stopAndJoin(reader, false);
+        stopReading(false);
         if (m_error)
             std::rethrow_exception(m_error);
     }
@@ -399,7 +400,7 @@ private:
     // The reader ends after the block it is fetching; when the consumer gave up, the statement
     // still running is cancelled on the server instead, and the request forgotten afterwards so
     // that it cannot reach the connection's next statement.
-    void stopAndJoin(std::thread& reader, bool abandon)
+    void stopReading(bool abandon)
     {
         {
             const std::lock_guard lock(m_mutex);
@@ -408,7 +409,7 @@ private:
         }
         if (abandon)
             m_connection.cancelOperation();
-        reader.join();
+        m_reader.wait();
         if (abandon)
             m_connection.clearCancel();
     }
@@ -422,6 +423,7 @@ private:
     std::deque<std::unique_ptr<LogRowBlock>> m_ready;
     bool m_stop = false;
     std::exception_ptr m_error;
+    BackgroundRunner m_reader; // last: its thread ends before the blocks and the query go
 };
 
 void forEachLogBlock(fb::Connection& connection, const LogQuery& search,

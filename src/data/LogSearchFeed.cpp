@@ -4,23 +4,19 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
 #include <utility>
 
 namespace auditra {
 
-LogSearchFeed::LogSearchFeed(LogResult& result, QObject* parent) : QObject(parent), m_result(result) {}
+LogSearchFeed::LogSearchFeed(LogResult& result, QObject* parent) : QObject(parent), m_result(result)
+{
+    m_runner.setCancelHook([this] { m_connection.cancelOperation(); });
+}
 
 LogSearchFeed::~LogSearchFeed()
 {
-    m_stop = true;
-    m_connection.cancelOperation();
-    join();
-}
-
-void LogSearchFeed::join()
-{
-    if (m_worker.joinable())
-        m_worker.join();
+    m_stop = true; // the runner then cancels the statement and waits for its job
 }
 
 void LogSearchFeed::useSettingsOf(const fb::Connection& source)
@@ -33,11 +29,11 @@ void LogSearchFeed::useSettingsOf(const fb::Connection& source)
 void LogSearchFeed::connectAhead()
 {
     const fb::Connection* source = m_result.connection();
-    if (m_worker.joinable() || !source || !source->connected())
+    if (m_runner.busy() || !source || !source->connected())
         return;
     useSettingsOf(*source);
     m_result.connectAhead();
-    m_worker = std::thread([this] {
+    m_runner.start([this](const BackgroundRunner::Job&) {
         try {
             m_connection.open();
         } catch (...) { // the search logs in again and reports what stopped it
@@ -62,11 +58,10 @@ void LogSearchFeed::start(const LogQuery& search)
     m_cancelled = false;
     m_error = {};
     m_state = State::Opening;
-    const quint64 generation = ++m_generation;
     // The first rows open the result as the start of its first block of positions.
-    const int firstRows = qMin(m_result.rowsetSize(), RowBlockCache::kBlockRows);
-    m_worker = std::thread(&LogSearchFeed::run, this, generation, search.sql(), m_result.objectName(), firstRows,
-                           m_result.rowsKeptFromCount());
+    const Run statement{search.sql(), m_result.objectName(), qMin(m_result.rowsetSize(), RowBlockCache::kBlockRows),
+                        m_result.rowsKeptFromCount()};
+    m_runner.start([this, statement](const BackgroundRunner::Job& job) { run(job, statement); });
 }
 
 void LogSearchFeed::cancel()
@@ -79,15 +74,13 @@ void LogSearchFeed::cancel()
 
 void LogSearchFeed::stop()
 {
-    if (m_worker.joinable()) {
-        m_stop = true;
-        m_connection.cancelOperation();
-        join();
-    }
+    m_stop = true;
+    // What the search handed over after this point is dropped; a login ahead is let end.
+    if (m_state != State::Idle)
+        m_runner.cancel();
+    m_runner.wait();
     if (m_state == State::Idle)
         return;
-    // What the worker handed over after this point is dropped with its run's number.
-    ++m_generation;
     const State was = m_state;
     m_state = State::Idle;
     if (was == State::Opening) {
@@ -99,55 +92,38 @@ void LogSearchFeed::stop()
     emit fetchEnded();
 }
 
-// On the worker: nothing here touches the result or any object of the owning thread; what it
-// fetched goes there through post().
-void LogSearchFeed::run(quint64 generation, QString sql, QString name, int firstBlock, int keptRows)
+// On the runner's thread: nothing here touches the result or any object of the owning thread;
+// what it fetched goes there through post().
+void LogSearchFeed::run(const BackgroundRunner::Job& job, const Run& search)
 {
     try {
         m_connection.open();
         // A cancel meant for the previous run may have come after its last call.
         m_connection.clearCancel();
         if (m_stop) { // cancelled before the attachment could take the request
-            post({generation, Event::Cancelled});
+            post(job, Delivery{Event::Cancelled});
             return;
         }
         TFDQuery query;
-        query.setObjectName(name);
+        query.setObjectName(search.name);
         query.setConnection(&m_connection);
-        query.setRowsetSize(firstBlock);
-        query.setSql(sql);
+        query.setRowsetSize(search.firstBlock);
+        query.setSql(search.sql);
         query.open();
         const int key = query.checkedFieldIndex(QStringLiteral("PK_LOG_DB"));
-        Delivery opened{generation, Event::Opened};
+        Delivery opened{Event::Opened};
         query.exchangeRows(opened.rows);
         bool more = !query.fetchedAll();
         int counted = opened.rows.size(); // rows whose keys are handed over or about to be
         opened.more = more;
-        post(std::move(opened));
+        post(job, std::move(opened));
 
-        Delivery next{generation, Event::Rows};
-        // The rows kept whole come in pieces that end where a block of the result ends; the query
-        // fills its pages again and again, and each piece is packed into memory of its own size.
-        fb::RowStore piece;
+        Delivery next{Event::Rows};
+        fb::RowStore piece; // each exchange gives the query the memory of the piece before
         QElapsedTimer waited;
         waited.start();
         while (more && !m_stop) {
-            if (counted < keptRows) {
-                const int blockEnd = (counted / RowBlockCache::kBlockRows + 1) * RowBlockCache::kBlockRows;
-                const int end = qMin(keptRows, blockEnd);
-                query.fetchMore(qMin(64, end - counted - query.recordCount()));
-                more = !query.fetchedAll();
-                if ((counted + query.recordCount() == end || !more) && query.recordCount() > 0) {
-                    query.exchangeRows(piece);
-                    for (int row = 0; row < piece.size(); ++row)
-                        next.keys.push_back(piece.value(row, key).toLongLong());
-                    next.pieces.push_back(piece.compacted());
-                    counted += piece.size();
-                }
-            } else {
-                counted += query.fetchKeys(key, 4096, next.keys);
-                more = !query.fetchedAll();
-            }
+            more = fetchNext(query, {key, search.keptRows}, counted, piece, next);
             const auto pending = qsizetype(next.keys.size());
             const bool full = pending
                 >= qBound(qsizetype(kBlockRows), qsizetype(counted / 8), qsizetype(kMaxBlockRows));
@@ -155,56 +131,63 @@ void LogSearchFeed::run(quint64 generation, QString sql, QString name, int first
             if (more && (pending == 0 || (!full && !due)))
                 continue;
             next.more = more;
-            post(std::exchange(next, Delivery{generation, Event::Rows}));
+            post(job, std::exchange(next, Delivery{Event::Rows}));
             waited.restart();
         }
         query.close();
         if (more)
-            post({generation, Event::Cancelled});
+            post(job, Delivery{Event::Cancelled});
     } catch (const EFDException& e) {
         const bool cancelled = m_stop || fb::isCancellation(e);
-        post({generation, cancelled ? Event::Cancelled : Event::Failed, std::current_exception()});
+        post(job, Delivery{cancelled ? Event::Cancelled : Event::Failed, std::current_exception()});
     } catch (...) {
-        post({generation, Event::Failed, std::current_exception()});
+        post(job, Delivery{Event::Failed, std::current_exception()});
     }
 }
 
-void LogSearchFeed::post(Delivery&& delivery)
+// Fetches the next rows of the count into `next`: whole rows for as long as the result keeps them
+// from the count, then keys only. The rows kept whole come in pieces that end where a block of
+// the result ends; the query fills its pages again and again, and each piece is packed into
+// memory of its own size. Gives whether rows are left.
+bool LogSearchFeed::fetchNext(TFDQuery& query, Columns columns, int& counted, fb::RowStore& piece, Delivery& next)
 {
-    {
-        const std::lock_guard lock(m_deliveriesMutex);
-        m_deliveries.push_back(std::move(delivery));
+    const int key = columns.key;
+    if (counted >= columns.keptRows) {
+        counted += query.fetchKeys(key, 4096, next.keys);
+        return !query.fetchedAll();
     }
-    QMetaObject::invokeMethod(this, &LogSearchFeed::deliver, Qt::QueuedConnection);
+    const int blockEnd = (counted / RowBlockCache::kBlockRows + 1) * RowBlockCache::kBlockRows;
+    const int end = qMin(columns.keptRows, blockEnd);
+    query.fetchMore(qMin(64, end - counted - query.recordCount()));
+    const bool more = !query.fetchedAll();
+    if ((counted + query.recordCount() == end || !more) && query.recordCount() > 0) {
+        query.exchangeRows(piece);
+        for (int row = 0; row < piece.size(); ++row)
+            next.keys.push_back(piece.value(row, key).toLongLong());
+        next.pieces.push_back(piece.compacted());
+        counted += piece.size();
+    }
+    return more;
 }
 
-// One delivery per queued call (each post made one), so that blocks that piled up while this
-// thread was busy are taken one per turn of its event loop, with painting in between.
-void LogSearchFeed::deliver()
+// One hand-over per delivery, so that blocks that piled up while the owning thread was busy are
+// taken one per turn of its event loop, with painting in between.
+void LogSearchFeed::post(const BackgroundRunner::Job& job, Delivery&& delivery)
 {
-    Delivery delivery;
-    {
-        const std::lock_guard lock(m_deliveriesMutex);
-        if (m_deliveries.empty())
-            return;
-        delivery = std::move(m_deliveries.front());
-        m_deliveries.pop_front();
-    }
-    if (delivery.generation == m_generation)
-        receive(delivery);
+    job.deliver([this, delivery = std::make_shared<Delivery>(std::move(delivery))] { receive(*delivery); });
 }
 
 void LogSearchFeed::receive(Delivery& delivery)
 {
+    if (m_state == State::Idle)
+        return; // the search has ended: what its job says while it closes the statement is moot
     const Event event = delivery.event;
     const bool wasOpening = m_state == State::Opening;
     const bool counts = event == Event::Opened || event == Event::Rows;
     const bool last = !counts || !delivery.more;
     m_fetchedWhole = counts && !delivery.more;
-    if (last) {
+    if (last)
         m_state = State::Idle;
-        join(); // the worker posted its last event and is ending
-    }
     switch (event) {
     case Event::Opened:
         m_opened = true;

@@ -1,27 +1,24 @@
 #pragma once
-// A log search run on a worker thread, on a connection of its own, so that the window keeps
-// painting while the server works. The worker opens the search, hands its first block of rows to
-// the result, then counts the rest of the result: it hands over the key of every row, with the
-// rows themselves only as far as the result keeps them from the count (LogResult reads the others
-// by key when the user reaches them, and the event texts through its own connection). What the
-// worker fetched reaches the result through queued calls: the result, its model and the widgets
-// are touched only on the thread that owns the feed; the worker's connection is used by the
-// worker alone, except for the cancel request, which the server takes from any thread.
+// A log search run on the thread of a background runner, on a connection of its own, so that the
+// window keeps painting while the server works. The job opens the search, hands its first block
+// of rows to the result, then counts the rest of the result: it hands over the key of every row,
+// with the rows themselves only as far as the result keeps them from the count (LogResult reads
+// the others by key when the user reaches them, and the event texts through its own connection).
+// What the job fetched reaches the result through the runner's queued hand-overs: the result, its
+// model and the widgets are touched only on the thread that owns the feed; the feed's connection
+// is used by the job alone, except for the cancel request, which the server takes from any thread.
 //
 //     feed.start(search);          // the previous result closes at once
 //     ... openingEnded() ...       // then: opened(), cancelled() or error()
 //     ... fetchEnded() ...         // the whole result is on it (or the fetch was stopped)
+#include "core/BackgroundRunner.h"
 #include "data/LogQuery.h"
 #include "data/fb/Intercept.h"
 
 #include <QObject>
 
 #include <atomic>
-#include <deque>
 #include <exception>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace auditra {
@@ -32,21 +29,22 @@ class LogSearchFeed : public QObject {
     Q_OBJECT
 public:
     explicit LogSearchFeed(LogResult& result, QObject* parent = nullptr);
-    ~LogSearchFeed() override; // stops the worker first
+    ~LogSearchFeed() override; // stops the search first
 
-    // Logs the feed's own connection in on the worker, with the settings of the result's connection
+    // Logs the feed's own connection in on the runner's thread, with the settings of the result's connection
     // (when that is open), so that the first search does not wait for the login; so does the
     // connection on which the result reads its blocks again (LogResult::connectAhead). A failure here
     // is left for the search, which meets it again and reports it; start() waits for the login.
     void connectAhead();
-    // Closes the result, gives it the search and runs the search on the worker. The result's
+    // Closes the result, gives it the search and runs the search on the runner. The result's
     // connection is opened here when it is not, and its settings are those of the feed's own.
     void start(const LogQuery& search);
-    // Cancels the statement running on the worker (Esc): an opening ends with cancelled(); a
+    // Cancels the statement that the search runs (Esc): an opening ends with cancelled(); a
     // background fetch stops, the result keeping the rows it has. From the owning thread.
     void cancel();
-    // Stops the background fetch and waits for the worker to end; the result keeps the rows it
-    // has and tells that nothing more comes. An opening still running ends as cancelled.
+    // Stops the background fetch and waits for its job to return (a login under way included);
+    // the result keeps the rows it has and tells that nothing more comes, and what the job had
+    // handed over meanwhile is dropped. An opening still running ends as cancelled.
     void stop();
 
     bool opening() const { return m_state == State::Opening; }
@@ -81,16 +79,11 @@ signals:
 private:
     enum class State { Idle, Opening, Fetching };
     enum class Event { Opened, Rows, Cancelled, Failed };
-    void run(quint64 generation, QString sql, QString name, int firstBlock, int keptRows);
-    // What the worker hands over: the first rows (Opened), or the keys of the next rows with whole
+    // What the job hands over: the first rows (Opened), or the keys of the next rows with whole
     // rows for the first of them, in pieces that stay within a block of the result (Rows).
     struct Delivery {
         Delivery() = default;
-        Delivery(quint64 generation, Event event, std::exception_ptr error = {})
-            : generation(generation), event(event), error(std::move(error))
-        {
-        }
-        quint64 generation = 0;
+        explicit Delivery(Event event, std::exception_ptr error = {}) : event(event), error(std::move(error)) {}
         Event event = Event::Opened;
         fb::RowStore rows;
         std::vector<qint64> keys;
@@ -98,27 +91,34 @@ private:
         bool more = false;
         std::exception_ptr error;
     };
-    void post(Delivery&& delivery);
-    void deliver();
+    // The statement and how the job hands its rows over.
+    struct Run {
+        QString sql;
+        QString name;
+        int firstBlock = 0;
+        int keptRows = 0;
+    };
+    // The key's column, and the rows at the start of the count handed over whole.
+    struct Columns {
+        int key = -1;
+        int keptRows = 0;
+    };
+    void run(const BackgroundRunner::Job& job, const Run& search);
+    static bool fetchNext(TFDQuery& query, Columns columns, int& counted, fb::RowStore& piece, Delivery& next);
+    void post(const BackgroundRunner::Job& job, Delivery&& delivery);
     void receive(Delivery& delivery);
-    void join();
     void useSettingsOf(const fb::Connection& source);
 
     LogResult& m_result;
     TFDConnection m_connection;
-    std::thread m_worker;
+    // Set by cancel() and stop(), read by the job: the statement ends and the job says how.
     std::atomic<bool> m_stop{false};
-    // What the worker hands over, taken by the owning thread when the queued call wakes it: the
-    // lock, not the event queue, is what orders the worker's writes of a block before its reads.
-    std::mutex m_deliveriesMutex;
-    std::deque<Delivery> m_deliveries;
-    // Events of an earlier run still queued when a new one starts are dropped by their number.
-    quint64 m_generation = 0;
     State m_state = State::Idle;
     bool m_opened = false;
     bool m_fetchedWhole = false;
     bool m_cancelled = false;
     std::exception_ptr m_error;
+    BackgroundRunner m_runner; // last: its thread ends before the connection goes
 };
 
 } // namespace auditra

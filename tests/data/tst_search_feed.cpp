@@ -124,9 +124,10 @@ private slots:
         QCOMPARE(ended.size(), 1);
         // A count stopped short says so; one that had ended before the stop is whole.
         QCOMPARE(feed.fetchedWhole(), dmLog.cdsPesq.recordCount() == kRows);
-        // Blocks the worker had queued are dropped, not added after the stop.
+        // Blocks the search had queued are dropped, not added after the stop: stop() waited for
+        // its job, so whatever it handed over is in the queue already.
         const int rows = dmLog.cdsPesq.recordCount();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(dmLog.cdsPesq.recordCount(), rows);
     }
 

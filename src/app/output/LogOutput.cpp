@@ -27,7 +27,7 @@ public:
 
 // Before any search there is no result to print or save; the data layer's own error for a
 // closed dataset would tell the user nothing.
-bool semResultado(const LogResult& result)
+bool refusedWithoutResult(const LogResult& result)
 {
     if (result.active())
         return false;
@@ -80,7 +80,7 @@ QString noResultText()
 void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent, const RecordProgress& progress)
 {
     LogResult& result = dmLog.cdsPesq;
-    if (semResultado(result))
+    if (refusedWithoutResult(result))
         return;
     if (result.isEmpty()) {
         showMessage(QStringLiteral("Atenção"), nothingToPrintText(), MessageIcon::Information);
@@ -120,7 +120,7 @@ void exportXml(TdmLog& dmLog, const QString& folder)
 
 void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target, const RecordProgress& progress)
 {
-    if (semResultado(dmLog.cdsPesq))
+    if (refusedWithoutResult(dmLog.cdsPesq))
         return;
     saveAndTell(
         [&] {
@@ -134,7 +134,7 @@ void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target, co
 
 void exportCsv(TdmLog& dmLog, const QString& path, const RecordProgress& progress)
 {
-    if (semResultado(dmLog.cdsPesq))
+    if (refusedWithoutResult(dmLog.cdsPesq))
         return;
     saveAndTell(
         [&] {

@@ -22,13 +22,13 @@ inline constexpr double kRulePoints = 0.75;
 // Detail band: 16.404 mm at design, growing with its log memo.
 inline constexpr double kDetailHeight = 16.404;
 inline constexpr double kDetailRuleTop = 0.265;
-inline constexpr ReportBox kData{10.319, 0.794, 21.696, 3.969};
-inline constexpr ReportBox kHora{33.073, 0.794, 17.198, 3.969};
-inline constexpr ReportBox kAcao{53.181, 0.794, 27.781, 3.969};
-inline constexpr ReportBox kTabela{82.550, 0.794, 85.725, 3.969};
+inline constexpr ReportBox kDate{10.319, 0.794, 21.696, 3.969};
+inline constexpr ReportBox kTime{33.073, 0.794, 17.198, 3.969};
+inline constexpr ReportBox kAction{53.181, 0.794, 27.781, 3.969};
+inline constexpr ReportBox kTable{82.550, 0.794, 85.725, 3.969};
 inline constexpr ReportBox kDb{169.598, 0.792, 6.879, 3.969};
 inline constexpr ReportBox kCpf{10.319, 4.495, 39.952, 3.969};
-inline constexpr ReportBox kUsuario{53.181, 4.498, 132.027, 3.969};
+inline constexpr ReportBox kUser{53.181, 4.498, 132.027, 3.969};
 inline constexpr ReportBox kLog{10.319, 8.996, 174.890, 7.408}; // its height is the least one
 
 } // namespace auditra::reportbands

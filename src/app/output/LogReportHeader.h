@@ -9,14 +9,14 @@
 namespace auditra {
 
 struct LogReportHeader {
-    QString data;     // lblData
-    QString hora;     // lblHora
-    QString cpf;      // lblCPF
-    QString usuario;  // lblUsuario
-    QString acao;     // lblAcao
-    QString tabela;   // lblTabela
-    QString programa; // lblPrograma
-    QString conteudo; // lblConteudo
+    QString date;    // lblData
+    QString time;    // lblHora
+    QString cpf;     // lblCPF
+    QString user;    // lblUsuario
+    QString action;  // lblAcao
+    QString table;   // lblTabela
+    QString program; // the program filter's label
+    QString content; // lblConteudo
     QDateTime printedAt;
 
     // The labels from the filter panel's texts exactly as the controls hold them, untrimmed, so

@@ -59,8 +59,8 @@ void LogReportLayout::addFixedPart(const LogReportRecord& r)
     const struct {
         const ReportBox& box;
         const QString& text;
-    } fields[] = {{kData, r.data}, {kHora, r.hora}, {kAcao, r.acao},      {kTabela, r.tabela},
-                  {kDb, r.db},     {kCpf, r.cpf},   {kUsuario, r.usuario}};
+    } fields[] = {{kDate, r.date}, {kTime, r.time}, {kAction, r.action}, {kTable, r.table},
+                  {kDb, r.db},     {kCpf, r.cpf},   {kUser, r.user}};
     for (const auto& f : fields)
         m_page.texts.append(boxText(m_fonts, origin, f.box, ReportFont::Regular10, f.text, TextFit::Clip));
 }

@@ -11,13 +11,13 @@ namespace auditra {
 
 // One audit record as the report prints it: the values' display texts.
 struct LogReportRecord {
-    QString data;
-    QString hora;
-    QString acao;
-    QString tabela;
+    QString date;
+    QString time;
+    QString action;
+    QString table;
     QString db;
     QString cpf;
-    QString usuario;
+    QString user;
     QString log; // null or empty: no memo line
 };
 

@@ -20,11 +20,11 @@ QLineF rule(double bandTop, double top)
 
 // The content filter's label: its first line beside the program filter's label, further lines as
 // wide as the header's filter rows.
-constexpr ReportBox kConteudo{24.077, 27.517, 95.250, 3.969};
-constexpr double kConteudoWiderLines = 156.104;
+constexpr ReportBox kContent{24.077, 27.517, 95.250, 3.969};
+constexpr double kContentWiderLines = 156.104;
 constexpr double kFilterRowPitch = 23.019 - 18.521;
 // However long the content filter, a detail band still fits under the header.
-constexpr int kConteudoMaxLines = 1 + int((kFooterTop - kDetailTop - kDetailHeight) / kFilterRowPitch);
+constexpr int kContentMaxLines = 1 + int((kFooterTop - kDetailTop - kDetailHeight) / kFilterRowPitch);
 
 // The text in lines no wider than the widths (the second for every further line), broken after a
 // blank where one is on the line and anywhere inside a word too long for a line; joined, the
@@ -64,13 +64,13 @@ QStringList wrapped(const QString& text, const QFontMetricsF& metrics, double fi
 LogReportPainter::LogReportPainter(LogReportHeader header) : m_header(std::move(header))
 {
     m_printedAt = m_header.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    m_conteudo = wrapped(m_header.conteudo, m_fonts.metrics(ReportFont::Regular10), kConteudo.width,
-                         kConteudoWiderLines, kConteudoMaxLines);
+    m_contentLines = wrapped(m_header.content, m_fonts.metrics(ReportFont::Regular10), kContent.width,
+                             kContentWiderLines, kContentMaxLines);
 }
 
 double LogReportPainter::headerGrowth() const
 {
-    return double(m_conteudo.size() - 1) * kFilterRowPitch;
+    return double(m_contentLines.size() - 1) * kFilterRowPitch;
 }
 
 double LogReportPainter::detailTop() const
@@ -135,15 +135,15 @@ QList<ReportText> LogReportPainter::headerTexts(int pageNumber, int pageCount) c
          ReportFont::Regular10,
          QStringLiteral("Página %1 de %2").arg(pageNumber).arg(pageCount)},
         {{10.319, 18.521, 10.848, 3.969}, ReportFont::Regular10, QStringLiteral("Filtros:")},
-        {{24.077, 18.521, 48.154, 3.969}, ReportFont::Regular10, m_header.data},
+        {{24.077, 18.521, 48.154, 3.969}, ReportFont::Regular10, m_header.date},
         {{74.348, 18.521, 45.244, 3.969}, ReportFont::Regular10, m_header.cpf},
-        {{121.249, 18.521, 59.002, 3.969}, ReportFont::Regular10, m_header.usuario},
-        {{24.077, 23.019, 31.221, 3.969}, ReportFont::Regular10, m_header.hora},
-        {{74.353, 23.019, 45.244, 3.969}, ReportFont::Regular10, m_header.acao},
-        {{121.179, 23.019, 59.003, 3.969}, ReportFont::Regular10, m_header.tabela},
+        {{121.249, 18.521, 59.002, 3.969}, ReportFont::Regular10, m_header.user},
+        {{24.077, 23.019, 31.221, 3.969}, ReportFont::Regular10, m_header.time},
+        {{74.353, 23.019, 45.244, 3.969}, ReportFont::Regular10, m_header.action},
+        {{121.179, 23.019, 59.003, 3.969}, ReportFont::Regular10, m_header.table},
         // The program filter has its own label at the right of the content filter's row, so
         // that the table filter keeps lblTabela; the content filter wraps short of it.
-        {{121.179, 27.517, 59.003, 3.969}, ReportFont::Regular10, m_header.programa},
+        {{121.179, 27.517, 59.003, 3.969}, ReportFont::Regular10, m_header.program},
         {{10.319, 33.338 + g, 7.408, 3.969}, ReportFont::Regular10, QStringLiteral("Data")},
         {{33.073, 33.338 + g, 7.673, 3.969}, ReportFont::Regular10, QStringLiteral("Hora")},
         {{53.181, 33.338 + g, 7.938, 3.969}, ReportFont::Regular10, QStringLiteral("Ação")},
@@ -157,10 +157,10 @@ QList<ReportText> LogReportPainter::headerTexts(int pageNumber, int pageCount) c
     for (const auto& l : labels) // labels grow with their text; the page count ends at the right rule
         texts.append(
             boxText(m_fonts, origin, l.box, l.font, l.text, &l == &labels[2] ? TextFit::GrowLeft : TextFit::Grow));
-    for (qsizetype i = 0; i < m_conteudo.size(); ++i) {
-        const ReportBox line{kConteudo.left, kConteudo.top + double(i) * kFilterRowPitch, kConteudo.width,
-                             kConteudo.height};
-        texts.append(boxText(m_fonts, origin, line, ReportFont::Regular10, m_conteudo[i], TextFit::Grow));
+    for (qsizetype i = 0; i < m_contentLines.size(); ++i) {
+        const ReportBox line{kContent.left, kContent.top + double(i) * kFilterRowPitch, kContent.width,
+                             kContent.height};
+        texts.append(boxText(m_fonts, origin, line, ReportFont::Regular10, m_contentLines[i], TextFit::Grow));
     }
     return texts;
 }

@@ -35,7 +35,7 @@ private:
     LogReportHeader m_header;
     ReportFonts m_fonts;
     QString m_printedAt;
-    QStringList m_conteudo; // the content filter's lines
+    QStringList m_contentLines; // the content filter's lines
 };
 
 } // namespace auditra

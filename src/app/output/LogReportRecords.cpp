@@ -10,13 +10,13 @@ void forEachLogReportRecord(const LogResult& result, const std::function<void(co
                             const std::function<bool()>& wanted)
 {
     const auto column = [&result](const char* name) { return result.checkedFieldIndex(QString::fromLatin1(name)); };
-    const int data = column("DATA"), hora = column("HORA"), acao = column("ACAO"), tabela = column("TABELA"),
-              db = column("DB"), cpf = column("CPF"), usuario = column("USUARIO");
+    const int date = column("DATA"), time = column("HORA"), action = column("ACAO"), table = column("TABELA"),
+              db = column("DB"), cpf = column("CPF"), user = column("USUARIO");
     forEachLogRow(
         result,
         [&](const fb::RowStore& rows, int row, const QString& log) {
             const auto text = [&](int c) { return DataSetModel::displayText(rows.value(row, c)); };
-            visit({text(data), text(hora), text(acao), text(tabela), text(db), text(cpf), text(usuario), log});
+            visit({text(date), text(time), text(action), text(table), text(db), text(cpf), text(user), log});
         },
         wanted);
 }

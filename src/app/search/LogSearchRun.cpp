@@ -51,6 +51,8 @@ SearchText searchLogInBackground(TdmLog& dmLog, LogSearchFeed& feed, const LogFi
 {
     return runSearch(dmLog, filter, wait, [&feed](const LogQuery& search) -> SearchText {
         feed.start(search);
+        // The search returns its outcome, and a database error propagates to its caller, as the
+        // window's search button has it: this thread waits for the opening, painting meanwhile.
         if (feed.opening()) { // the end of the opening arrives as a queued event, never before this
             QEventLoop loop;
             QObject::connect(&feed, &LogSearchFeed::openingEnded, &loop, &QEventLoop::quit);

@@ -25,7 +25,7 @@ SearchText searchLog(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHoo
 QString searchCancelledText();
 
 // The window's search: the same validation and query, but the statement runs on the feed's
-// worker while this thread waits in an event loop, so the wait window keeps painting and Esc can
+// runner while this thread waits in an event loop, so the wait window keeps painting and Esc can
 // reach it (feed.cancel() cancels the statement). The previous result closes when the query
 // starts. A cancelled search gives the failure searchCancelledText() with no field to focus (the
 // previous result is gone all the same); a database error propagates, the result staying closed.

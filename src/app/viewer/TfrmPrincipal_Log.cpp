@@ -17,6 +17,7 @@
 #include "config/FileNames.h"
 #include "config/Locations.h"
 #include "config/WholeNumber.h"
+#include "core/BackgroundRunner.h"
 #include "data/DataModules.h"
 #include "data/LogSearchFeed.h"
 #include "app/search/LogSearchRun.h"
@@ -51,7 +52,6 @@
 #include <atomic>
 #include <exception>
 #include <memory>
-#include <thread>
 
 namespace auditra {
 namespace {
@@ -154,8 +154,10 @@ void acceptListSpelling(QComboBox* list)
     list->setEditText(list->itemText(item));
 }
 
-// Runs work on a thread of its own while this thread goes on handling events, calling tick every
-// paint interval; returns when work has ended, raising what it raised.
+// Runs work on a background runner while this thread goes on handling events, calling tick every
+// paint interval; returns when work has ended, raising what it raised. The wait is the callers'
+// contract: start-up goes on with its next step once the databases are connected, and a report or
+// an export (RecordProgress::background) shows its preview or its message in the same call.
 void runOffThread(const std::function<void()>& work, const std::function<void()>& tick)
 {
     QTimer ticker;
@@ -164,24 +166,14 @@ void runOffThread(const std::function<void()>& work, const std::function<void()>
         QObject::connect(&ticker, &QTimer::timeout, tick);
         ticker.start();
     }
-    std::atomic<bool> done{false};
     std::exception_ptr error;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        // Wakes the waiting below; the application object outlives it.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
-    });
+    BackgroundRunner runner;
+    runner.start([&work](const BackgroundRunner::Job&) { work(); }, {},
+                 [&error](const std::exception_ptr& raised) { error = raised; });
     // Not an event loop that a quit could end early: the work may wait for this thread (the
     // exception handler is made on it), so this thread waits for the work and nothing else.
-    while (!done)
+    while (runner.busy())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    worker.join();
     if (error)
         std::rethrow_exception(error);
 }
@@ -872,6 +864,8 @@ void TfrmPrincipal_Log::gridToEnd(bool last)
     if (!m_dmLog || !m_dmLog->cdsPesq.active() || !DBGrid1->model())
         return;
     if (last && m_feed && m_feed->fetching()) {
+        // A nested wait rather than a slot for fetchEnded: the move ends within the key's handling,
+        // as the grid's other moves do, so that whatever follows the key finds the last record.
         QEventLoop espera;
         connect(m_feed, &LogSearchFeed::fetchEnded, &espera, &QEventLoop::quit);
         std::unique_ptr<TFrmAguarde> aguarde = showWaitWindow();

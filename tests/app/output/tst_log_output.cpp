@@ -376,7 +376,7 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder.filePath("impresso.pdf"));
-        printer.setPrintRange(QPrinter::PrintRange(range));
+        printer.setPrintRange(static_cast<QPrinter::PrintRange>(range));
         if (from > 0)
             printer.setFromTo(from, to);
         printReport(report, printer, 2);

@@ -45,9 +45,9 @@ LogReportHeader header()
     return LogReportHeader::fromPanel(panel, kPrinted);
 }
 
-LogReportRecord record(const QString& log, const QString& usuario = "maria")
+LogReportRecord record(const QString& log, const QString& user = "maria")
 {
-    return {"05/03/2025", "08:30:00", "ALTEROU", "CADCLI", "1", "123.456.789-09", usuario, log};
+    return {"05/03/2025", "08:30:00", "ALTEROU", "CADCLI", "1", "123.456.789-09", user, log};
 }
 
 // The log of record r: n numbered lines.
@@ -280,14 +280,14 @@ private slots:
         panel.user = " ana ";
         panel.contentMode = "Exato";
         const LogReportHeader h = LogReportHeader::fromPanel(panel, kPrinted);
-        QCOMPARE(h.data, QString("Data:   /  /     à   /  /    "));
-        QCOMPARE(h.hora, QString("Hora:   :   à   :  "));
+        QCOMPARE(h.date, QString("Data:   /  /     à   /  /    "));
+        QCOMPARE(h.time, QString("Hora:   :   à   :  "));
         QCOMPARE(h.cpf, QString("CPF: "));
-        QCOMPARE(h.usuario, QString("Usuário:  ana "));
-        QCOMPARE(h.acao, QString("Ação: "));
-        QCOMPARE(h.tabela, QString("Tabela: "));
-        QCOMPARE(h.programa, QString("Programa: "));
-        QCOMPARE(h.conteudo, QString("Conteúdo (Exato): "));
+        QCOMPARE(h.user, QString("Usuário:  ana "));
+        QCOMPARE(h.action, QString("Ação: "));
+        QCOMPARE(h.table, QString("Tabela: "));
+        QCOMPARE(h.program, QString("Programa: "));
+        QCOMPARE(h.content, QString("Conteúdo (Exato): "));
         QCOMPARE(h.printedAt, kPrinted);
     }
 
@@ -339,7 +339,7 @@ private slots:
                 QVERIFY(t.baseline.x() + fonts.metrics(t.font).horizontalAdvance(t.text) <= rightRule);
             }
         }
-        QCOMPARE(printed, h.conteudo);
+        QCOMPARE(printed, h.content);
         QVERIFY(lastLine > mm(reportbands::kMargin + 27.517 + 4.0)); // more than one line
         QVERIFY(heading > lastLine);
         QVERIFY(painter.detailTop() > heading);

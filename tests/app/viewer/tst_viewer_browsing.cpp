@@ -1018,8 +1018,8 @@ private slots:
         // The wait window has come and gone; the main window is the active one again.
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const LogReportHeader header = LogReportHeader::fromPanel(printed, {});
-        QCOMPARE(header.data, "Data:   /  /     à   /  /    ");
-        QCOMPARE(header.hora, "Hora:   :   à   :  ");
+        QCOMPARE(header.date, "Data:   /  /     à   /  /    ");
+        QCOMPARE(header.time, "Hora:   :   à   :  ");
 
         ui.edData2->setDateText("31/03/2024");
         ui.edHora1->setFocus();
@@ -1028,8 +1028,8 @@ private slots:
         QTest::keyClicks(ui.edData1, "05");
         test::MainWindowHandlers::print(w); // by its shortcut, the focus staying in the date
         const LogReportHeader typed = LogReportHeader::fromPanel(printed, {});
-        QCOMPARE(typed.data, "Data: 05/  /     à 31/03/2024");
-        QCOMPARE(typed.hora, "Hora: 1 :   à   :  ");
+        QCOMPARE(typed.date, "Data: 05/  /     à 31/03/2024");
+        QCOMPARE(typed.time, "Hora: 1 :   à   :  ");
     }
 
     // A right click makes the row under the mouse the current one; "Copiar linha" copies its

@@ -1,17 +1,19 @@
 #pragma once
 // Work done away from the owning thread (the window's), one job after another on a thread of the
 // runner's own. What a job gives back, or the error it raises, reaches the owning thread through a
-// queued call, and so does the progress it reports: the widgets and models that the results feed
-// are touched on their own thread only. Every job is stamped with the runner's generation when it
-// is started; cancel() moves the generation on, so that whatever the jobs started before it
-// deliver is dropped, even a delivery already queued; jobs waiting for their turn then do not run,
-// and the one running learns it through Job::cancelled() and the cancel hook (which stops a
-// statement on the server, say). The destructor cancels and waits for the running job. The thread
-// is started with the first job.
+// queued call, and so do the progress it reports and what it hands over on the way: the widgets
+// and models that the results feed are touched on their own thread only. Every job is stamped with
+// the runner's generation when it is started; cancel() moves the generation on, so that whatever
+// the jobs started before it deliver is dropped, even a delivery already queued; jobs waiting for
+// their turn then do not run, and the one running learns it through Job::cancelled() and the
+// cancel hook (which stops a statement on the server, say). The destructor cancels and waits for
+// the running job. The thread is started with the first job; it is a QThread, so that the
+// deferred deletions of the objects a job made on it (Qt Network's, say) run before it ends.
 //
 //     runner.start<int>([](const BackgroundRunner::Job& job) { return countRows(job); },
 //                       [this](int rows) { showCount(rows); },                    // owning thread
 //                       [this](const std::exception_ptr& error) { report(error); });
+#include <QDeadlineTimer>
 #include <QObject>
 
 #include <atomic>
@@ -22,7 +24,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+
+class QThread;
 
 namespace auditra {
 
@@ -39,6 +42,10 @@ public:
         bool cancelled() const;
         // How far the job has come; the owning thread is given the last value reported.
         void progress(qint64 done) const;
+        // Runs `handOver` on the owning thread, after what the job handed over before and before
+        // its result; dropped once cancel() has come. Each hand-over is a call of its own, so that
+        // the owning thread paints between them.
+        void deliver(std::function<void()> handOver) const;
 
     private:
         friend class BackgroundRunner;
@@ -64,6 +71,12 @@ public:
         post([work = std::move(work), result](const Job& job) { result->emplace(work(job)); },
              [done = std::move(done), result] { done(std::move(**result)); }, std::move(failed), std::move(progress));
     }
+    // The same for a job that gives nothing back (or hands its results over on the way).
+    void start(std::function<void(const Job&)> work, std::function<void()> done = {}, Failed failed = {},
+               Progress progress = {})
+    {
+        post(std::move(work), std::move(done), std::move(failed), std::move(progress));
+    }
 
     // Drops the deliveries of every job started so far; those not begun never run. The cancel
     // hook is called when a job is running, to stop what it waits on.
@@ -71,6 +84,11 @@ public:
     // Called on the owning thread while a job may be running, by cancel() and the destructor. A
     // request it makes may arrive after the job ended: a job that uses one clears it as it starts.
     void setCancelHook(std::function<void()> hook) { m_cancelHook = std::move(hook); }
+
+    // Waits, without handling events, until no job runs or waits for its turn (what they
+    // delivered may still be on its way to the owning thread); false when the deadline came first.
+    // After cancel(), this waits for the job that was running only.
+    bool wait(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     // Jobs started whose end (delivered or dropped) has not yet reached the owning thread.
     bool busy() const { return m_unfinished > 0; }
@@ -86,14 +104,17 @@ private:
 
     void post(std::function<void(const Job&)> work, std::function<void()> done, Failed failed, Progress progress);
     void run();
+    std::shared_ptr<Task> nextTask();
     void deliver(const Task& task, const std::exception_ptr& error);
     void stopRunningJob();
 
-    std::thread m_worker;
+    std::unique_ptr<QThread> m_worker;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     std::deque<Task> m_tasks;
     bool m_stopping = false;
+    // Written under m_mutex, so that a job is either begun or dropped by a cancel, never both.
     std::atomic<quint64> m_generation{0};
     std::atomic<bool> m_running{false};
     std::function<void()> m_cancelHook;

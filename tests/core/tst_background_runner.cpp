@@ -1,7 +1,7 @@
-// Jobs run one after another on the runner's thread; their results, errors and progress reach the
-// owning thread, in order, and nothing of a job started before cancel() does; the running job
-// learns of the cancel, and the runner waits for it when it goes.
-#include "data/BackgroundRunner.h"
+// Jobs run one after another on the runner's thread; their results, errors, progress and what they
+// hand over on the way reach the owning thread, in order, and nothing of a job started before
+// cancel() does; the running job learns of the cancel, and the runner waits for it when it goes.
+#include "core/BackgroundRunner.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -82,6 +82,7 @@ private slots:
                 while (!release)
                     QThread::msleep(1);
                 sawCancel = job.cancelled();
+                job.deliver([&] { delivered.append(-1); }); // too late: dropped
                 ++ran;
                 return 1;
             },
@@ -107,6 +108,52 @@ private slots:
         QCOMPARE(hookCalls, 1);
         runner.cancel(); // nothing runs: the hook is left alone
         QCOMPARE(hookCalls, 1);
+    }
+
+    // What a job hands over on the way arrives on the owning thread in order, each in a call of
+    // its own, before the job's end.
+    void handOversArriveInOrderBeforeTheEnd()
+    {
+        BackgroundRunner runner;
+        QThread* owner = QThread::currentThread();
+        QList<int> arrived;
+        bool onOwningThread = true;
+        bool ended = false;
+        runner.start(
+            [&](const Job& job) {
+                for (int i = 1; i <= 5; ++i)
+                    job.deliver([&, i] {
+                        onOwningThread = onOwningThread && QThread::currentThread() == owner;
+                        arrived.append(i);
+                    });
+            },
+            [&] {
+                arrived.append(0);
+                ended = true;
+            });
+        QTRY_VERIFY(ended);
+        QCOMPARE(arrived, QList<int>({1, 2, 3, 4, 5, 0}));
+        QVERIFY(onOwningThread);
+    }
+
+    // wait() returns once the jobs have run, without the owning thread handling their ends; a
+    // deadline that comes first makes it give up.
+    void waitReturnsOnceTheJobsHaveRun()
+    {
+        BackgroundRunner runner;
+        std::binary_semaphore release{0};
+        std::atomic<int> ran{0};
+        runner.start([&](const Job&) {
+            release.acquire();
+            ++ran;
+        });
+        runner.start([&](const Job&) { ++ran; });
+        QVERIFY(!runner.wait(QDeadlineTimer(0)));
+        release.release();
+        QVERIFY(runner.wait());
+        QCOMPARE(ran.load(), 2);
+        QVERIFY(runner.busy()); // their ends have not been handled yet
+        QTRY_VERIFY(!runner.busy());
     }
 
     // A job reports how far it has come; the owning thread sees the reports (the last one at
