@@ -6,6 +6,7 @@
 #include "core/DataErrors.h"
 #include "core/Exceptions.h"
 #include "support/CaseCheck.h"
+#include "support/FieldDefs.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,17 +16,10 @@
 #include <QTest>
 
 using namespace auditra;
+using test::field;
 using Grid = TVEXODBGridConsulta;
 
 namespace {
-
-FieldDef field(const QString& name, FieldType type)
-{
-    FieldDef def;
-    def.name = name;
-    def.type = type;
-    return def;
-}
 
 // rows records: ID 1..rows, ACAO, MARCA ("S" for ID 2 only), DATA falling with the ID.
 void openRecords(TClientDataSet& cds, int rows)
