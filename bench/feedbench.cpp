@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
     LogResult result;
     result.setConnection(&connection);
     TVEXODBGridConsulta grid;
-    grid.SetDataSet(&result);
+    grid.setDataSet(&result);
     grid.resize(800, 600);
     grid.show();
     LogSearchFeed feed(result);

@@ -77,16 +77,16 @@ public:
         setMinimumSectionSize(kIndicatorWidth);
     }
     bool clickSwallowed() const { return m_swallowed; }
-    QSize sizeHint() const override { return {length(), QFontMetrics(m_grid->TitleFont()).height() + 4}; }
+    QSize sizeHint() const override { return {length(), QFontMetrics(m_grid->titleFont()).height() + 4}; }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int section) const override
     {
-        m_grid->DrawTitleCell(*painter, rect, section);
+        m_grid->drawTitleCell(*painter, rect, section);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
-        if (m_grid->SwallowsDoubleClick(*event)) {
+        if (m_grid->swallowsDoubleClick(*event)) {
             m_swallowed = true;
             event->accept();
             return;
@@ -117,7 +117,7 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int section) const override
     {
-        m_grid->DrawIndicatorCell(*painter, rect, section);
+        m_grid->drawIndicatorCell(*painter, rect, section);
     }
 
 private:
@@ -145,53 +145,53 @@ TVEXODBGridConsulta::TVEXODBGridConsulta(QWidget* parent)
     tahoma.setFamily(QStringLiteral("Tahoma"));
     setFont(tahoma);
     m_titleFont = tahoma;
-    SetOptions(dgTitles | dgIndicator | dgColumnResize | dgTabs | dgAlwaysShowSelection | dgTitleClick);
-    UpdateLook();
+    setOptions(dgTitles | dgIndicator | dgColumnResize | dgTabs | dgAlwaysShowSelection | dgTitleClick);
+    updateLook();
 
     connect(titles, &QHeaderView::sectionClicked, this, [this, titles](int section) {
-        const int column = ColumnOfSection(section);
+        const int column = columnOfSection(section);
         if (!titles->clickSwallowed() && (m_options & dgTitleClick) && column >= 0)
             TitleClick(column);
     });
     connect(titles, &QHeaderView::sectionResized, this, [this](int section, int, int width) {
-        if (const int column = ColumnOfSection(section); column >= 0)
-            m_columns[column].Width = width;
+        if (const int column = columnOfSection(section); column >= 0)
+            m_columns[column].width = width;
     });
     connect(this, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& index) { CellClick(ColumnOfSection(index.column())); });
+            [this](const QModelIndex& index) { CellClick(columnOfSection(index.column())); });
     if (auto* corner = findChild<QAbstractButton*>())
         corner->installEventFilter(this);
 }
 
 TVEXODBGridConsulta::~TVEXODBGridConsulta()
 {
-    ClearDataSet();
+    clearDataSet();
 }
 
-void TVEXODBGridConsulta::SetDataSet(DataSet* dataSet)
+void TVEXODBGridConsulta::setDataSet(DataSet* dataSet)
 {
     if (!dataSet) {
-        ClearDataSet();
+        clearDataSet();
         return;
     }
-    ClearDataSet();
+    clearDataSet();
     m_link = std::make_unique<GridDataLink>(dataSet);
     setModel(m_link->model());
-    connect(m_link.get(), &GridDataLink::currentChanged, this, &TVEXODBGridConsulta::FollowCurrentRecord);
+    connect(m_link.get(), &GridDataLink::currentChanged, this, &TVEXODBGridConsulta::followCurrentRecord);
     connect(m_link.get(), &GridDataLink::fieldsGone, this, [this] { FCampoCK.clear(); });
-    connect(m_link->model(), &QAbstractItemModel::modelReset, this, &TVEXODBGridConsulta::ApplyColumns);
-    m_dataSetDestroyed = connect(dataSet, &QObject::destroyed, this, &TVEXODBGridConsulta::ClearDataSet);
-    ApplyColumns();
-    FollowCurrentRecord(m_link->currentRow());
+    connect(m_link->model(), &QAbstractItemModel::modelReset, this, &TVEXODBGridConsulta::applyColumns);
+    m_dataSetDestroyed = connect(dataSet, &QObject::destroyed, this, &TVEXODBGridConsulta::clearDataSet);
+    applyColumns();
+    followCurrentRecord(m_link->currentRow());
 }
 
-void TVEXODBGridConsulta::ClearDataSet()
+void TVEXODBGridConsulta::clearDataSet()
 {
     disconnect(m_dataSetDestroyed);
     FCampoCK.clear();
     setModel(nullptr);
     m_link.reset();
-    ApplyColumns();
+    applyColumns();
 }
 
 TClientDataSet* TVEXODBGridConsulta::cds() const
@@ -199,14 +199,14 @@ TClientDataSet* TVEXODBGridConsulta::cds() const
     return m_link ? qobject_cast<TClientDataSet*>(m_link->dataSet()) : nullptr;
 }
 
-void TVEXODBGridConsulta::SetColumns(QList<TColumn> columns)
+void TVEXODBGridConsulta::setColumns(QList<TColumn> columns)
 {
     m_dynamicColumns = columns.isEmpty();
     m_columns = std::move(columns);
-    ApplyColumns();
+    applyColumns();
 }
 
-void TVEXODBGridConsulta::ApplyColumns()
+void TVEXODBGridConsulta::applyColumns()
 {
     m_sectionOfColumn.clear();
     if (m_dynamicColumns)
@@ -216,7 +216,7 @@ void TVEXODBGridConsulta::ApplyColumns()
         if (m_dynamicColumns) {
             for (int section = 0; section < sections; ++section) {
                 TColumn column;
-                column.FieldName = m_link->fieldDef(section).name;
+                column.fieldName = m_link->fieldDef(section).name;
                 m_columns.append(column);
             }
         }
@@ -225,14 +225,14 @@ void TVEXODBGridConsulta::ApplyColumns()
             header->setSectionHidden(section, true);
         int visual = 0;
         for (const TColumn& column : std::as_const(m_columns)) {
-            int section = m_link->fieldIndex(column.FieldName);
+            int section = m_link->fieldIndex(column.fieldName);
             if (section >= 0 && !header->isSectionHidden(section))
                 section = -1; // a field shows in one column only
             m_sectionOfColumn.append(section);
             if (section < 0)
                 continue;
             // Showing the section reports its former width, which the column then takes.
-            const int width = column.Width > 0 ? column.Width : DefaultWidth(column, section);
+            const int width = column.width > 0 ? column.width : defaultWidth(column, section);
             header->setSectionHidden(section, false);
             header->moveSection(header->visualIndex(section), visual++);
             header->resizeSection(section, width);
@@ -241,25 +241,25 @@ void TVEXODBGridConsulta::ApplyColumns()
     m_wideningPending = QList<bool>(m_columns.size(), false);
 }
 
-int TVEXODBGridConsulta::ColumnOfSection(int section) const
+int TVEXODBGridConsulta::columnOfSection(int section) const
 {
     return section < 0 ? -1 : int(m_sectionOfColumn.indexOf(section));
 }
 
-QString TVEXODBGridConsulta::Caption(const TColumn& column) const
+QString TVEXODBGridConsulta::captionOf(const TColumn& column) const
 {
-    return column.Title.isEmpty() ? column.FieldName : column.Title;
+    return column.title.isEmpty() ? column.fieldName : column.title;
 }
 
-int TVEXODBGridConsulta::DefaultWidth(const TColumn& column, int section) const
+int TVEXODBGridConsulta::defaultWidth(const TColumn& column, int section) const
 {
     int width = displayChars(m_link->fieldDef(section)) * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
     if (m_options & dgTitles)
-        width = qMax(width, QFontMetrics(m_titleFont).horizontalAdvance(Caption(column)) + 4);
+        width = qMax(width, QFontMetrics(m_titleFont).horizontalAdvance(captionOf(column)) + 4);
     return width;
 }
 
-void TVEXODBGridConsulta::SetOptions(TDBGridOptions options)
+void TVEXODBGridConsulta::setOptions(TDBGridOptions options)
 {
     m_options = options;
     horizontalHeader()->setVisible(options & dgTitles);
@@ -269,7 +269,7 @@ void TVEXODBGridConsulta::SetOptions(TDBGridOptions options)
     viewport()->update();
 }
 
-void TVEXODBGridConsulta::UpdateLook()
+void TVEXODBGridConsulta::updateLook()
 {
     if (!m_borderSingle)
         setFrameStyle(QFrame::NoFrame);
@@ -286,79 +286,79 @@ void TVEXODBGridConsulta::UpdateLook()
     verticalHeader()->viewport()->update();
 }
 
-void TVEXODBGridConsulta::SetCorPar(quint32 value)
+void TVEXODBGridConsulta::setCorPar(quint32 value)
 {
     FCorPar = value;
     viewport()->update();
 }
 
-void TVEXODBGridConsulta::SetCorImpar(quint32 value)
+void TVEXODBGridConsulta::setCorImpar(quint32 value)
 {
     FCorImpar = value;
     viewport()->update();
 }
 
-void TVEXODBGridConsulta::SetCorFoco(quint32 value)
+void TVEXODBGridConsulta::setCorFoco(quint32 value)
 {
     FCorFoco = value;
     viewport()->update();
 }
 
-void TVEXODBGridConsulta::SetCorLinha(quint32 value)
+void TVEXODBGridConsulta::setCorLinha(quint32 value)
 {
     FCorLinha = value;
     viewport()->update();
 }
 
-void TVEXODBGridConsulta::SetColor(quint32 value)
+void TVEXODBGridConsulta::setColor(quint32 value)
 {
     m_color = value;
-    UpdateLook();
+    updateLook();
 }
 
-void TVEXODBGridConsulta::SetFixedColor(quint32 value)
+void TVEXODBGridConsulta::setFixedColor(quint32 value)
 {
     m_fixedColor = value;
-    UpdateLook();
+    updateLook();
 }
 
-void TVEXODBGridConsulta::SetGradientStartColor(quint32 value)
+void TVEXODBGridConsulta::setGradientStartColor(quint32 value)
 {
     m_gradientStartColor = value;
-    UpdateLook();
+    updateLook();
 }
 
-void TVEXODBGridConsulta::SetGradientEndColor(quint32 value)
+void TVEXODBGridConsulta::setGradientEndColor(quint32 value)
 {
     m_gradientEndColor = value;
-    UpdateLook();
+    updateLook();
 }
 
-void TVEXODBGridConsulta::SetTitleFont(const QFont& font)
+void TVEXODBGridConsulta::setTitleFont(const QFont& font)
 {
     m_titleFont = font;
-    UpdateLook();
+    updateLook();
 }
 
-void TVEXODBGridConsulta::SetTitleFontColor(quint32 value)
+void TVEXODBGridConsulta::setTitleFontColor(quint32 value)
 {
     m_titleFontColor = value;
-    UpdateLook();
+    updateLook();
 }
 
-void TVEXODBGridConsulta::SetCtl3D(bool value)
+void TVEXODBGridConsulta::setCtl3D(bool value)
 {
     m_ctl3D = value;
-    UpdateLook();
+    updateLook();
 }
 
-void TVEXODBGridConsulta::SetBorderStyle(bool single)
+void TVEXODBGridConsulta::setBorderStyle(bool single)
 {
     m_borderSingle = single;
-    UpdateLook();
+    updateLook();
 }
 
-void TVEXODBGridConsulta::SetCampoCK(const QString& field)
+void TVEXODBGridConsulta::setCampoCK(const QString& field)
 {
     if (field.isEmpty()) {
         FCampoCK.clear();
@@ -370,14 +370,14 @@ void TVEXODBGridConsulta::SetCampoCK(const QString& field)
     viewport()->update();
 }
 
-void TVEXODBGridConsulta::SetCheckBox(bool value)
+void TVEXODBGridConsulta::setCheckBox(bool value)
 {
     FCheckBox = value;
     FRadioButton = !value;
     viewport()->update();
 }
 
-void TVEXODBGridConsulta::SetRadioButton(bool value)
+void TVEXODBGridConsulta::setRadioButton(bool value)
 {
     FRadioButton = value;
     FCheckBox = !value;
@@ -417,7 +417,7 @@ void TVEXODBGridConsulta::CellClick(int column)
     m_link->setCurrentText(FCampoCK, kMarked);
 }
 
-bool TVEXODBGridConsulta::SwallowsDoubleClick(const QMouseEvent& event) const
+bool TVEXODBGridConsulta::swallowsDoubleClick(const QMouseEvent& event) const
 {
     return event.type() == QEvent::MouseButtonDblClick && event.button() == Qt::LeftButton && CliqueNoTitulo;
 }
@@ -435,7 +435,7 @@ void TVEXODBGridConsulta::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (currentIndex().isValid())
-            CellClick(ColumnOfSection(currentIndex().column()));
+            CellClick(columnOfSection(currentIndex().column()));
         break;
     default:
         break;
@@ -444,7 +444,7 @@ void TVEXODBGridConsulta::keyPressEvent(QKeyEvent* event)
 
 void TVEXODBGridConsulta::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (SwallowsDoubleClick(*event)) {
+    if (swallowsDoubleClick(*event)) {
         event->accept();
         return;
     }
@@ -462,7 +462,7 @@ void TVEXODBGridConsulta::currentChanged(const QModelIndex& current, const QMode
     }
 }
 
-void TVEXODBGridConsulta::FollowCurrentRecord(int row)
+void TVEXODBGridConsulta::followCurrentRecord(int row)
 {
     const QModelIndex current = currentIndex();
     if (row < 0 || !model() || row >= model()->rowCount() || (current.isValid() && current.row() == row)) {
@@ -481,14 +481,14 @@ bool TVEXODBGridConsulta::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Paint) {
         if (auto* corner = qobject_cast<QAbstractButton*>(watched)) {
             QPainter painter(corner);
-            DrawCornerCell(painter, corner->rect());
+            drawCornerCell(painter, corner->rect());
             return true;
         }
     }
     return QTableView::eventFilter(watched, event);
 }
 
-TVEXODBGridConsulta::TGridDrawState TVEXODBGridConsulta::CellState(const QModelIndex& index) const
+TVEXODBGridConsulta::TGridDrawState TVEXODBGridConsulta::cellState(const QModelIndex& index) const
 {
     TGridDrawState state;
     if (index != currentIndex())
@@ -502,7 +502,7 @@ TVEXODBGridConsulta::TGridDrawState TVEXODBGridConsulta::CellState(const QModelI
 
 void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, const QModelIndex& index)
 {
-    const int column = ColumnOfSection(index.column());
+    const int column = columnOfSection(index.column());
     if (!m_link || !m_link->active() || column < 0)
         return;
     const TColumn& gridColumn = m_columns[column];
@@ -512,7 +512,7 @@ void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, c
     else // the record number counts from 1 in the order the rows are shown
         brush = colorFromNumber((index.row() + 1) % 2 == 1 ? FCorImpar : FCorPar);
     QColor ink = palette().color(QPalette::Text);
-    const TGridDrawState state = CellState(index);
+    const TGridDrawState state = cellState(index);
     if (state) {
         brush = colorFromNumber(FCorFoco);
         ink = Qt::black;
@@ -521,7 +521,7 @@ void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, c
     painter.setFont(font());
     painter.setPen(ink);
     const QString text = index.data().toString();
-    painter.drawText(rect.adjusted(2, 0, -2, 0), int(gridColumn.Alignment | Qt::AlignVCenter), text);
+    painter.drawText(rect.adjusted(2, 0, -2, 0), int(gridColumn.alignment | Qt::AlignVCenter), text);
     if (OnDrawColumnCell)
         OnDrawColumnCell(painter, rect, index.column(), gridColumn, state);
     if (!FCampoCK.isEmpty() && m_link->fieldDef(index.column()).name == FCampoCK) {
@@ -538,7 +538,7 @@ void TVEXODBGridConsulta::DrawColumnCell(QPainter& painter, const QRect& rect, c
     painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), shadow);
 }
 
-void TVEXODBGridConsulta::DrawFixedBackground(QPainter& painter, const QRect& rect, std::optional<quint32> color) const
+void TVEXODBGridConsulta::drawFixedBackground(QPainter& painter, const QRect& rect, std::optional<quint32> color) const
 {
     if (color && *color != m_fixedColor) {
         painter.fillRect(rect, colorFromNumber(*color));
@@ -550,45 +550,45 @@ void TVEXODBGridConsulta::DrawFixedBackground(QPainter& painter, const QRect& re
     painter.fillRect(rect, gradient);
 }
 
-void TVEXODBGridConsulta::DrawFixedFrame(QPainter& painter, QRect rect) const
+void TVEXODBGridConsulta::drawFixedFrame(QPainter& painter, QRect rect) const
 {
     drawFrame3D(painter, rect, colorFromNumber(clBtnHighlight), colorFromNumber(clBtnShadow));
 }
 
-void TVEXODBGridConsulta::DrawTitleCell(QPainter& painter, const QRect& rect, int section)
+void TVEXODBGridConsulta::drawTitleCell(QPainter& painter, const QRect& rect, int section)
 {
-    const int column = ColumnOfSection(section);
+    const int column = columnOfSection(section);
     if (column < 0)
         return;
     TColumn& gridColumn = m_columns[column];
     std::optional<gridsort::TitleSort> sort;
     if (TClientDataSet* clientData = cds(); clientData && clientData->active()) {
-        sort = gridsort::titleSort(*clientData, gridColumn.FieldName);
+        sort = gridsort::titleSort(*clientData, gridColumn.fieldName);
         if (sort->look == gridsort::TitleLook::Highlighted) {
-            gridColumn.TitleColor = clMoneyGreen;
-            gridColumn.TitleFontColor = clBlack;
+            gridColumn.titleColor = clMoneyGreen;
+            gridColumn.titleFontColor = clBlack;
         } else if (sort->look == gridsort::TitleLook::Plain) {
-            gridColumn.TitleColor = m_fixedColor;
-            gridColumn.TitleFontColor = clWhite;
+            gridColumn.titleColor = m_fixedColor;
+            gridColumn.titleFontColor = clWhite;
         }
     }
-    DrawFixedBackground(painter, rect, gridColumn.TitleColor);
-    const QString caption = Caption(gridColumn);
+    drawFixedBackground(painter, rect, gridColumn.titleColor);
+    const QString caption = captionOf(gridColumn);
     painter.setFont(m_titleFont);
-    painter.setPen(colorFromNumber(gridColumn.TitleFontColor.value_or(m_titleFontColor)));
-    painter.drawText(rect.adjusted(2, 0, -2, 0), int(gridColumn.TitleAlignment | Qt::AlignVCenter), caption);
-    DrawFixedFrame(painter, rect);
+    painter.setPen(colorFromNumber(gridColumn.titleFontColor.value_or(m_titleFontColor)));
+    painter.drawText(rect.adjusted(2, 0, -2, 0), int(gridColumn.titleAlignment | Qt::AlignVCenter), caption);
+    drawFixedFrame(painter, rect);
     if (!sort || !sort->sortColumn)
         return;
     const int captionWidth = QFontMetrics(m_titleFont).horizontalAdvance(caption);
     if (gridgeometry::titleNeedsWidening(captionWidth, rect.width()))
-        WidenSortTitle(column);
+        widenSortTitle(column);
     if (const auto left = gridgeometry::sortMarkerLeft(rect.left(), rect.width(), captionWidth,
-                                                       gridColumn.TitleAlignment))
+                                                       gridColumn.titleAlignment))
         painter.drawImage(QPoint(*left, rect.top()), ImageListBPL()[sort->descending ? SortDescending : SortAscending]);
 }
 
-void TVEXODBGridConsulta::WidenSortTitle(int column)
+void TVEXODBGridConsulta::widenSortTitle(int column)
 {
     // The width cannot change while the title row paints; the next paint checks again, so the
     // title grows a step at a time until the caption leaves room for the marker.
@@ -609,9 +609,9 @@ void TVEXODBGridConsulta::WidenSortTitle(int column)
         Qt::QueuedConnection);
 }
 
-void TVEXODBGridConsulta::DrawIndicatorCell(QPainter& painter, const QRect& rect, int row)
+void TVEXODBGridConsulta::drawIndicatorCell(QPainter& painter, const QRect& rect, int row)
 {
-    DrawFixedBackground(painter, rect, std::nullopt);
+    drawFixedBackground(painter, rect, std::nullopt);
     if (m_link && row == m_link->currentRow()) {
         const QPoint centre = rect.center();
         painter.setRenderHint(QPainter::Antialiasing);
@@ -619,13 +619,13 @@ void TVEXODBGridConsulta::DrawIndicatorCell(QPainter& painter, const QRect& rect
         painter.setBrush(Qt::black);
         painter.drawPolygon(QPolygon({centre + QPoint(-2, -4), centre + QPoint(2, 0), centre + QPoint(-2, 4)}));
     }
-    DrawFixedFrame(painter, rect);
+    drawFixedFrame(painter, rect);
 }
 
-void TVEXODBGridConsulta::DrawCornerCell(QPainter& painter, const QRect& rect)
+void TVEXODBGridConsulta::drawCornerCell(QPainter& painter, const QRect& rect)
 {
-    DrawFixedBackground(painter, rect, std::nullopt);
-    DrawFixedFrame(painter, rect);
+    drawFixedBackground(painter, rect, std::nullopt);
+    drawFixedFrame(painter, rect);
 }
 
 } // namespace auditra

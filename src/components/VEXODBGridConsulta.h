@@ -36,14 +36,14 @@ public:
     Q_DECLARE_FLAGS(TGridDrawState, DrawStateFlag)
 
     struct TColumn {
-        QString FieldName;
-        QString Title; // empty: the field name
-        int Width = 0; // 0: the field's display width
-        Qt::Alignment Alignment = Qt::AlignLeft;
-        Qt::Alignment TitleAlignment = Qt::AlignLeft;
+        QString fieldName;
+        QString title; // empty: the field name
+        int width = 0; // 0: the field's display width
+        Qt::Alignment alignment = Qt::AlignLeft;
+        Qt::Alignment titleAlignment = Qt::AlignLeft;
         // Colour numbers; unset, the title takes the grid's fixed-cell look and title font colour.
-        std::optional<quint32> TitleColor;
-        std::optional<quint32> TitleFontColor;
+        std::optional<quint32> titleColor;
+        std::optional<quint32> titleFontColor;
     };
 
     using TDrawColumnCellEvent =
@@ -54,57 +54,57 @@ public:
 
     // The dataset shown; the grid follows and moves its current record. A check field chosen
     // before belongs to the previous dataset and is dropped. A null dataset leaves the grid empty.
-    void SetDataSet(DataSet* dataSet);
-    void ClearDataSet();
+    void setDataSet(DataSet* dataSet);
+    void clearDataSet();
     // The dataset as an in-memory client dataset; null for any other kind or without a dataset.
     TClientDataSet* cds() const;
 
     // Empty: one column per field of the dataset, in field order, titled with the field name.
-    void SetColumns(QList<TColumn> columns);
+    void setColumns(QList<TColumn> columns);
     const QList<TColumn>& Columns() const { return m_columns; }
 
-    TDBGridOptions Options() const { return m_options; }
-    void SetOptions(TDBGridOptions options);
+    TDBGridOptions options() const { return m_options; }
+    void setOptions(TDBGridOptions options);
 
     // Colour numbers (see colorFromNumber).
     quint32 CorPar() const { return FCorPar; }
-    void SetCorPar(quint32 value);
+    void setCorPar(quint32 value);
     quint32 CorImpar() const { return FCorImpar; }
-    void SetCorImpar(quint32 value);
+    void setCorImpar(quint32 value);
     quint32 CorFoco() const { return FCorFoco; }
-    void SetCorFoco(quint32 value);
+    void setCorFoco(quint32 value);
     quint32 CorLinha() const { return FCorLinha; }
-    void SetCorLinha(quint32 value);
-    quint32 Color() const { return m_color; }
-    void SetColor(quint32 value);
-    quint32 FixedColor() const { return m_fixedColor; }
-    void SetFixedColor(quint32 value);
-    quint32 GradientStartColor() const { return m_gradientStartColor; }
-    void SetGradientStartColor(quint32 value);
-    quint32 GradientEndColor() const { return m_gradientEndColor; }
-    void SetGradientEndColor(quint32 value);
-    QFont TitleFont() const { return m_titleFont; }
-    void SetTitleFont(const QFont& font);
-    quint32 TitleFontColor() const { return m_titleFontColor; }
-    void SetTitleFontColor(quint32 value);
+    void setCorLinha(quint32 value);
+    quint32 color() const { return m_color; }
+    void setColor(quint32 value);
+    quint32 fixedColor() const { return m_fixedColor; }
+    void setFixedColor(quint32 value);
+    quint32 gradientStartColor() const { return m_gradientStartColor; }
+    void setGradientStartColor(quint32 value);
+    quint32 gradientEndColor() const { return m_gradientEndColor; }
+    void setGradientEndColor(quint32 value);
+    QFont titleFont() const { return m_titleFont; }
+    void setTitleFont(const QFont& font);
+    quint32 titleFontColor() const { return m_titleFontColor; }
+    void setTitleFontColor(quint32 value);
     bool Ctl3D() const { return m_ctl3D; }
-    void SetCtl3D(bool value);
+    void setCtl3D(bool value);
     // Single border (true) or none.
     bool BorderStyle() const { return m_borderSingle; }
-    void SetBorderStyle(bool single);
+    void setBorderStyle(bool single);
 
     // The check column's field, a text field of the current dataset ("S" is marked); empty for
     // none. It empties itself when the dataset frees its fields (closing, reopening, destruction).
     const QString& CampoCK() const { return FCampoCK; }
-    void SetCampoCK(const QString& field); // raises the field-not-found error for a missing field
+    void setCampoCK(const QString& field); // raises the field-not-found error for a missing field
     bool CheckBox() const { return FCheckBox; }
-    void SetCheckBox(bool value); // radio mode is its negation
+    void setCheckBox(bool value); // radio mode is its negation
     bool RadioButton() const { return FRadioButton; }
-    void SetRadioButton(bool value); // check-box mode is its negation
+    void setRadioButton(bool value); // check-box mode is its negation
     bool AutoCheck() const { return FAutoCheck; }
-    void SetAutoCheck(bool value) { FAutoCheck = value; }
+    void setAutoCheck(bool value) { FAutoCheck = value; }
     bool CampoCKEditar() const { return FEditarCK; }
-    void SetCampoCKEditar(bool value) { FEditarCK = value; }
+    void setCampoCKEditar(bool value) { FEditarCK = value; }
 
     // The last click that reached the grid was on a column title.
     bool CliqueNoTitulo = false;
@@ -119,11 +119,11 @@ public:
 
     // Painting of the cells, called by the view's delegate and headers.
     void DrawColumnCell(QPainter& painter, const QRect& rect, const QModelIndex& index);
-    void DrawTitleCell(QPainter& painter, const QRect& rect, int section);
-    void DrawIndicatorCell(QPainter& painter, const QRect& rect, int row);
-    void DrawCornerCell(QPainter& painter, const QRect& rect);
+    void drawTitleCell(QPainter& painter, const QRect& rect, int section);
+    void drawIndicatorCell(QPainter& painter, const QRect& rect, int row);
+    void drawCornerCell(QPainter& painter, const QRect& rect);
     // A left double click right after a title click is ignored.
-    bool SwallowsDoubleClick(const QMouseEvent& event) const;
+    bool swallowsDoubleClick(const QMouseEvent& event) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -132,16 +132,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FollowCurrentRecord(int row);
-    void ApplyColumns();
-    int ColumnOfSection(int section) const; // index into m_columns, -1 for none
-    int DefaultWidth(const TColumn& column, int section) const;
-    QString Caption(const TColumn& column) const;
-    void WidenSortTitle(int column);
-    void DrawFixedBackground(QPainter& painter, const QRect& rect, std::optional<quint32> color) const;
-    void DrawFixedFrame(QPainter& painter, QRect rect) const;
-    TGridDrawState CellState(const QModelIndex& index) const;
-    void UpdateLook();
+    void followCurrentRecord(int row);
+    void applyColumns();
+    int columnOfSection(int section) const; // index into m_columns, -1 for none
+    int defaultWidth(const TColumn& column, int section) const;
+    QString captionOf(const TColumn& column) const;
+    void widenSortTitle(int column);
+    void drawFixedBackground(QPainter& painter, const QRect& rect, std::optional<quint32> color) const;
+    void drawFixedFrame(QPainter& painter, QRect rect) const;
+    TGridDrawState cellState(const QModelIndex& index) const;
+    void updateLook();
 
     std::unique_ptr<GridDataLink> m_link;
     QMetaObject::Connection m_dataSetDestroyed;

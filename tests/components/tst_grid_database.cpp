@@ -66,7 +66,7 @@ private slots:
         grid.OnDrawColumnCell = [&](QPainter&, const QRect&, int, const Grid::TColumn&, Grid::TGridDrawState) {
             ++paintedCells;
         };
-        grid.SetDataSet(&query);
+        grid.setDataSet(&query);
         grid.resize(500, 300);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -87,7 +87,7 @@ private slots:
         QVERIFY(grid.CliqueNoTitulo);
         QVERIFY(!grid.cds());
         QCOMPARE(query.value(0, 1).toString(), QString("usuario 100000"));
-        QCOMPARE(grid.Columns()[1].TitleColor, std::nullopt);
+        QCOMPARE(grid.Columns()[1].titleColor, std::nullopt);
 
         QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
         QVERIFY(query.recordCount() < 1000);
@@ -100,17 +100,17 @@ private slots:
         query.setSql(QStringLiteral("SELECT ID, MARCA FROM T ORDER BY ID"));
         query.open();
         Grid grid;
-        grid.SetDataSet(&query);
-        grid.SetCampoCK(QStringLiteral("MARCA"));
-        grid.SetCampoCKEditar(true);
-        grid.SetRadioButton(true);
+        grid.setDataSet(&query);
+        grid.setCampoCK(QStringLiteral("MARCA"));
+        grid.setCampoCKEditar(true);
+        grid.setRadioButton(true);
         try {
             grid.CellClick(1);
             QFAIL("radio mode needs a client dataset");
         } catch (const Exception& e) {
             QCOMPARE(e.message(), QString("Invalid class typecast"));
         }
-        grid.SetCheckBox(true);
+        grid.setCheckBox(true);
         try {
             grid.CellClick(1);
             QFAIL("a plain query is read-only");
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(cds.value(2, 3).isNull());
 
         Grid grid;
-        grid.SetDataSet(&cds);
+        grid.setDataSet(&cds);
         grid.TitleClick(1);
         QCOMPARE(cds.indexName(), QString("idxUSUARIOAsc"));
         QCOMPARE(cds.value(0, 0).toInt(), 3);

@@ -5,20 +5,14 @@
 #include "core/DataErrors.h"
 #include "data/memory/ClientDataSet.h"
 #include "core/Exceptions.h"
+#include "support/FieldDefs.h"
 
 #include <QTest>
 
 using namespace auditra;
+using test::field;
 
 namespace {
-
-FieldDef field(const QString& name, FieldType type)
-{
-    FieldDef def;
-    def.name = name;
-    def.type = type;
-    return def;
-}
 
 // ID, DATA, USUARIO, LOG (a memo); arrival order is not the order of any column.
 void openLog(TClientDataSet& cds)

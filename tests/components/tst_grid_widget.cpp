@@ -6,6 +6,7 @@
 #include "core/DataErrors.h"
 #include "core/Exceptions.h"
 #include "support/CaseCheck.h"
+#include "support/FieldDefs.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,17 +16,10 @@
 #include <QTest>
 
 using namespace auditra;
+using test::field;
 using Grid = TVEXODBGridConsulta;
 
 namespace {
-
-FieldDef field(const QString& name, FieldType type)
-{
-    FieldDef def;
-    def.name = name;
-    def.type = type;
-    return def;
-}
 
 // rows records: ID 1..rows, ACAO, MARCA ("S" for ID 2 only), DATA falling with the ID.
 void openRecords(TClientDataSet& cds, int rows)
@@ -118,7 +112,7 @@ class TestGridWidget : public QObject {
         m_cds = std::make_unique<TClientDataSet>();
         openRecords(*m_cds, rows);
         m_grid = std::make_unique<Grid>();
-        m_grid->SetDataSet(m_cds.get());
+        m_grid->setDataSet(m_cds.get());
         m_grid->resize(600, 400);
         m_grid->show();
         if (!QTest::qWaitForWindowExposed(m_grid.get()))
@@ -158,11 +152,11 @@ void TestGridWidget::constructorSetsLookAndOptions()
     QCOMPARE(grid.CorPar(), 15134703u);
     QCOMPARE(grid.CorFoco(), 10280695u);
     QCOMPARE(grid.CorLinha(), 10280695u);
-    QCOMPARE(grid.FixedColor(), 10197760u);
-    QCOMPARE(grid.GradientStartColor(), 8421440u);
-    QCOMPARE(grid.GradientEndColor(), 10987091u);
-    QCOMPARE(grid.TitleFontColor(), 0xFFFFFFu);
-    QCOMPARE(grid.Options(),
+    QCOMPARE(grid.fixedColor(), 10197760u);
+    QCOMPARE(grid.gradientStartColor(), 8421440u);
+    QCOMPARE(grid.gradientEndColor(), 10987091u);
+    QCOMPARE(grid.titleFontColor(), 0xFFFFFFu);
+    QCOMPARE(grid.options(),
              Grid::dgTitles | Grid::dgIndicator | Grid::dgColumnResize | Grid::dgTabs | Grid::dgAlwaysShowSelection
                  | Grid::dgTitleClick);
     QVERIFY(!grid.CheckBox());
@@ -177,18 +171,18 @@ void TestGridWidget::constructorSetsLookAndOptions()
 void TestGridWidget::modesNegateEachOther()
 {
     Grid grid;
-    grid.SetCheckBox(true);
+    grid.setCheckBox(true);
     QVERIFY(!grid.RadioButton());
-    grid.SetRadioButton(true);
+    grid.setRadioButton(true);
     QVERIFY(!grid.CheckBox());
-    grid.SetRadioButton(false);
+    grid.setRadioButton(false);
     QVERIFY(grid.CheckBox());
 }
 
 void TestGridWidget::stripesRowsByRecordNumber()
 {
     Grid& grid = showGrid(10);
-    grid.SetCorLinha(0x0000FF); // apart from the focus colour, so that both show
+    grid.setCorLinha(0x0000FF); // apart from the focus colour, so that both show
     QImage image = shot(grid);
     QCOMPARE(background(image, cellRect(grid, 0, 0)), rgb(grid.CorFoco()));
     QCOMPARE(background(image, cellRect(grid, 0, 1)), rgb(0x0000FF));
@@ -210,8 +204,8 @@ void TestGridWidget::stripesRowsByRecordNumber()
 void TestGridWidget::currentCellWithoutFocusShowsRowColour()
 {
     Grid& grid = showGrid(3);
-    grid.SetCorLinha(0x0000FF);
-    grid.SetOptions(grid.Options() & ~Grid::dgAlwaysShowSelection);
+    grid.setCorLinha(0x0000FF);
+    grid.setOptions(grid.options() & ~Grid::dgAlwaysShowSelection);
     grid.clearFocus();
     QCOMPARE(background(shot(grid), cellRect(grid, 0, 0)), rgb(0x0000FF));
 }
@@ -231,7 +225,7 @@ void TestGridWidget::titleClicksSortAndMarkTheColumn()
 {
     Grid& grid = showGrid(5);
     const int data = 3;
-    const int captionWidth = QFontMetrics(grid.TitleFont()).horizontalAdvance("DATA");
+    const int captionWidth = QFontMetrics(grid.titleFont()).horizontalAdvance("DATA");
     QImage image = shot(grid);
     QVERIFY(qRed(image.pixel(titleRect(grid, data).right() - 3, titleRect(grid, data).center().y())) < 100);
 
@@ -258,9 +252,9 @@ void TestGridWidget::titleClicksSortAndMarkTheColumn()
     image = shot(grid);
     title = titleRect(grid, data);
     QVERIFY(qRed(image.pixel(title.right() - 3, title.center().y())) < 100);
-    QCOMPARE(grid.Columns()[data].TitleColor.value(), grid.FixedColor());
-    QCOMPARE(grid.Columns()[data].TitleFontColor.value(), 0xFFFFFFu);
-    QCOMPARE(grid.Columns()[1].TitleFontColor.value(), 0u);
+    QCOMPARE(grid.Columns()[data].titleColor.value(), grid.fixedColor());
+    QCOMPARE(grid.Columns()[data].titleFontColor.value(), 0xFFFFFFu);
+    QCOMPARE(grid.Columns()[1].titleFontColor.value(), 0u);
 }
 
 // A double click reaches a widget as a press, a release, a second press, the double click itself
@@ -308,33 +302,33 @@ void TestGridWidget::sortColumnTitleGrowsUntilMarkerFits()
 {
     Grid& grid = showGrid(3);
     Grid::TColumn narrow;
-    narrow.FieldName = "DATA";
-    narrow.Width = 20;
+    narrow.fieldName = "DATA";
+    narrow.width = 20;
     Grid::TColumn id;
-    id.FieldName = "ID";
-    grid.SetColumns({narrow, id});
+    id.fieldName = "ID";
+    grid.setColumns({narrow, id});
     QCOMPARE(grid.horizontalHeader()->sectionSize(3), 20);
     QVERIFY(grid.horizontalHeader()->isSectionHidden(1));
 
     grid.TitleClick(0);
-    const int captionWidth = QFontMetrics(grid.TitleFont()).horizontalAdvance("DATA");
+    const int captionWidth = QFontMetrics(grid.titleFont()).horizontalAdvance("DATA");
     int expected = 20;
     while (captionWidth >= expected - 16)
         expected += 16;
-    QTRY_COMPARE(grid.Columns()[0].Width, expected);
+    QTRY_COMPARE(grid.Columns()[0].width, expected);
     // Paint the title at its final width and run what that paint queued: it must not grow again.
     grid.horizontalHeader()->viewport()->repaint();
     QCoreApplication::sendPostedEvents(&grid, QEvent::MetaCall);
-    QCOMPARE(grid.Columns()[0].Width, expected);
+    QCOMPARE(grid.Columns()[0].width, expected);
     QCOMPARE(grid.horizontalHeader()->sectionSize(3), expected);
 }
 
 void TestGridWidget::checkBoxClicksToggleTheRow()
 {
     Grid& grid = showGrid(4);
-    grid.SetCheckBox(true);
-    grid.SetCampoCKEditar(true);
-    grid.SetCampoCK("marca");
+    grid.setCheckBox(true);
+    grid.setCampoCKEditar(true);
+    grid.setCampoCK("marca");
     QCOMPARE(grid.CampoCK(), QString("MARCA"));
 
     clickCell(grid, 2, 2);
@@ -350,15 +344,15 @@ void TestGridWidget::checkBoxClicksToggleTheRow()
 void TestGridWidget::autoCheckAndEditingDecideWhichClicksCount()
 {
     Grid& grid = showGrid(4);
-    grid.SetCheckBox(true);
-    grid.SetCampoCK("MARCA");
+    grid.setCheckBox(true);
+    grid.setCampoCK("MARCA");
     clickCell(grid, 0, 2);
     QCOMPARE(marks(*m_cds), QString("NSNN")); // CampoCKEditar off
 
-    grid.SetCampoCKEditar(true);
+    grid.setCampoCKEditar(true);
     clickCell(grid, 0, 1);
     QCOMPARE(marks(*m_cds), QString("NSNN")); // another column, AutoCheck off
-    grid.SetAutoCheck(true);
+    grid.setAutoCheck(true);
     clickCell(grid, 0, 1);
     QCOMPARE(marks(*m_cds), QString("SSNN"));
 }
@@ -366,9 +360,9 @@ void TestGridWidget::autoCheckAndEditingDecideWhichClicksCount()
 void TestGridWidget::radioClicksMarkOneRow()
 {
     Grid& grid = showGrid(4);
-    grid.SetRadioButton(true);
-    grid.SetCampoCKEditar(true);
-    grid.SetCampoCK("MARCA");
+    grid.setRadioButton(true);
+    grid.setCampoCKEditar(true);
+    grid.setCampoCK("MARCA");
     clickCell(grid, 0, 2);
     QCOMPARE(marks(*m_cds), QString("SSNN")); // ID 2 was stored marked and stays so
     clickCell(grid, 3, 2);
@@ -380,10 +374,10 @@ void TestGridWidget::radioClicksMarkOneRow()
 void TestGridWidget::navigationKeysActAsCellClick()
 {
     Grid& grid = showGrid(4);
-    grid.SetCheckBox(true);
-    grid.SetAutoCheck(true);
-    grid.SetCampoCKEditar(true);
-    grid.SetCampoCK("MARCA");
+    grid.setCheckBox(true);
+    grid.setAutoCheck(true);
+    grid.setCampoCKEditar(true);
+    grid.setCampoCK("MARCA");
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Down);
     QCOMPARE(m_cds->recNo(), 2);
@@ -399,14 +393,14 @@ void TestGridWidget::navigationKeysActAsCellClick()
 void TestGridWidget::emptyDatasetIgnoresCheckClicks()
 {
     Grid& grid = showGrid(2);
-    grid.SetCampoCK("MARCA");
-    grid.SetCampoCKEditar(true);
-    grid.SetAutoCheck(true);
+    grid.setCampoCK("MARCA");
+    grid.setCampoCKEditar(true);
+    grid.setAutoCheck(true);
     m_cds->setDataPacket({field("MARCA", FieldType::String)}, {});
     QVERIFY(grid.CampoCK().isEmpty()); // the reopened dataset has new fields
-    grid.SetCampoCK("MARCA");
+    grid.setCampoCK("MARCA");
     grid.CellClick(0);
-    grid.SetRadioButton(true);
+    grid.setRadioButton(true);
     grid.CellClick(0);
     QCOMPARE(m_cds->recordCount(), 0);
 }
@@ -415,20 +409,20 @@ void TestGridWidget::drawsCheckPictureCentred()
 {
     Grid& grid = showGrid(3);
     Grid::TColumn id;
-    id.FieldName = "ID";
+    id.fieldName = "ID";
     Grid::TColumn mark;
-    mark.FieldName = "MARCA";
-    mark.Width = 35;
-    grid.SetColumns({id, mark});
-    grid.SetCheckBox(true);
-    grid.SetCampoCK("MARCA");
+    mark.fieldName = "MARCA";
+    mark.width = 35;
+    grid.setColumns({id, mark});
+    grid.setCheckBox(true);
+    grid.setCampoCK("MARCA");
     const QImage image = shot(grid);
     const QRect marked = cellRect(grid, 1, 2);
     const QRect unmarked = cellRect(grid, 2, 2);
     QVERIFY(showsPicture(image, {marked.left() + 10, marked.top() + 1}, rgb(grid.CorPar()), CheckBoxMarked));
     QVERIFY(showsPicture(image, {unmarked.left() + 10, unmarked.top() + 1}, rgb(grid.CorImpar()), CheckBoxEmpty));
 
-    grid.SetRadioButton(true);
+    grid.setRadioButton(true);
     const QImage radio = shot(grid);
     QVERIFY(showsPicture(radio, {marked.left() + 10, marked.top() + 1}, rgb(grid.CorPar()), RadioMarked));
     QVERIFY(showsPicture(radio, {unmarked.left() + 10, unmarked.top() + 1}, rgb(grid.CorImpar()), RadioEmpty));
@@ -438,19 +432,19 @@ void TestGridWidget::checkFieldGoesAwayWithItsDataset()
 {
     Grid& grid = showGrid(3);
     try {
-        grid.SetCampoCK("NADA");
+        grid.setCampoCK("NADA");
         QFAIL("a missing field cannot be the check field");
     } catch (const EDatabaseError& e) {
         QCOMPARE(e.message(), dataerrors::fieldNotFound(QString(), "NADA"));
     }
-    grid.SetCampoCK("MARCA");
+    grid.setCampoCK("MARCA");
     m_cds->close();
     QVERIFY(grid.CampoCK().isEmpty());
     openRecords(*m_cds, 3);
     const QRect marked = cellRect(grid, 1, 2);
     QVERIFY(!showsPicture(shot(grid), {marked.left() + 10, marked.top() + 1}, rgb(grid.CorPar()), RadioMarked));
 
-    grid.SetCampoCK("MARCA");
+    grid.setCampoCK("MARCA");
     m_cds.reset();
     QVERIFY(grid.CampoCK().isEmpty());
     QVERIFY(!grid.cds());

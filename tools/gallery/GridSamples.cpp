@@ -38,21 +38,21 @@ TClientDataSet* auditRecords(QObject* parent, bool marked)
 TVEXODBGridConsulta* sampleGrid(TClientDataSet* cds, bool checkBox)
 {
     auto* grid = new TVEXODBGridConsulta;
-    grid->SetDataSet(cds);
+    grid->setDataSet(cds);
     TVEXODBGridConsulta::TColumn mark;
-    mark.FieldName = QStringLiteral("MARCA");
-    mark.Title = QStringLiteral(" ");
-    mark.Width = 35;
+    mark.fieldName = QStringLiteral("MARCA");
+    mark.title = QStringLiteral(" ");
+    mark.width = 35;
     QList<TVEXODBGridConsulta::TColumn> columns{mark};
     for (const char* name : {"DATA", "ACAO", "USUARIO"}) {
         TVEXODBGridConsulta::TColumn column;
-        column.FieldName = QString::fromLatin1(name);
+        column.fieldName = QString::fromLatin1(name);
         columns.append(column);
     }
-    grid->SetColumns(columns);
-    grid->SetCheckBox(checkBox);
-    grid->SetCampoCK(QStringLiteral("MARCA"));
-    grid->SetCampoCKEditar(true);
+    grid->setColumns(columns);
+    grid->setCheckBox(checkBox);
+    grid->setCampoCK(QStringLiteral("MARCA"));
+    grid->setCampoCKEditar(true);
     grid->setMinimumSize(330, 200);
     return grid;
 }

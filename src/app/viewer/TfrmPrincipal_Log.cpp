@@ -360,29 +360,29 @@ QWidget* TfrmPrincipal_Log::createResultPanel()
 
     DBGrid1 = new TVEXODBGridConsulta;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetBorderStyle(false);
-    DBGrid1->SetColor(clBtnFace);
-    DBGrid1->SetCtl3D(true);
-    DBGrid1->SetFixedColor(clSilver);
+    DBGrid1->setBorderStyle(false);
+    DBGrid1->setColor(clBtnFace);
+    DBGrid1->setCtl3D(true);
+    DBGrid1->setFixedColor(clSilver);
     DBGrid1->setFont(tahoma(8));
-    DBGrid1->SetTitleFont(tahoma(8, true));
-    DBGrid1->SetTitleFontColor(clWindow);
+    DBGrid1->setTitleFont(tahoma(8, true));
+    DBGrid1->setTitleFontColor(clWindow);
     // A plain query result: no title click sorting.
-    DBGrid1->SetOptions(TVEXODBGridConsulta::dgTitles | TVEXODBGridConsulta::dgIndicator
+    DBGrid1->setOptions(TVEXODBGridConsulta::dgTitles | TVEXODBGridConsulta::dgIndicator
                         | TVEXODBGridConsulta::dgColumnResize | TVEXODBGridConsulta::dgTabs);
-    DBGrid1->SetRadioButton(true);
-    DBGrid1->SetAutoCheck(false);
-    DBGrid1->SetCampoCKEditar(false);
+    DBGrid1->setRadioButton(true);
+    DBGrid1->setAutoCheck(false);
+    DBGrid1->setCampoCKEditar(false);
     const auto gridColumn = [](const char* field, int width, const QString& title = {},
                                Qt::Alignment alignment = Qt::AlignLeft) {
         TVEXODBGridConsulta::TColumn column;
-        column.FieldName = QString::fromLatin1(field);
-        column.Width = width;
-        column.Title = title;
-        column.Alignment = alignment;
+        column.fieldName = QString::fromLatin1(field);
+        column.width = width;
+        column.title = title;
+        column.alignment = alignment;
         return column;
     };
-    DBGrid1->SetColumns({gridColumn("DATA", 65), gridColumn("HORA", 50), gridColumn("ACAO", 60),
+    DBGrid1->setColumns({gridColumn("DATA", 65), gridColumn("HORA", 50), gridColumn("ACAO", 60),
                          gridColumn("TABELA", 0), gridColumn("DB", 35, {}, Qt::AlignHCenter), gridColumn("CPF", 100),
                          gridColumn("USUARIO", 400), gridColumn("NOMEARQ", 150, QStringLiteral("NOME ARQ.")),
                          gridColumn("VERSAOARQ", 100, QStringLiteral("VERSAO ARQ.")),
@@ -434,7 +434,7 @@ void TfrmPrincipal_Log::useModules(TdmLog& dmLog, Tdm& dm, LogSearchFeed& feed)
     connect(&dmLog.cdsPesq, &LogResult::readFailed, this,
             [](const std::exception_ptr& error) { reportException(error); });
     DBGrid1->installEventFilter(this);
-    DBGrid1->SetDataSet(&dmLog.cdsPesq);
+    DBGrid1->setDataSet(&dmLog.cdsPesq);
     pnlDetalhe->setDataSet(&dmLog.cdsPesq);
     // The data source's data-change event: a new result, another current record, more rows fetched.
     connect(&dmLog.cdsPesq, &fb::Query::changed, this, &TfrmPrincipal_Log::dsLogDataChange);
