@@ -69,6 +69,113 @@ double showRow(TVEXODBGridConsulta& grid, LogResult& result, int row)
     return clock.nsecsElapsed() / 1e6;
 }
 
+// The longest gap between two turns of a 10 ms timer on this thread while it runs: how long a
+// paint would have waited.
+class GapWatch {
+public:
+    GapWatch()
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(10);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longestGap = qMax(m_longestGap, now - m_lastTick);
+            m_lastTick = now;
+        });
+    }
+    void start(const QElapsedTimer& clock)
+    {
+        m_clock = clock;
+        m_ticker.start();
+    }
+    qint64 longestGap() const { return m_longestGap; }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+    qint64 m_longestGap = 0;
+};
+
+// As in the window, the feed and the result's reader log in while the user still types the
+// search: a second of typing.
+void connectWhileTyping(LogSearchFeed& feed)
+{
+    feed.connectAhead();
+    feed.stop();
+    QEventLoop typing;
+    QTimer::singleShot(1000, &typing, &QEventLoop::quit);
+    typing.exec();
+}
+
+struct FeedTimes {
+    double first = 0;       // seconds to the first block
+    double whole = 0;       // seconds to the whole count
+    double cancelToEnd = 0; // seconds from the cancel to the end of the opening
+    double cpuToFirst = 0;  // CPU seconds of the process to the first block
+};
+
+// Runs the search as the mode asks, until its first block (first), its cancel's end (cancel) or
+// its whole count (search).
+FeedTimes runFeed(LogSearchFeed& feed, const QString& mode, const QString& where, GapWatch& gaps)
+{
+    FeedTimes times;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    QElapsedTimer sinceCancel;
+    double cpuAtStart = 0;
+    QObject::connect(&feed, &LogSearchFeed::openingEnded, &loop, [&] {
+        times.first = clock.nsecsElapsed() / 1e9;
+        times.cpuToFirst = cpuSeconds() - cpuAtStart;
+        if (mode == QStringLiteral("first"))
+            loop.quit();
+        if (sinceCancel.isValid()) {
+            times.cancelToEnd = sinceCancel.nsecsElapsed() / 1e9;
+            loop.quit();
+        }
+    });
+    QObject::connect(&feed, &LogSearchFeed::fetchEnded, &loop, [&] {
+        times.whole = clock.nsecsElapsed() / 1e9;
+        if (sinceCancel.isValid() && times.cancelToEnd == 0)
+            times.cancelToEnd = sinceCancel.nsecsElapsed() / 1e9;
+        loop.quit();
+    });
+    if (mode == QStringLiteral("cancel"))
+        QTimer::singleShot(1000, &loop, [&] {
+            sinceCancel.start();
+            feed.cancel();
+        });
+    cpuAtStart = cpuSeconds();
+    clock.start();
+    gaps.start(clock);
+    feed.start(LogQuery{where});
+    loop.exec();
+    if (feed.error())
+        std::rethrow_exception(feed.error());
+    return times;
+}
+
+// The search mode's line: the feed's times, then the grid's over the counted result.
+void printBrowsing(TVEXODBGridConsulta& grid, LogResult& result, const FeedTimes& times, const GapWatch& gaps)
+{
+    const int rows = result.recordCount();
+    std::vector<double> scrolls;
+    double end = 0, home = 0;
+    if (rows > 0) {
+        QRandomGenerator spread(42);
+        for (int i = 0; i < 20; ++i)
+            scrolls.push_back(showRow(grid, result, int(spread.bounded(rows))));
+        end = showRow(grid, result, rows - 1);
+        home = showRow(grid, result, 0);
+    }
+    std::sort(scrolls.begin(), scrolls.end());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.4f %.4f %lld %d %ld %.1f %.1f %.1f %.1f\n", times.first, times.whole, gaps.longestGap(), rows,
+                usage.ru_maxrss, scrolls.empty() ? 0.0 : scrolls[scrolls.size() / 2],
+                scrolls.empty() ? 0.0 : scrolls.back(), end, home);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -91,87 +198,20 @@ int main(int argc, char* argv[])
     grid.resize(800, 600);
     grid.show();
     LogSearchFeed feed(result);
-    TFrmAguarde aguarde;
-    aguarde.showWaiting();
-
-    QElapsedTimer clock;
-    qint64 lastTick = 0, longestGap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = qMax(longestGap, now - lastTick);
-        lastTick = now;
-    });
-
+    TFrmAguarde waitWindow;
+    waitWindow.showWaiting();
+    GapWatch gaps;
     try {
         connection.open();
-        // As in the window, the feed and the result's reader log in while the user still types the
-        // search: a second of typing.
-        feed.connectAhead();
-        feed.stop();
-        {
-            QEventLoop typing;
-            QTimer::singleShot(1000, &typing, &QEventLoop::quit);
-            typing.exec();
-        }
-        QEventLoop loop;
-        double first = 0, whole = 0, cancelToEnd = 0, cpuAtStart = 0, cpuToFirst = 0;
-        QElapsedTimer sinceCancel;
+        connectWhileTyping(feed);
         const QString mode = args[4];
-        QObject::connect(&feed, &LogSearchFeed::openingEnded, [&] {
-            first = clock.nsecsElapsed() / 1e9;
-            cpuToFirst = cpuSeconds() - cpuAtStart;
-            if (mode == QStringLiteral("first"))
-                loop.quit();
-            if (sinceCancel.isValid()) {
-                cancelToEnd = sinceCancel.nsecsElapsed() / 1e9;
-                loop.quit();
-            }
-        });
-        QObject::connect(&feed, &LogSearchFeed::fetchEnded, [&] {
-            whole = clock.nsecsElapsed() / 1e9;
-            if (sinceCancel.isValid() && cancelToEnd == 0)
-                cancelToEnd = sinceCancel.nsecsElapsed() / 1e9;
-            loop.quit();
-        });
+        const FeedTimes times = runFeed(feed, mode, args[5], gaps);
         if (mode == QStringLiteral("cancel"))
-            QTimer::singleShot(1000, [&] {
-                sinceCancel.start();
-                feed.cancel();
-            });
-        cpuAtStart = cpuSeconds();
-        clock.start();
-        ticker.start();
-        feed.start(LogQuery{args[5]});
-        loop.exec();
-        if (feed.error())
-            std::rethrow_exception(feed.error());
-        if (mode == QStringLiteral("cancel")) {
-            std::printf("%.4f\n", cancelToEnd);
-            return 0;
-        }
-        if (mode == QStringLiteral("first")) {
-            std::printf("%.4f %d %.4f\n", first, result.recordCount(), cpuToFirst);
-            return 0;
-        }
-        const int rows = result.recordCount();
-        std::vector<double> scrolls;
-        double end = 0, home = 0;
-        if (rows > 0) {
-            QRandomGenerator spread(42);
-            for (int i = 0; i < 20; ++i)
-                scrolls.push_back(showRow(grid, result, int(spread.bounded(rows))));
-            end = showRow(grid, result, rows - 1);
-            home = showRow(grid, result, 0);
-        }
-        std::sort(scrolls.begin(), scrolls.end());
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("%.4f %.4f %lld %d %ld %.1f %.1f %.1f %.1f\n", first, whole, longestGap, rows, usage.ru_maxrss,
-                    scrolls.empty() ? 0.0 : scrolls[scrolls.size() / 2], scrolls.empty() ? 0.0 : scrolls.back(), end,
-                    home);
+            std::printf("%.4f\n", times.cancelToEnd);
+        else if (mode == QStringLiteral("first"))
+            std::printf("%.4f %d %.4f\n", times.first, result.recordCount(), times.cpuToFirst);
+        else
+            printBrowsing(grid, result, times, gaps);
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

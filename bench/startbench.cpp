@@ -16,11 +16,11 @@ int main(int argc, char* argv[])
 {
     ensureStandardDescriptors();
     std::unique_ptr<bench::FirstPaint> watch;
-    return runViewer(argc, argv, [&watch](ViewerProgram& programa) {
-        TfrmPrincipal_Log& janela = programa.frmPrincipal_Log;
+    return runViewer(argc, argv, [&watch](ViewerProgram& program) {
+        TfrmPrincipal_Log& window = program.frmPrincipal_Log;
         watch = std::make_unique<bench::FirstPaint>(
-            janela, [&janela] { return janela.started(); }, [&janela] { janela.close(); });
+            window, [&window] { return window.started(); }, [&window] { window.close(); });
         // The window is on screen before it connects; its lists filled, it is painted again.
-        QObject::connect(&janela, &TfrmPrincipal_Log::startUpEnded, &janela, [&janela] { janela.update(); });
+        QObject::connect(&window, &TfrmPrincipal_Log::startUpEnded, &window, [&window] { window.update(); });
     });
 }

@@ -56,7 +56,7 @@ TCadCli::TCadCli(fb::Connection* _Conexao, int _db)
       FQryAux(std::make_unique<TFDQuery>()),
       FSqlConfig_VEXO(std::make_unique<TFDQuery>()),
       FDspConfig_VEXO(std::make_unique<TDataSetProvider>()),
-      FCdsConfig_VEXO(std::make_unique<TClientDataSet>()),
+      FCdsConfig_VEXO(std::make_unique<TClientDataSet>([this] { return GetDB(); })),
       FDB(_db)
 {
     FQuery->setObjectName(QStringLiteral("FQuery"));
@@ -308,7 +308,7 @@ QString TCadCli::GetPKLeiLDOInicial()
     return firstValue(initialLawSql(QStringLiteral("select PK_AUTORCAM from AUTORCAM"), QStringLiteral("LDO")));
 }
 
-QString TCadCli::GetCampo(const QString& campo)
+QString TCadCli::GetCampo(const QString& column)
 {
     if (!FConexao->connected())
         return {};
@@ -317,23 +317,23 @@ QString TCadCli::GetCampo(const QString& campo)
     FQuery->setConnection(FConexao);
     FQuery->setSql(sql);
     FQuery->open();
-    if (FQuery->fieldIndex(campo) < 0)
-        throw Exception(QStringLiteral("Campo: ") + campo + QStringLiteral(" não encontrado na tabela cadcli.\r\n")
+    if (FQuery->fieldIndex(column) < 0)
+        throw Exception(QStringLiteral("Campo: ") + column + QStringLiteral(" não encontrado na tabela cadcli.\r\n")
                         + QStringLiteral("Por favor atualizar o sistema ou entra em contato com o nosso suporte"));
-    return FQuery->fieldValue(campo).toString();
+    return FQuery->fieldValue(column).toString();
 }
 
-void TCadCli::SetCampo(const QString& campo, const QString& valor)
+void TCadCli::SetCampo(const QString& column, const QString& value)
 {
     // The name is written into the statement as it is: only a plain column name may get there.
-    if (!isPlainIdentifier(campo))
-        throw Exception(QStringLiteral("Nome de campo inválido para a tabela cadcli: \"%1\".").arg(campo));
+    if (!isPlainIdentifier(column))
+        throw Exception(QStringLiteral("Nome de campo inválido para a tabela cadcli: \"%1\".").arg(column));
     if (!FConexao->connected())
         return;
     const QString entity = FiltraDB({}, QStringLiteral("WHERE"));
-    QString sql = QStringLiteral("UPDATE CADCLI SET ") + campo;
-    if (!valor.isEmpty())
-        sql += QStringLiteral(" = ") + quotedSql(valor) + entity;
+    QString sql = QStringLiteral("UPDATE CADCLI SET ") + column;
+    if (!value.isEmpty())
+        sql += QStringLiteral(" = ") + quotedSql(value) + entity;
     else
         sql += QStringLiteral(" = NULL ") + entity;
     FQuery->close();
@@ -355,10 +355,10 @@ QString TCadCli::GetTRAVA()
     return lockDate(FTRAVA, QStringLiteral("TRAVA"));
 }
 
-void TCadCli::SetTRAVA(const QString& valor)
+void TCadCli::SetTRAVA(const QString& value)
 {
     if (FConexao->connected())
-        SetCampo(QStringLiteral("TRAVA"), valor);
+        SetCampo(QStringLiteral("TRAVA"), value);
 }
 
 QString TCadCli::GetTRAVADIARIO()
@@ -366,13 +366,13 @@ QString TCadCli::GetTRAVADIARIO()
     return lockDate(FTRAVADIARIO, QStringLiteral("TRAVADIARIO"));
 }
 
-void TCadCli::SetTRAVADIARIO(const QString& valor)
+void TCadCli::SetTRAVADIARIO(const QString& value)
 {
     if (FConexao->connected())
-        SetCampo(QStringLiteral("TRAVADIARIO"), valor);
+        SetCampo(QStringLiteral("TRAVADIARIO"), value);
 }
 
-QString TCadCli::RETORNA_PARAMETRO(const QString& MODULO, const QString& PARAMETRO)
+QString TCadCli::RETORNA_PARAMETRO(const QString& module, const QString& parameter)
 {
     if (!FConexao->connected())
         return {};
@@ -387,7 +387,7 @@ QString TCadCli::RETORNA_PARAMETRO(const QString& MODULO, const QString& PARAMET
         FCdsConfig_VEXO->open();
         FCdsConfig_VEXO->setIndexFieldNames(QStringLiteral("MODULO;PARAMETRO"));
     }
-    if (!FCdsConfig_VEXO->findKey({MODULO, PARAMETRO}))
+    if (!FCdsConfig_VEXO->findKey({module, parameter}))
         return {};
     return FCdsConfig_VEXO->fieldValue(QStringLiteral("VALOR")).toString().trimmed();
 }

@@ -79,24 +79,24 @@ public:
     QString PKLeiLDOInicial() { return GetPKLeiLDOInicial(); }
 
     // One column of the entity's CADCLI row; raises "Campo: ..." when the table has no such column.
-    QString GetCampo(const QString& campo);
+    QString GetCampo(const QString& column);
     // Writes one column of the entity's CADCLI row (every row without an entity clause); an empty
     // value writes NULL. The column name is the program's own: anything but a plain identifier is
     // refused with an Exception before any SQL is built.
-    void SetCampo(const QString& campo, const QString& valor);
+    void SetCampo(const QString& column, const QString& value);
 
     // The lock dates, read once (the first non-blank value is kept for the registry's life);
     // writing goes to the database and leaves the kept value alone.
     QString GetTRAVA();
-    void SetTRAVA(const QString& valor);
+    void SetTRAVA(const QString& value);
     QString GetTRAVADIARIO();
-    void SetTRAVADIARIO(const QString& valor);
+    void SetTRAVADIARIO(const QString& value);
     QString TRAVA() { return GetTRAVA(); }
     QString TRAVADIARIO() { return GetTRAVADIARIO(); }
 
     // The trimmed value of a module's parameter (module and parameter compared exactly), from a
     // copy of CONFIG_VEXO loaded on first use; empty when there is no such row.
-    QString RETORNA_PARAMETRO(const QString& MODULO, const QString& PARAMETRO);
+    QString RETORNA_PARAMETRO(const QString& module, const QString& parameter);
     // Drops the copy of CONFIG_VEXO: the next RETORNA_PARAMETRO reads the table again.
     void FECHA_CDS_PARAMETRO();
 

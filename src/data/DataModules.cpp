@@ -22,18 +22,6 @@ const QString kRole = QStringLiteral("RoleName");
 // isc_login: "Your user name and password are not defined."
 constexpr qint64 kLoginRefused = 335544472;
 
-AuditSessionStarter& auditSessionStarter()
-{
-    static AuditSessionStarter starter;
-    return starter;
-}
-
-CipherMaker& cipherMaker()
-{
-    static CipherMaker maker;
-    return maker;
-}
-
 // The catalogue queries. The suite's other programs read these columns by name; the lines are kept
 // as they have always been sent.
 QStringList primaryKeyLines()
@@ -139,7 +127,8 @@ bool testaConexao(const QString& fileName, const QString& kind, QString* reason,
     }
 }
 
-TdmLog::TdmLog()
+TdmLog::TdmLog(const AuditSessionStarter& auditSession, std::unique_ptr<QObject> cipher)
+    : Crip(std::move(cipher)), m_auditSession(auditSession)
 {
     configureSuiteConnection(BDLog.params());
     BDLog.beforeConnect = [this](fb::Connection&) { BDLogBeforeConnect(); };
@@ -162,8 +151,6 @@ TdmLog::TdmLog()
     qrUnqIXU.setObjectName(QStringLiteral("qrUnqIXU"));
     qrUnqIXU.setSql(uniqueIxuLines().join(u'\n'));
     qrUnqIXU.params().setValue(QStringLiteral("TABELA"), textParameter());
-    if (cipherMaker())
-        Crip = cipherMaker()();
     logEstruturaDB();
 }
 
@@ -173,16 +160,6 @@ TdmLog::~TdmLog()
         BDLog.close();
     } catch (const Exception&) { // a destructor must not throw; the server drops the attachment
     }
-}
-
-void TdmLog::setAuditSessionStarter(AuditSessionStarter starter)
-{
-    auditSessionStarter() = std::move(starter);
-}
-
-void TdmLog::setCipherMaker(CipherMaker maker)
-{
-    cipherMaker() = std::move(maker);
 }
 
 void TdmLog::setSystemModule(Tdm* dm)
@@ -315,11 +292,11 @@ QVariantMap TdmLog::lookUp(const QString& sql)
     return row;
 }
 
-void TdmLog::setUsuarioCPF(const QString& _vVEXO_Login, const QString& _vVEXO_Usuario, const QString& _vVEXO_UsuarioCPF)
+void TdmLog::setUsuarioCPF(const QString& givenLogin, const QString& givenUser, const QString& givenCpf)
 {
-    const QString login = _vVEXO_Login.trimmed();
-    const QString usuario = _vVEXO_Usuario.trimmed();
-    const QString cpf = _vVEXO_UsuarioCPF.trimmed();
+    const QString login = givenLogin.trimmed();
+    const QString user = givenUser.trimmed();
+    const QString cpf = givenCpf.trimmed();
     const bool cpfGiven = cpfHasDigits(cpf);
     const bool connected = BDLog.connected();
     const auto byLogin = [&login](const QString& columns) -> QString {
@@ -329,8 +306,8 @@ void TdmLog::setUsuarioCPF(const QString& _vVEXO_Login, const QString& _vVEXO_Us
     const QString order = QStringLiteral("ORDER BY CPF DESC");
 
     // 1. Both known already.
-    if (!usuario.isEmpty() && cpfGiven) {
-        vUsuarioAtivo = usuario;
+    if (!user.isEmpty() && cpfGiven) {
+        vUsuarioAtivo = user;
         vUsuarioCPF = cpf;
         return;
     }
@@ -344,12 +321,12 @@ void TdmLog::setUsuarioCPF(const QString& _vVEXO_Login, const QString& _vVEXO_Us
         }
     }
     // 3. The CPF of the login that carries this name.
-    if (!login.isEmpty() && !usuario.isEmpty() && connected) {
+    if (!login.isEmpty() && !user.isEmpty() && connected) {
         const QVariantMap row = lookUp(byLogin(QStringLiteral("CPF")) + QStringLiteral("AND (TRIM(UPPER(NOME)) LIKE ")
-                                       + upperQuoted(usuario) + QStringLiteral(") ") + entityCondition() + order);
+                                       + upperQuoted(user) + QStringLiteral(") ") + entityCondition() + order);
         const QString found = row.value(QStringLiteral("CPF")).toString();
         if (cpfHasDigits(found)) {
-            vUsuarioAtivo = usuario;
+            vUsuarioAtivo = user;
             vUsuarioCPF = found.trimmed();
             return;
         }
@@ -365,32 +342,32 @@ void TdmLog::setUsuarioCPF(const QString& _vVEXO_Login, const QString& _vVEXO_Us
         }
     }
     // 5. The CPF from the name alone.
-    if (!usuario.isEmpty() && !cpfGiven && connected) {
+    if (!user.isEmpty() && !cpfGiven && connected) {
         const QVariantMap row = lookUp(QStringLiteral("SELECT FIRST 1 CPF FROM SENHA WHERE (TRIM(UPPER(NOME)) LIKE ")
-                                       + upperQuoted(usuario) + QStringLiteral(") ") + entityCondition() + order);
+                                       + upperQuoted(user) + QStringLiteral(") ") + entityCondition() + order);
         const QString found = row.value(QStringLiteral("CPF")).toString();
         if (cpfHasDigits(found)) {
-            vUsuarioAtivo = usuario;
+            vUsuarioAtivo = user;
             vUsuarioCPF = found.trimmed();
         }
     }
 }
 
-QVariant TdmLog::getUsuarioCPF(const QString& _Usuario, const QString& _CPF)
+QVariant TdmLog::getUsuarioCPF(const QString& userName, const QString& cpf)
 {
-    if (cpfHasDigits(_CPF)) {
-        vUsuarioAtivo = _Usuario.trimmed();
-        vUsuarioCPF = _CPF.trimmed();
+    if (cpfHasDigits(cpf)) {
+        vUsuarioAtivo = userName.trimmed();
+        vUsuarioCPF = cpf.trimmed();
         return vUsuarioCPF;
     }
-    if (vUsuarioAtivo.toUpper().trimmed() != _Usuario.toUpper().trimmed()) {
+    if (vUsuarioAtivo.toUpper().trimmed() != userName.toUpper().trimmed()) {
         // Another user: looked up only when the log connection can answer, else nothing changes.
         if (!BDLog.connected())
             return {};
-        vUsuarioAtivo = _Usuario.trimmed();
+        vUsuarioAtivo = userName.trimmed();
         vUsuarioCPF.clear();
         const QVariantMap row = lookUp(QStringLiteral("SELECT FIRST 1 CPF FROM SENHA WHERE (TRIM(UPPER(NOME)) LIKE ")
-                                       + upperQuoted(_Usuario) + QStringLiteral(") ") + entityCondition()
+                                       + upperQuoted(userName) + QStringLiteral(") ") + entityCondition()
                                        + QStringLiteral("ORDER BY CPF DESC"));
         const QString found = row.value(QStringLiteral("CPF")).toString();
         if (!cpfHasDigits(found))
@@ -424,15 +401,13 @@ bool TdmLog::logPorTriggers()
         vLogPorTriggers = answer;
     }
     if (answer) {
-        if (!auditSessionStarter())
-            throw Exception(QStringLiteral("The audit session writer was not plugged into the log module"));
-        auditSessionStarter()(systemConnection, userIdentity().UsuarioNome);
+        m_auditSession.startAuditSession(systemConnection, userIdentity().UsuarioNome);
         BDLog.close();
     }
     return answer;
 }
 
-Tdm::Tdm(TdmLog& dmLog) : m_dmLog(dmLog)
+Tdm::Tdm(TdmLog& dmLog) : cdsAtualiza([this] { return cadcli ? cadcli->DB() : -1; }), m_dmLog(dmLog)
 {
     configureSuiteConnection(Conexao.params());
     Conexao.beforeConnect = [this](fb::Connection&) { ConexaoBeforeConnect(); };
@@ -442,14 +417,12 @@ Tdm::Tdm(TdmLog& dmLog) : m_dmLog(dmLog)
     cdsAtualiza.setObjectName(QStringLiteral("cdsAtualiza"));
     cdsAtualiza.setProvider(&dspAtualiza);
     cadcli = std::make_unique<TCadCli>(&Conexao, -1);
-    TClientDataSet::setEntityNumberSource([this] { return cadcli ? cadcli->DB() : -1; });
     m_dmLog.setSystemModule(this);
 }
 
 Tdm::~Tdm()
 {
     m_dmLog.setSystemModule(nullptr);
-    TClientDataSet::setEntityNumberSource({});
     cadcli.reset(); // its queries close without raising: shutdown never stops on a database error
 }
 

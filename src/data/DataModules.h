@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 
 namespace auditra {
@@ -33,22 +32,24 @@ bool testaConexao(const QString& fileName, const QString& kind, QString* reason 
 
 // Starts the audit session of a connection that the database's triggers log through: the
 // machine and program data, then the suite user's name. The session writer stands on a floor above
-// this one, so the program plugs it in at start-up (app/auditsession).
-using AuditSessionStarter = std::function<void(fb::Connection& connection, const QString& userName)>;
-// Makes the log module's cipher component under the viewer key; plugged in the same way, since the
-// cipher belongs with the handshake, above this floor.
-using CipherMaker = std::function<std::unique_ptr<QObject>()>;
+// this one, so the program gives the log module its own (app/auditsession).
+class AuditSessionStarter {
+public:
+    virtual void startAuditSession(fb::Connection& connection, const QString& userName) const = 0;
+
+protected:
+    ~AuditSessionStarter() = default;
+};
 
 class TdmLog {
 public:
-    TdmLog();  // DataModuleCreate: prepares the audit insert
+    // DataModuleCreate: prepares the audit insert. The audit session must outlive the module. The
+    // cipher under the viewer key belongs with the handshake, above this floor: the program makes
+    // it (nothing in the viewer uses it; a program that needs none gives nullptr).
+    TdmLog(const AuditSessionStarter& auditSession, std::unique_ptr<QObject> cipher);
     ~TdmLog(); // DataModuleDestroy
     TdmLog(const TdmLog&) = delete;
     TdmLog& operator=(const TdmLog&) = delete;
-
-    // Both stay in force for every module created afterwards; an empty one unplugs.
-    static void setAuditSessionStarter(AuditSessionStarter starter);
-    static void setCipherMaker(CipherMaker maker);
 
     // The system module once it exists (it is created after this one); nullptr when gone. The
     // catalogue queries run on its connection until a project connection is given.
@@ -66,10 +67,10 @@ public:
 
     // Resolves the active user's name and CPF from what the caller knows, looking SENHA up on the
     // log connection when it must; keeps the previous values when nothing resolves.
-    void setUsuarioCPF(const QString& _vVEXO_Login, const QString& _vVEXO_Usuario, const QString& _vVEXO_UsuarioCPF);
+    void setUsuarioCPF(const QString& givenLogin, const QString& givenUser, const QString& givenCpf);
     // The user's CPF as text, or a null QVariant when it cannot be found. The last user resolved is
     // remembered: the same name, in any letter case, is answered without a query.
-    QVariant getUsuarioCPF(const QString& _Usuario, const QString& _CPF);
+    QVariant getUsuarioCPF(const QString& userName, const QString& cpf);
     const QString& usuarioAtivo() const { return vUsuarioAtivo; }
     const QString& usuarioCPF() const { return vUsuarioCPF; }
 
@@ -92,7 +93,7 @@ public:
     LogResult cdsPesq;             // the search result, read-only, fetched on demand
     TFDQuery qrPK;                 // primary-key columns of the table in the parameter TABELA
     TFDQuery qrUnqIXU;             // columns of the table's IXU_ unique constraints
-    std::unique_ptr<QObject> Crip; // the cipher under the viewer key; none until one is plugged in
+    std::unique_ptr<QObject> Crip; // the cipher under the viewer key, as the program gave it
 
 private:
     void BDLogBeforeConnect();
@@ -106,6 +107,7 @@ private:
     // map when there is none; sqlAux is closed before and after.
     QVariantMap lookUp(const QString& sql);
 
+    const AuditSessionStarter& m_auditSession;
     Tdm* m_dm = nullptr;
     QString FCaminhoLOG;
     TFDConnection* FCnxProjeto = nullptr;

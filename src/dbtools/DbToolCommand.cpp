@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <variant>
+
 namespace auditra::dbtools {
 namespace {
 
@@ -158,15 +160,11 @@ struct Options {
     int number = 0;
 };
 
-int runCommand(const QCommandLineParser& parser, const Options& o, const ScriptAuditWriters& auditWriters,
-               StopRequest* stop)
+// The toolbox pointed at the database the command line or VEXO.INI names, with the deployment's
+// passwords.
+void configureTools(TFDScripts& tools, const QCommandLineParser& parser)
 {
-    if (parser.isSet(QStringLiteral("config-dir")))
-        useConfigFolder(parser.value(QStringLiteral("config-dir")));
     const DeploySettings settings = DeploySettings::instance();
-    TFDScripts tools;
-    tools.setAuditWriters(auditWriters);
-    tools.setStopRequest(stop);
     TParamsConfig& p = tools._paramsConfig;
     p.Server_Port_Database = locationFromConnectionString(
         parser.isSet(QStringLiteral("database")) ? parser.value(QStringLiteral("database")) : suiteDatabase());
@@ -175,73 +173,112 @@ int runCommand(const QCommandLineParser& parser, const Options& o, const ScriptA
     p.Default_Password = settings.adminPassword();
     p.PageSize = parser.value(QStringLiteral("page-size"));
     tools.setParamsConfig();
+}
+
+void printVersions(TFDScripts& tools)
+{
+    tools.getVrsDB();
+    tools.getVrsFD();
+    const TGetParams& g = tools._getParams;
+    printLine(QStringLiteral("server_version: ") + g.GetFD);
+    printLine(QStringLiteral("server_description: ") + g.GetDescFD);
+    printLine(QStringLiteral("server_code: ") + g.GetSiglaFD);
+    printLine(QStringLiteral("ods_description: ") + g.GetDescODS);
+    printLine(QStringLiteral("ods_code: ") + g.GetSiglaODS);
+    printLine(QStringLiteral("page_size: ") + g.GetPageSize);
+}
+
+void runScript(TFDScripts& tools, const QCommandLineParser& parser, const Options& o, StopRequest* stop)
+{
+    const QString script = readScript(o.argument);
+    const bool transaction = parser.isSet(QStringLiteral("transaction"));
+    if (transaction)
+        refuseOwnTransactionCommands(script);
+    const bool ok = tools.execScripts(script, o.number, transaction, !parser.isSet(QStringLiteral("no-log")),
+                                      parser.value(QStringLiteral("log-user")));
+    if (stop)
+        stop->check();
+    // Outside a transaction the script goes on past a failing statement; it still failed.
+    if (!ok || !tools.pErrorScriptExec().isEmpty())
+        throw ECommandFailure(tools.pErrorScriptExec());
+}
+
+// The sweep or the index statistics.
+void runMaintenance(TFDScripts& tools, const Options& o)
+{
     const ProgressLines progress = printLine;
+    try {
+        if (o.command == QStringLiteral("sweep"))
+            tools.execSweep(o.showNames, progress);
+        else
+            tools.execAnalyze(o.showNames, progress);
+    } catch (const EDatabaseError&) {
+        throw ECommandFailure(tools.pErrorValidateExec());
+    }
+}
+
+void runBackup(TFDScripts& tools, const Options& o, bool serverIsHere)
+{
+    const QString file = serverFile(o.argument, serverIsHere);
+    if (serverIsHere)
+        checkLocalFile(file, false);
+    try {
+        tools.execBackup(file, o.showNames, printLine);
+    } catch (const EDatabaseError&) {
+        throw ECommandFailure(tools.pErrorBackupExec());
+    }
+}
+
+void runRestore(TFDScripts& tools, const QCommandLineParser& parser, const Options& o, bool serverIsHere)
+{
+    const ProgressLines progress = printLine;
+    const QString file = serverFile(o.argument, serverIsHere);
+    const bool replace = parser.isSet(QStringLiteral("replace"));
+    if (serverIsHere) {
+        checkLocalFile(file, true);
+        RestoreBeside(tools).run(file, replace, o.showNames, progress);
+    } else if (replace) {
+        throw EUsage(
+            QStringLiteral("--replace só é aceito com o servidor nesta máquina: o servidor %1 apagaria a base de "
+                           "dados antes de ler o backup. Restaure com outro nome (--database %1/%2:%3 com um nome "
+                           "novo), confira a base restaurada e então troque os arquivos no servidor.")
+                .arg(tools.location().server, tools.location().port,
+                     QFileInfo(tools.pDatabase()).path() + QStringLiteral("/NOVO.FDB")));
+    } else {
+        try {
+            tools.restoreInto(file, tools.pDatabase(), TFDScripts::ExistingDatabase::Refuse, o.showNames, progress);
+        } catch (const EDatabaseError&) {
+            throw ECommandFailure(tools.pErrorRestoreExec());
+        }
+    }
+}
+
+int runCommand(const QCommandLineParser& parser, const Options& o, const ScriptAuditWriters& auditWriters,
+               StopRequest* stop)
+{
+    // The toolbox reads the deployment settings as it is made.
+    if (parser.isSet(QStringLiteral("config-dir")))
+        useConfigFolder(parser.value(QStringLiteral("config-dir")));
+    TFDScripts tools;
+    tools.setAuditWriters(auditWriters);
+    tools.setStopRequest(stop);
+    configureTools(tools, parser);
     const bool serverIsHere = isLocalServer(tools.location().server);
     const QString& name = o.command;
 
     if (name == QStringLiteral("versions")) {
-        tools.getVrsDB();
-        tools.getVrsFD();
-        const TGetParams& g = tools._getParams;
-        printLine(QStringLiteral("server_version: ") + g.GetFD);
-        printLine(QStringLiteral("server_description: ") + g.GetDescFD);
-        printLine(QStringLiteral("server_code: ") + g.GetSiglaFD);
-        printLine(QStringLiteral("ods_description: ") + g.GetDescODS);
-        printLine(QStringLiteral("ods_code: ") + g.GetSiglaODS);
-        printLine(QStringLiteral("page_size: ") + g.GetPageSize);
+        printVersions(tools);
     } else if (name == QStringLiteral("processes")) {
         for (const QString& line : tools.attachedPrograms())
             printLine(line);
     } else if (name == QStringLiteral("script")) {
-        const QString script = readScript(o.argument);
-        const bool transaction = parser.isSet(QStringLiteral("transaction"));
-        if (transaction)
-            refuseOwnTransactionCommands(script);
-        const bool ok = tools.execScripts(script, o.number, transaction, !parser.isSet(QStringLiteral("no-log")),
-                                          parser.value(QStringLiteral("log-user")));
-        if (stop)
-            stop->check();
-        // Outside a transaction the script goes on past a failing statement; it still failed.
-        if (!ok || !tools.pErrorScriptExec().isEmpty())
-            throw ECommandFailure(tools.pErrorScriptExec());
+        runScript(tools, parser, o, stop);
     } else if (name == QStringLiteral("sweep") || name == QStringLiteral("stats")) {
-        try {
-            if (name == QStringLiteral("sweep"))
-                tools.execSweep(o.showNames, progress);
-            else
-                tools.execAnalyze(o.showNames, progress);
-        } catch (const EDatabaseError&) {
-            throw ECommandFailure(tools.pErrorValidateExec());
-        }
+        runMaintenance(tools, o);
     } else if (name == QStringLiteral("backup")) {
-        const QString file = serverFile(o.argument, serverIsHere);
-        if (serverIsHere)
-            checkLocalFile(file, false);
-        try {
-            tools.execBackup(file, o.showNames, progress);
-        } catch (const EDatabaseError&) {
-            throw ECommandFailure(tools.pErrorBackupExec());
-        }
+        runBackup(tools, o, serverIsHere);
     } else if (name == QStringLiteral("restore")) {
-        const QString file = serverFile(o.argument, serverIsHere);
-        const bool replace = parser.isSet(QStringLiteral("replace"));
-        if (serverIsHere) {
-            checkLocalFile(file, true);
-            RestoreBeside(tools).run(file, replace, o.showNames, progress);
-        } else if (replace) {
-            throw EUsage(
-                QStringLiteral("--replace só é aceito com o servidor nesta máquina: o servidor %1 apagaria a base de "
-                               "dados antes de ler o backup. Restaure com outro nome (--database %1/%2:%3 com um nome "
-                               "novo), confira a base restaurada e então troque os arquivos no servidor.")
-                    .arg(tools.location().server, tools.location().port,
-                         QFileInfo(tools.pDatabase()).path() + QStringLiteral("/NOVO.FDB")));
-        } else {
-            try {
-                tools.restoreInto(file, tools.pDatabase(), TFDScripts::ExistingDatabase::Refuse, o.showNames, progress);
-            } catch (const EDatabaseError&) {
-                throw ECommandFailure(tools.pErrorRestoreExec());
-            }
-        }
+        runRestore(tools, parser, o, serverIsHere);
     } else if (name == QStringLiteral("ensure-user")) {
         if (!tools.verifFD_addUsrDB())
             throw ECommandFailure(QStringLiteral("O servidor não informou a lista de usuários."));
@@ -251,20 +288,9 @@ int runCommand(const QCommandLineParser& parser, const Options& o, const ScriptA
     return Done;
 }
 
-} // namespace
-
-QString locationFromConnectionString(const QString& connection)
+// The tool's help text and options.
+void describeCommandLine(QCommandLineParser& parser)
 {
-    static const QRegularExpression hostAndPath(QStringLiteral("^([^/:\\\\]{2,}):(.+)$"));
-    const QRegularExpressionMatch m = hostAndPath.match(connection.trimmed());
-    if (!m.hasMatch())
-        return connection;
-    return m.captured(1) + QStringLiteral("/3050:") + m.captured(2);
-}
-
-int runDbToolCommand(const QStringList& arguments, const ScriptAuditWriters& auditWriters, StopRequest* stop)
-{
-    QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The Firebird maintenance toolbox for the suite's database.\n\n"
         "Commands:\n"
@@ -307,8 +333,12 @@ int runDbToolCommand(const QStringList& arguments, const ScriptAuditWriters& aud
          QStringLiteral("n"), QStringLiteral("8192")},
         {QStringLiteral("replace"), QStringLiteral("restore: replace an existing database (server on this machine)")},
     });
-    if (const std::optional<int> status = parseCommandLine(parser, arguments))
-        return *status;
+}
+
+// The command and its options as the command line gives them, or why they are refused.
+using Refusal = QString;
+std::variant<Options, Refusal> readOptions(const QCommandLineParser& parser)
+{
     const QStringList positional = parser.positionalArguments();
     Options o;
     o.command = positional.value(0);
@@ -317,28 +347,52 @@ int runDbToolCommand(const QStringList& arguments, const ScriptAuditWriters& aud
         if (o.command == QLatin1StringView(c.name))
             command = &c;
     if (!command)
-        return usageError(o.command.isEmpty() ? QStringLiteral("Nenhum comando foi dado; veja --help.")
-                                              : QStringLiteral("Comando desconhecido: ") + o.command);
+        return Refusal(o.command.isEmpty() ? QStringLiteral("Nenhum comando foi dado; veja --help.")
+                                           : QStringLiteral("Comando desconhecido: ") + o.command);
     if (positional.size() != command->arguments + 1)
-        return usageError(
+        return Refusal(
             QStringLiteral("%1 recebe %2 argumento(s); veja --help.").arg(o.command).arg(command->arguments));
     for (const CommandSpec& c : commands())
         for (const QString& option : c.allowedOptions)
             if (&c != command && parser.isSet(option))
-                return usageError(QStringLiteral("--%1 é só do comando %2.").arg(option, QLatin1StringView(c.name)));
+                return Refusal(QStringLiteral("--%1 é só do comando %2.").arg(option, QLatin1StringView(c.name)));
     if (parser.isSet(QStringLiteral("config-dir")) && parser.isSet(QStringLiteral("database")))
-        return usageError(QStringLiteral("--config-dir e --database não andam juntos."));
+        return Refusal(QStringLiteral("--config-dir e --database não andam juntos."));
     bool numberOk = false;
     o.number = parser.value(QStringLiteral("number")).toInt(&numberOk);
     if (!numberOk)
-        return usageError(QStringLiteral("--number pede um número inteiro."));
+        return Refusal(QStringLiteral("--number pede um número inteiro."));
     o.argument = positional.value(1);
     if (command->arguments > 0 && o.argument.trimmed().isEmpty())
-        return usageError(QStringLiteral("%1 precisa de um arquivo.").arg(o.command));
+        return Refusal(QStringLiteral("%1 precisa de um arquivo.").arg(o.command));
     o.showNames = parser.isSet(QStringLiteral("show-names"));
 
+    return o;
+}
+
+} // namespace
+
+QString locationFromConnectionString(const QString& connection)
+{
+    static const QRegularExpression hostAndPath(QStringLiteral("^([^/:\\\\]{2,}):(.+)$"));
+    const QRegularExpressionMatch m = hostAndPath.match(connection.trimmed());
+    if (!m.hasMatch())
+        return connection;
+    return m.captured(1) + QStringLiteral("/3050:") + m.captured(2);
+}
+
+int runDbToolCommand(const QStringList& arguments, const ScriptAuditWriters& auditWriters, StopRequest* stop)
+{
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    if (const std::optional<int> status = parseCommandLine(parser, arguments))
+        return *status;
+    const std::variant<Options, Refusal> options = readOptions(parser);
+    if (const auto* refusal = std::get_if<Refusal>(&options))
+        return usageError(*refusal);
+
     try {
-        return runCommand(parser, o, auditWriters, stop);
+        return runCommand(parser, std::get<Options>(options), auditWriters, stop);
     } catch (const EUsage& e) {
         return usageError(e.message());
     } catch (const EConvertError& e) { // a page size that is not a number

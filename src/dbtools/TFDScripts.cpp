@@ -162,7 +162,7 @@ void TFDScripts::closeCnx()
 }
 
 bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTransaction, bool logLigado,
-                             const QString& logUsuarioSistema)
+                             const QString& systemUserName)
 {
     if (_sqls.trimmed().isEmpty())
         return true;
@@ -179,12 +179,12 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
         const QString upper = _sqls.toUpper();
         if (upper.contains(QStringLiteral("COMMIT WORK;")) || upper.contains(QStringLiteral("COMMIT;")))
             runner->setAutoCommit(false); // the script commits by itself
-        if (m_auditWriters && !logUsuarioSistema.trimmed().isEmpty()) {
+        if (m_auditWriters && !systemUserName.trimmed().isEmpty()) {
             try {
                 auto writer = m_auditWriters(_FDConnection);
                 if (writer) {
                     writer->iniciaLog();
-                    writer->logNomeUsuarioVEXO(logUsuarioSistema);
+                    writer->logNomeUsuarioVEXO(systemUserName);
                 }
             } catch (const Exception&) { // the script runs even when its session cannot be described
             }

@@ -54,7 +54,7 @@ public:
     void closeCnx();
 
     bool execScripts(const QString& _sqls, int _nroScript, bool usaTransaction, bool logLigado,
-                     const QString& logUsuarioSistema);
+                     const QString& systemUserName);
     // The audit-session writer used by execScripts; none by default.
     void setAuditWriters(ScriptAuditWriters writers) { m_auditWriters = std::move(writers); }
 

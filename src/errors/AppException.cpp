@@ -28,7 +28,8 @@ TranslationContext currentContext()
 
 } // namespace
 
-TfrmAppException::TfrmAppException(QObject* owner) : QObject(owner)
+TfrmAppException::TfrmAppException(QObject* owner, SystemConnectionSource systemConnection)
+    : QObject(owner), m_systemConnection(std::move(systemConnection))
 {
     setObjectName(QStringLiteral("frmAppException"));
 }
@@ -45,7 +46,7 @@ void TfrmAppException::report(const std::exception_ptr& error, bool mayReopenCon
         MessageService::instance().show(*advice.message);
     if (!mayReopenConnection || !advice.reopenSystemConnection)
         return;
-    fb::Connection* conexao = systemConnection();
+    fb::Connection* conexao = m_systemConnection ? m_systemConnection() : nullptr;
     if (!conexao)
         return;
     if (advice.showConnectionParameters)
@@ -60,7 +61,7 @@ void TfrmAppException::report(const std::exception_ptr& error, bool mayReopenCon
     }
 }
 
-void installAppExceptionHandler()
+void installAppExceptionHandler(const SystemConnectionSource& systemConnection)
 {
     QPointer<TfrmAppException>& handler = installedHandler();
     if (handler)
@@ -69,15 +70,18 @@ void installAppExceptionHandler()
     // The handler belongs to the application's thread, whichever thread made the first
     // configuration lookup (start-up connects on a thread of its own).
     if (application && QThread::currentThread() != application->thread()) {
-        QMetaObject::invokeMethod(application, &installAppExceptionHandler, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [&systemConnection] { installAppExceptionHandler(systemConnection); },
+            Qt::BlockingQueuedConnection);
         return;
     }
-    handler = new TfrmAppException(application);
+    handler = new TfrmAppException(application, systemConnection);
 }
 
-void registerAppExceptionHandler()
+void registerAppExceptionHandler(SystemConnectionSource systemConnection)
 {
-    Locations::instance().setExceptionHandlerInstaller(installAppExceptionHandler);
+    Locations::instance().setExceptionHandlerInstaller(
+        [systemConnection = std::move(systemConnection)] { installAppExceptionHandler(systemConnection); });
 }
 
 void reportException(const std::exception_ptr& error)

@@ -11,6 +11,8 @@
 //
 // EAccessViolation stands for what the program raises itself on an access it detects it must not
 // make: on Linux a real segmentation fault is a signal, not an exception, and never reaches here.
+#include "errors/SystemConnection.h"
+
 #include <QObject>
 
 #include <exception>
@@ -21,20 +23,25 @@ class TfrmAppException : public QObject {
     Q_OBJECT
 
 public:
-    explicit TfrmAppException(QObject* owner);
+    // systemConnection gives the connection reopened after the connection to the server was lost.
+    TfrmAppException(QObject* owner, SystemConnectionSource systemConnection);
 
     void AppException(const std::exception_ptr& E);
 
 private:
     void report(const std::exception_ptr& error, bool mayReopenConnection);
+
+    SystemConnectionSource m_systemConnection;
 };
 
 // Creates the handler on the first call, owned by the application, and makes it the handler of
-// every exception that no code catches from then on.
-void installAppExceptionHandler();
-// Has this program's camIniSistema install the handler each time it runs (the suite's server
-// program excepted). The program calls it once at start, after pointing its locators.
-void registerAppExceptionHandler();
+// every exception that no code catches from then on; later calls leave it as it is. A program
+// without a system connection gives no source.
+void installAppExceptionHandler(const SystemConnectionSource& systemConnection = {});
+// Has this program's camIniSistema install the handler, with the program's system connection, each
+// time it runs (the suite's server program excepted). The program calls it once at start, after
+// pointing its locators.
+void registerAppExceptionHandler(SystemConnectionSource systemConnection);
 // Hands an exception that no code caught (from an event, or from the start-up sequence) to the
 // installed handler; before the first installation it is rethrown to the platform's default.
 void reportException(const std::exception_ptr& error);

@@ -1,5 +1,6 @@
 #pragma once
 // The data modules as the viewer's start-up leaves them, for the tests of what runs on them.
+#include "app/auditsession/AuditSession.h"
 #include "data/DataModules.h"
 #include "data/fb/Intercept.h"
 
@@ -9,7 +10,7 @@ namespace auditra::test {
 
 // Both modules connected as the start-up does it, with the given entity selected.
 struct Modules {
-    TdmLog dmLog;
+    TdmLog dmLog{app::triggerAuditSession(), nullptr};
     Tdm dm{dmLog};
     explicit Modules(int entity = -1)
     {

@@ -5,6 +5,7 @@
 #include "data/fb/Intercept.h"
 
 #include "config/DeploySettings.h"
+#include "app/auditsession/AuditSession.h"
 #include "data/DataModules.h"
 #include "app/search/LogSearchRun.h"
 #include "core/Exceptions.h"
@@ -139,7 +140,7 @@ private slots:
         SuiteInstallation suite(EntityStructure::With, program);
         suite.writeVexoIni({{"Ano", ano}});
         RecordingMessageService messages;
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         Tdm dm(dmLog);
         QVERIFY_THROWS_EXCEPTION(EFDException, dmLog.BDLog.open());
         QVERIFY(!dmLog.BDLog.connected());
@@ -164,7 +165,7 @@ private slots:
         deploy.close();
         DeploySettings::useFile(deploy.fileName());
         RecordingMessageService messages;
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         try {
             dmLog.BDLog.open();
             QFAIL("no error");

@@ -96,14 +96,14 @@ private slots:
         FieldDef pk;
         pk.name = QStringLiteral("PK_ID");
         pk.providerFlags = FieldDef::InUpdate | FieldDef::InWhere | FieldDef::InKey;
-        FieldDef nome;
-        nome.name = QStringLiteral("NOME");
-        FieldDef calc = nome;
-        QList<FieldRef> fields{{&pk, FieldKind::Data}, {&nome, FieldKind::Data}, {&calc, FieldKind::Calculated}};
+        FieldDef nameField;
+        nameField.name = QStringLiteral("NOME");
+        FieldDef calc = nameField;
+        QList<FieldRef> fields{{&pk, FieldKind::Data}, {&nameField, FieldKind::Data}, {&calc, FieldKind::Calculated}};
         query.SetFieldAttributes({FieldKind::Data, FieldKind::Calculated}, fields);
         QCOMPARE(pk.providerFlags & FieldDef::InKey, 0);
         QVERIFY(!pk.required);
-        QVERIFY(nome.required);
+        QVERIFY(nameField.required);
         QVERIFY(!calc.required); // not a data field: left alone
     }
 

@@ -30,7 +30,7 @@ QString programLiterals()
     return "'" + path + "', '" + QFileInfo(path).fileName() + "', '" AUDITRA_TEST_VERSION "')";
 }
 
-const QString kSenhaRows = QStringLiteral(
+const QString kUserTableRows = QStringLiteral(
     "INSERT INTO SENHA (LOGIN, NOME, CPF, DB) VALUES ('ana', 'Ana Souza', '111.111.111-11', 1);\n"
     "INSERT INTO SENHA (LOGIN, NOME, CPF, DB) VALUES ('ana', 'Ana Souza', '', 1);\n"
     // The greatest CPF of all, but of another entity: the entity condition keeps it out.
@@ -44,16 +44,12 @@ class TestLogModule : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        app::installAuditSession();
-        app::installLogModuleParts();
-    }
+    void initTestCase() { app::installAuditSession(); }
 
     void insertIsPreparedWithoutTheEntityStructureAtCreation()
     {
         SuiteInstallation suite;
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         QCOMPARE(dmLog.sqlLog.sql(),
                  "INSERT INTO LOG_DB (USUARIO, CPF, ACAO, TABELA, LOG, SQL, CAMINHOARQ, NOMEARQ, VERSAOARQ) "
                  "VALUES (TRIM(SUBSTRING(TRIM(:USUARIO) FROM 1 FOR 255)), TRIM(SUBSTRING(TRIM(:CPF) FROM 1 FOR 18)), "
@@ -144,7 +140,7 @@ private slots:
         QFETCH(QString, storedUser);
         QFETCH(QString, storedCpf);
         SuiteInstallation suite;
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         dmLog.BDLog.open();
         const QString prepared = dmLog.sqlLog.sql();
         fb::Params& params = dmLog.sqlLog.params();
@@ -263,7 +259,7 @@ private slots:
         QFETCH(QString, resolvedCpf);
         QFETCH(QString, lastSql);
         SuiteInstallation suite;
-        suite.database().runIsql(kSenhaRows);
+        suite.database().runIsql(kUserTableRows);
         Modules m(1);
         m.dmLog.setUsuarioCPF("", "PREV", "000");
         m.dmLog.sqlAux.setSql({});
@@ -280,7 +276,7 @@ private slots:
     void getUsuarioCPFKeepsTheLastUser()
     {
         SuiteInstallation suite;
-        suite.database().runIsql(kSenhaRows);
+        suite.database().runIsql(kUserTableRows);
         Modules m(1);
         const auto cpfOf = [&m](const QString& user, const QString& cpf = {}) -> std::optional<QString> {
             const QVariant v = m.dmLog.getUsuarioCPF(user, cpf);
@@ -327,7 +323,7 @@ private slots:
         // first, so that nothing is attached to it when it is dropped.
         test::TestDatabase audited(EntityStructure::With, test::LogTriggers::With);
         {
-            TdmLog alone;
+            TdmLog alone{app::triggerAuditSession(), nullptr};
             QVERIFY(!alone.logPorTriggers()); // no system module
         }
         Modules m(1);
@@ -363,12 +359,9 @@ private slots:
         userIdentity() = {};
     }
 
-    void catalogueQueriesFollowTheProjectConnection()
+    void catalogueQueriesAreSentAsTheyHaveAlwaysBeen()
     {
         SuiteInstallation suite;
-        // Declared first, so that the module lets go of it before it goes.
-        test::TestDatabase projectDb;
-        TFDConnection projectConnection;
         Modules m;
         QCOMPARE(m.dmLog.qrPK.sql().split('\n'),
                  QStringList({
@@ -398,6 +391,15 @@ private slots:
                      "LEFT JOIN RDB$TYPES T ON T.RDB$TYPE=F.RDB$FIELD_TYPE AND T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE'",
                      "ORDER BY I.RDB$INDEX_NAME, I.RDB$FIELD_POSITION",
                  }));
+    }
+
+    void catalogueQueriesFollowTheProjectConnection()
+    {
+        SuiteInstallation suite;
+        // Declared first, so that the module lets go of it before it goes.
+        test::TestDatabase projectDb;
+        TFDConnection projectConnection;
+        Modules m;
         // On the system connection until a project connection is given.
         QCOMPARE(m.dmLog.qrPK.connection(), &m.dm.Conexao);
         QCOMPARE(m.dmLog.qrUnqIXU.connection(), &m.dm.Conexao);
@@ -433,7 +435,7 @@ private slots:
     void systemModuleGoingReleasesItsConnection()
     {
         SuiteInstallation suite;
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         dmLog.BDLog.open();
         {
             Tdm dm(dmLog);
@@ -450,7 +452,7 @@ private slots:
     void cipherUnderTheViewerKey()
     {
         SuiteInstallation suite;
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), app::makeLogModuleCipher()};
         const auto* crip = qobject_cast<TEvCriptografa*>(dmLog.Crip.get());
         QVERIFY(crip);
         QCOMPARE(crip->Key(), QString("TestViewerKey#1"));

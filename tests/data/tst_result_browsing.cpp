@@ -4,6 +4,7 @@
 // stay within the cache's bound; a record deleted since the count leaves its position empty and
 // records added since never appear.
 #include "SuiteInstallation.h"
+#include "app/auditsession/AuditSession.h"
 #include "data/DataModules.h"
 #include "data/DataSetModel.h"
 #include "data/LogSearchFeed.h"
@@ -63,7 +64,7 @@ QList<QVariantList> plainFetch(TdmLog& dmLog, const LogQuery& search)
 
 // The search counted whole by the feed, its result browsed with a small cache.
 struct Browsed {
-    TdmLog dmLog;
+    TdmLog dmLog{app::triggerAuditSession(), nullptr};
     LogResult& result = dmLog.cdsPesq;
     DataSetModel model{&result};
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
@@ -106,7 +107,7 @@ private slots:
     {
         m_suite = std::make_unique<SuiteInstallation>();
         addRecords(m_suite->database());
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         m_expected = plainFetch(dmLog, kChanges);
         QCOMPARE(m_expected.size(), kChangeRows);
     }

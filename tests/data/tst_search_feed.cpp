@@ -3,6 +3,7 @@
 // statement is cancelled through the server, and the connection searches again afterwards.
 #include "SuiteInstallation.h"
 #include "app/search/LogSearch.h"
+#include "app/auditsession/AuditSession.h"
 #include "data/DataModules.h"
 #include "data/DataSetModel.h"
 #include "data/LogSearchFeed.h"
@@ -67,7 +68,7 @@ private slots:
         SuiteInstallation suite;
         const int rows = 2 * LogSearchFeed::kBlockRows + 1000; // more than two blocks of the fetch
         addRecords(suite.database(), rows);
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         LogResult& result = dmLog.cdsPesq;
         DataSetModel model(&result);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -110,7 +111,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         LogSearchFeed feed(dmLog.cdsPesq);
         feed.start(LogQuery{QStringLiteral(" WHERE (ACAO LIKE 'ALTEROU') ")});
         waitForOpening(feed);
@@ -134,7 +135,7 @@ private slots:
     void databaseErrorReachesTheCaller()
     {
         SuiteInstallation suite;
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         LogSearchFeed feed(dmLog.cdsPesq);
         feed.start(LogQuery{QStringLiteral(" WHERE (NO_SUCH_COLUMN = 1) ")});
         waitForOpening(feed);
@@ -165,7 +166,7 @@ private slots:
             QSKIP("The million-row benchmark database (bench/run-bench builds it) is not on this machine.");
         SuiteInstallation suite;
         addRecords(suite.database());
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         if (!database.isEmpty()) {
             dmLog.BDLog.beforeConnect = nullptr; // straight to the benchmark database
             dmLog.BDLog.params().database = "127.0.0.1:" + database;
@@ -194,7 +195,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         LogSearchFeed feed(dmLog.cdsPesq);
         feed.connectAhead();
         feed.stop();
@@ -218,7 +219,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database(), 10);
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         int asked = 0;
         bool consumed = false;
         QVERIFY_THROWS_EXCEPTION(EOperationCancelled,
@@ -239,7 +240,7 @@ private slots:
     {
         SuiteInstallation suite;
         addRecords(suite.database());
-        TdmLog dmLog;
+        TdmLog dmLog{app::triggerAuditSession(), nullptr};
         LogSearchFeed feed(dmLog.cdsPesq);
         feed.start(LogQuery{QStringLiteral(" WHERE (USUARIO LIKE 'USUARIO 1') ")});
         waitForOpening(feed);

@@ -238,7 +238,8 @@ private slots:
         test::TestDatabase db;
         db.runIsql(QStringLiteral("CREATE TABLE ITENS (ID INTEGER); INSERT INTO ITENS VALUES (7);"));
         QTemporaryDir dir;
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777))); // the server writes there
+        QVERIFY(
+            QFile::setPermissions(dir.path(), QFileDevice::Permissions::fromInt(0x7777))); // the server writes there
         Run run = dbtool({"--database", QStringLiteral("127.0.0.1:") + db.filePath(), "backup", "rel.fbk"}, dir.path());
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("rel.fbk"))).size() > 0);

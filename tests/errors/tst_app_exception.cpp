@@ -25,12 +25,13 @@ class TestAppException : public QObject {
     Q_OBJECT
 
     RecordingMessageService m_messages;
+    fb::Connection* m_systemConnection = nullptr; // the connection the handler reopens
 
-    static void runCamIniSistemaOf(const QString& programFile)
+    void runCamIniSistemaOf(const QString& programFile)
     {
         TestInstallation installation(QStringLiteral("VEXO_8"), programFile);
         Locations::setInstance(installation.context());
-        registerAppExceptionHandler();
+        registerAppExceptionHandler([this] { return m_systemConnection; });
         camIniSistema(QStringLiteral("VEXO.INI"));
         Locations::resetInstance();
     }
@@ -104,11 +105,11 @@ private slots:
         conexao.params().database = QStringLiteral("127.0.0.1/1:/nenhum/VEXO2025.FDB");
         conexao.params().user = QStringLiteral("QMTVEXO8");
         conexao.params().password = QStringLiteral("segredo");
-        setSystemConnectionProvider([&conexao] { return &conexao; });
+        m_systemConnection = &conexao;
 
         const QString lost = QStringLiteral("Unable to complete network request to host \"srv01\".");
         reportException(std::make_exception_ptr(EDatabaseError(lost)));
-        setSystemConnectionProvider(nullptr);
+        m_systemConnection = nullptr;
 
         QCOMPARE(m_messages.messages.size(), 3);
         QCOMPARE(m_messages.messages.at(0).text, QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + lost);

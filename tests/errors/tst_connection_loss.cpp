@@ -7,7 +7,6 @@
 #include "errors/AppException.h"
 #include "core/Exceptions.h"
 #include "support/RecordingMessageService.h"
-#include "errors/SystemConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -32,9 +31,13 @@ class TestConnectionLoss : public QObject {
     Q_OBJECT
 
     RecordingMessageService m_messages;
+    fb::Connection* m_systemConnection = nullptr;
 
 private slots:
-    void initTestCase() { installAppExceptionHandler(); }
+    void initTestCase()
+    {
+        installAppExceptionHandler([this] { return m_systemConnection; });
+    }
 
     void endedAttachmentIsReportedAndSystemConnectionReopened()
     {
@@ -48,7 +51,7 @@ private slots:
         conexao.params() = params;
         conexao.open();
         const qint64 before = attachmentId(conexao);
-        setSystemConnectionProvider([&conexao] { return &conexao; });
+        m_systemConnection = &conexao;
 
         TFDConnection logConnection; // the connection a search runs on
         logConnection.params() = params;
@@ -70,7 +73,7 @@ private slots:
             serverMessage = e.message();
             reportException(std::current_exception());
         }
-        setSystemConnectionProvider(nullptr);
+        m_systemConnection = nullptr;
 
         QCOMPARE(m_messages.messages.size(), 1);
         QCOMPARE(m_messages.messages.first().caption, QStringLiteral("Atenção"));

@@ -1,7 +1,6 @@
 #include "app/auditsession/AuditSession.h"
 
 #include "auditlog/LogDB.h"
-#include "data/DataModules.h"
 #include "dbtools/DbToolCommand.h"
 #include "dbtools/TFDScripts.h"
 #include "host/TEvCriptografa.h"
@@ -42,12 +41,20 @@ void installAuditSession()
     auditlog::setServerVersionQuery(serverVersionFor);
 }
 
-void installLogModuleParts()
+void TriggerAuditSession::startAuditSession(fb::Connection& connection, const QString& userName) const
 {
-    TdmLog::setAuditSessionStarter([](fb::Connection& connection, const QString& userName) {
-        auditlog::TLogDB::GetInstance(&connection)->iniciaLog()->logNomeUsuarioVEXO(userName);
-    });
-    TdmLog::setCipherMaker([] { return std::make_unique<TEvCriptografa>(); });
+    auditlog::TLogDB::GetInstance(&connection)->iniciaLog()->logNomeUsuarioVEXO(userName);
+}
+
+const TriggerAuditSession& triggerAuditSession()
+{
+    static const TriggerAuditSession session;
+    return session;
+}
+
+std::unique_ptr<QObject> makeLogModuleCipher()
+{
+    return std::make_unique<TEvCriptografa>();
 }
 
 dbtools::ScriptAuditWriters scriptAuditWriters()

@@ -1,5 +1,6 @@
 #include "app/cli/SearchCommand.h"
 
+#include "app/auditsession/AuditSession.h"
 #include "app/cli/LogFollower.h"
 #include "app/cli/LogStatistics.h"
 #include "app/cli/TsvWriter.h"
@@ -204,9 +205,9 @@ std::optional<QString> refusedOption(const QCommandLineParser& parser)
     return std::nullopt;
 }
 
-int search(const QStringList& arguments, StopRequest& stop, bool& stopWasTheEnd)
+// The program's help text and options.
+void describeCommandLine(QCommandLineParser& parser)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Searches the suite's audit log (LOG_DB).\n\n"
                        "Exit status: 0 done, 1 database error or output that could not be written, 2 invalid option or "
@@ -248,116 +249,160 @@ int search(const QStringList& arguments, StopRequest& stop, bool& stopWasTheEnd)
     parser.addOption({QStringLiteral("stats"),
                       QStringLiteral("print the number of rows per group, one of: %1").arg(statsGroupWords()),
                       QStringLiteral("group")});
-    if (const std::optional<int> status = parseCommandLine(parser, arguments))
-        return *status;
-    if (const std::optional<QString> refusal = refusedOption(parser))
-        return usageError(*refusal);
+}
 
+// What to search: the filter, the entity and the grouping of the counts, as the options give them.
+struct SearchRequest {
     LogFilter filter;
-    filter.contentMode = contentModes().at(kDefaultContentMode);
+    int entity = -1;
+    std::optional<StatsGroup> stats;
+};
+
+// The request, or why the options are refused. A configuration folder given is used from here on.
+std::variant<SearchRequest, QString> readRequest(const QCommandLineParser& parser)
+{
+    SearchRequest request;
+    request.filter.contentMode = contentModes().at(kDefaultContentMode);
     for (const FilterOption& o : kFilterOptions)
         if (parser.isSet(QString::fromLatin1(o.name)))
-            filter.*o.field = parser.value(QString::fromLatin1(o.name));
+            request.filter.*o.field = parser.value(QString::fromLatin1(o.name));
     bool entityOk = false;
-    const int entidade = parser.value(QStringLiteral("entidade")).toInt(&entityOk);
-    if (!entityOk || entidade < -1)
-        return usageError(QStringLiteral("--entidade pede o número de uma entidade (-1: nenhuma): \"%1\".")
-                              .arg(parser.value(QStringLiteral("entidade"))));
+    request.entity = parser.value(QStringLiteral("entidade")).toInt(&entityOk);
+    if (!entityOk || request.entity < -1)
+        return QStringLiteral("--entidade pede o número de uma entidade (-1: nenhuma): \"%1\".")
+            .arg(parser.value(QStringLiteral("entidade")));
     if (parser.isSet(QStringLiteral("config-dir")))
         useConfigFolder(parser.value(QStringLiteral("config-dir")));
-
-    std::optional<StatsGroup> stats;
     if (parser.isSet(QStringLiteral("stats"))) {
-        stats = statsGroupNamed(parser.value(QStringLiteral("stats")));
-        if (!stats)
-            return usageError(QStringLiteral("Agrupamento inválido: \"%1\" (um de: %2).")
-                                  .arg(parser.value(QStringLiteral("stats")), statsGroupWords()));
+        request.stats = statsGroupNamed(parser.value(QStringLiteral("stats")));
+        if (!request.stats)
+            return QStringLiteral("Agrupamento inválido: \"%1\" (um de: %2).")
+                .arg(parser.value(QStringLiteral("stats")), statsGroupWords());
     }
+    return request;
+}
 
+// --where and --sql: the statement's text, without a database (the entity structure is assumed for
+// an entity).
+int printQueryText(const QCommandLineParser& parser, const SearchRequest& request)
+{
     const bool where = parser.isSet(QStringLiteral("where"));
-    if (where || parser.isSet(QStringLiteral("sql"))) { // the entity structure is assumed for an entity
-        const SearchQuery query = entitySearch(filter, entidade);
-        if (const auto* failure = std::get_if<SearchFailure>(&query))
-            return usageError(failure->message);
-        const LogQuery& search = std::get<LogQuery>(query);
-        printOut((where ? search.where : stats ? statsSql(search, *stats) : search.sql()) + u'\n');
-        flushStandardOutput();
-        return Done;
-    }
+    const SearchQuery query = entitySearch(request.filter, request.entity);
+    if (const auto* failure = std::get_if<SearchFailure>(&query))
+        return usageError(failure->message);
+    const LogQuery& search = std::get<LogQuery>(query);
+    const std::optional<StatsGroup>& stats = request.stats;
+    printOut((where ? search.where : stats ? statsSql(search, *stats) : search.sql()) + u'\n');
+    flushStandardOutput();
+    return Done;
+}
 
-    if (const std::optional<QString> conflict = outputsInConflict(parser))
-        return usageError(*conflict);
-    const std::variant<FollowSettings, QString> follow = followSettings(parser);
-    if (const auto* refused = std::get_if<QString>(&follow))
-        return usageError(*refused);
-    const bool following = parser.isSet(QStringLiteral("follow"));
-    // A stop is how the follow mode ends: after the batch being written, with its own status.
-    stopWasTheEnd = following;
+// The one output the options ask for, in the order they are looked at.
+enum class Output { Xml, Tsv, Csv, Follow, Jsonl, Stats, Count };
 
-    const bool xml = parser.isSet(QStringLiteral("xml"));
-    const bool tsv = parser.isSet(QStringLiteral("tsv"));
-    const bool csv = parser.isSet(QStringLiteral("csv"));
-    const bool jsonl = parser.isSet(QStringLiteral("jsonl"));
-    const bool bulk = xml || tsv || csv || jsonl || stats;
+Output chosenOutput(const QCommandLineParser& parser, const SearchRequest& request)
+{
+    if (parser.isSet(QStringLiteral("xml")))
+        return Output::Xml;
+    if (parser.isSet(QStringLiteral("tsv")))
+        return Output::Tsv;
+    if (parser.isSet(QStringLiteral("csv")))
+        return Output::Csv;
+    if (parser.isSet(QStringLiteral("follow")))
+        return Output::Follow;
+    if (parser.isSet(QStringLiteral("jsonl")))
+        return Output::Jsonl;
+    if (request.stats)
+        return Output::Stats;
+    return Output::Count;
+}
+
+// Opens the log connection; false when the lookup of the database has already said why it failed
+// (the database not found, a refused login, a silent server): the attempt that follows it, on no
+// database at all, has nothing to add.
+bool openLog(TdmLog& dmLog, const StopRequest& stop)
+{
     try {
-        TdmLog dmLog;
+        dmLog.BDLog.open();
+    } catch (const Exception&) {
+        if (dmLog.BDLog.params().database.isEmpty() && !stop.requested())
+            return false;
+        throw;
+    }
+    stop.check();
+    return true;
+}
+
+// The statement of the search. The bulk outputs need of the registry only whether the database has
+// the entity structure: its refresh (the session's entity, the schema check, the entity's row)
+// would cost a month's output a tenth of its time. The count runs the viewer's search, whose
+// registry reads the entity's row through the log connection: the system connection's login,
+// refresh and logout would cost a short search a tenth of its time.
+SearchQuery searchQuery(TdmLog& dmLog, std::optional<Tdm>& dm, const SearchRequest& request)
+{
+    if (!dm) {
+        const bool entities = request.entity >= 0 && lastSchemaScript(&dmLog.BDLog) > kLastScriptWithoutEntities;
+        return entitySearch(request.filter, entities ? request.entity : -1);
+    }
+    dm->cadcli = std::make_unique<TCadCli>(&dmLog.BDLog, request.entity);
+    return buildQuery(request.filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
+                      dmLog.FiltraDB({}, QStringLiteral("WHERE")));
+}
+
+void writeOutput(Output output, TdmLog& dmLog, const LogQuery& search, const QCommandLineParser& parser,
+                 const SearchRequest& request, const FollowSettings& follow, StopRequest& stop)
+{
+    RecordProgress stopWhenAsked;
+    stopWhenAsked.step = [&stop](qint64) { return !stop.requested(); };
+    switch (output) {
+    case Output::Xml:
+        saveLogXml(dmLog.BDLog, search, parser.value(QStringLiteral("xml")), false, stopWhenAsked);
+        break;
+    case Output::Tsv:
+        printTsv(dmLog, search, stop);
+        break;
+    case Output::Csv:
+        writeLogCsv(dmLog.BDLog, search, writeStandardOutput, stopWhenAsked);
+        break;
+    case Output::Follow:
+        followLog(dmLog, search, follow, stop);
+        break;
+    case Output::Jsonl:
+        printJsonl(dmLog, search, stop);
+        break;
+    case Output::Stats:
+        writeLogStats(dmLog.BDLog, search, *request.stats, writeStandardOutput);
+        break;
+    case Output::Count:
+        searchLog(dmLog, request.filter);
+        dmLog.cdsPesq.last();
+        printOut(QString::number(dmLog.cdsPesq.recordCount()) + u'\n');
+        break;
+    }
+}
+
+// Runs the search on the database and writes what was asked for.
+int runSearch(const QCommandLineParser& parser, const SearchRequest& request, const FollowSettings& follow,
+              StopRequest& stop)
+{
+    const Output output = chosenOutput(parser, request);
+    const bool following = output == Output::Follow;
+    try {
+        TdmLog dmLog{app::triggerAuditSession(), nullptr}; // a search needs no cipher
         // A stop cancels the statement under way on the server; the search then unwinds, and an
         // XML file being written is removed.
         const StopRequest::Canceller cancel(stop, [&dmLog] { dmLog.BDLog.cancelOperation(); });
         std::optional<Tdm> dm; // the count runs the viewer's search, which asks the registry
-        if (!bulk)
+        if (output == Output::Count)
             dm.emplace(dmLog);
-        try {
-            dmLog.BDLog.open();
-        } catch (const Exception&) {
-            // The lookup has said why (the database not found, a refused login, a silent server);
-            // the attempt that follows it, on no database at all, has nothing to add.
-            if (dmLog.BDLog.params().database.isEmpty() && !stop.requested())
-                return DatabaseFailure;
-            throw;
-        }
-        stop.check();
-        SearchQuery query;
-        if (bulk) {
-            // The rows need of the registry only whether the database has the entity structure:
-            // its refresh (the session's entity, the schema check, the entity's row) would cost a
-            // month's output a tenth of its time.
-            const bool entities = entidade >= 0 && lastSchemaScript(&dmLog.BDLog) > kLastScriptWithoutEntities;
-            query = entitySearch(filter, entities ? entidade : -1);
-        } else {
-            // The registry reads the entity's row through the log connection: the system
-            // connection's login, refresh and logout would cost a short search a tenth of its time.
-            dm->cadcli = std::make_unique<TCadCli>(&dmLog.BDLog, entidade);
-            query = buildQuery(filter, dmLog.FiltraDB({}, QStringLiteral("AND")),
-                               dmLog.FiltraDB({}, QStringLiteral("WHERE")));
-        }
+        if (!openLog(dmLog, stop))
+            return DatabaseFailure;
+        const SearchQuery query = searchQuery(dmLog, dm, request);
         if (const auto* failure = std::get_if<SearchFailure>(&query))
             return usageError(failure->message);
-        const LogQuery& search = std::get<LogQuery>(query);
-        if (xml) {
-            RecordProgress stopWhenAsked;
-            stopWhenAsked.step = [&stop](qint64) { return !stop.requested(); };
-            saveLogXml(dmLog.BDLog, search, parser.value(QStringLiteral("xml")), false, stopWhenAsked);
-        } else if (tsv) {
-            printTsv(dmLog, search, stop);
-        } else if (csv) {
-            RecordProgress stopWhenAsked;
-            stopWhenAsked.step = [&stop](qint64) { return !stop.requested(); };
-            writeLogCsv(dmLog.BDLog, search, writeStandardOutput, stopWhenAsked);
-        } else if (following) {
-            followLog(dmLog, search, std::get<FollowSettings>(follow), stop);
-            flushStandardOutput();
-            return Done;
-        } else if (jsonl) {
-            printJsonl(dmLog, search, stop);
-        } else if (stats) {
-            writeLogStats(dmLog.BDLog, search, *stats, writeStandardOutput);
-        } else {
-            searchLog(dmLog, filter);
-            dmLog.cdsPesq.last();
-            printOut(QString::number(dmLog.cdsPesq.recordCount()) + u'\n');
-        }
-        stop.check();
+        writeOutput(output, dmLog, std::get<LogQuery>(query), parser, request, follow, stop);
+        if (!following)
+            stop.check();
         flushStandardOutput();
         return Done;
     } catch (const EConvertError& e) {
@@ -372,6 +417,30 @@ int search(const QStringList& arguments, StopRequest& stop, bool& stopWasTheEnd)
         printToStandardError(stop.requested() ? QStringLiteral("Pesquisa interrompida.") : e.message());
         return DatabaseFailure;
     }
+}
+
+int search(const QStringList& arguments, StopRequest& stop, bool& stopWasTheEnd)
+{
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    if (const std::optional<int> status = parseCommandLine(parser, arguments))
+        return *status;
+    if (const std::optional<QString> refusal = refusedOption(parser))
+        return usageError(*refusal);
+    const std::variant<SearchRequest, QString> request = readRequest(parser);
+    if (const auto* refused = std::get_if<QString>(&request))
+        return usageError(*refused);
+    if (parser.isSet(QStringLiteral("where")) || parser.isSet(QStringLiteral("sql")))
+        return printQueryText(parser, std::get<SearchRequest>(request));
+
+    if (const std::optional<QString> conflict = outputsInConflict(parser))
+        return usageError(*conflict);
+    const std::variant<FollowSettings, QString> follow = followSettings(parser);
+    if (const auto* refused = std::get_if<QString>(&follow))
+        return usageError(*refused);
+    // A stop is how the follow mode ends: after the batch being written, with its own status.
+    stopWasTheEnd = parser.isSet(QStringLiteral("follow"));
+    return runSearch(parser, std::get<SearchRequest>(request), std::get<FollowSettings>(follow), stop);
 }
 
 } // namespace

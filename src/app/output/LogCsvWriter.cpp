@@ -81,69 +81,43 @@ void LogCsvWriter::writeHeader(const QList<FieldDef>& fields, int columns)
     m_out.append("\r\n");
 }
 
+char* LogCsvWriter::writeDate(char* out, ISC_DATE day)
+{
+    // dd/mm/yyyy; rows in key order share dates.
+    if (day != m_lastDay || m_lastDate.isEmpty()) {
+        const QDate date = fb::toQDate(day);
+        char text[16];
+        char* end = writeDigits(text, quint64(date.day()), 2);
+        *end++ = '/';
+        end = writeDigits(end, quint64(date.month()), 2);
+        *end++ = '/';
+        end = writeDigits(end, quint64(date.year()), 4);
+        m_lastDay = day;
+        m_lastDate = QByteArray(text, end - text);
+    }
+    std::memcpy(out, m_lastDate.constData(), std::size_t(m_lastDate.size()));
+    return out + m_lastDate.size();
+}
+
+char* LogCsvWriter::writeTime(char* out, ISC_TIME time)
+{
+    return writeClockTime(out, quint32(fb::toQTime(time).msecsSinceStartOfDay() / 1000));
+}
+
 void LogCsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColumn)
 {
     const fb::RowStore& rows = block.rows();
-    const QList<FieldDef>& fields = rows.fields();
     QString log; // texts too long to come inline; their memory reused
-    std::vector<const unsigned char*> values(std::size_t(fields.size()));
+    std::vector<const unsigned char*> values(std::size_t(rows.fields().size()));
     for (int row = 0; row < rows.size(); ++row) {
         rows.packedRow(row, values.data());
         for (int c = 0; c < columns; ++c) {
             if (c > 0)
                 m_out.append(';');
-            if (c == logColumn) {
-                if (const unsigned char* inlineLog = values[std::size_t(block.inlineLogColumn())])
-                    appendText(inlineLog + sizeof(quint32), fb::readUnaligned<quint32>(inlineLog));
-                else if (block.logInto(row, log)) // too long to come inline
-                    appendText(log);
-                continue;
-            }
-            const unsigned char* p = values[std::size_t(c)];
-            if (!p)
-                continue;
-            const FieldDef& f = fields[c];
-            char* out = m_out.reserve(32);
-            switch (f.scale == 0 ? f.sqlType : 0) {
-            case SQL_VARYING:
-            case SQL_TEXT:
-                appendText(p + sizeof(quint32), fb::readUnaligned<quint32>(p));
-                continue;
-            case SQL_SHORT:
-                out = writeInteger(out, fb::readUnaligned<ISC_SHORT>(p));
-                break;
-            case SQL_LONG:
-                out = writeInteger(out, fb::readUnaligned<ISC_LONG>(p));
-                break;
-            case SQL_INT64:
-                out = writeInteger(out, fb::readUnaligned<ISC_INT64>(p));
-                break;
-            case SQL_TYPE_DATE: { // dd/mm/yyyy; rows in key order share dates
-                const auto day = fb::readUnaligned<ISC_DATE>(p);
-                if (day != m_lastDay || m_lastDate.isEmpty()) {
-                    const QDate date = fb::toQDate(day);
-                    char text[16];
-                    char* end = writeDigits(text, quint64(date.day()), 2);
-                    *end++ = '/';
-                    end = writeDigits(end, quint64(date.month()), 2);
-                    *end++ = '/';
-                    end = writeDigits(end, quint64(date.year()), 4);
-                    m_lastDay = day;
-                    m_lastDate = QByteArray(text, end - text);
-                }
-                std::memcpy(out, m_lastDate.constData(), std::size_t(m_lastDate.size()));
-                out += m_lastDate.size();
-                break;
-            }
-            case SQL_TYPE_TIME:
-                out = writeClockTime(
-                    out, quint32(fb::toQTime(fb::readUnaligned<ISC_TIME>(p)).msecsSinceStartOfDay() / 1000));
-                break;
-            default: // the rare types as the grid shows them
-                appendText(DataSetModel::displayText(rows.value(row, c)));
-                continue;
-            }
-            m_out.advance(out);
+            if (c == logColumn)
+                appendPackedLog(*this, block, row, values.data(), log);
+            else if (const unsigned char* value = values[std::size_t(c)])
+                appendPackedValue(m_out, *this, rows, row, c, value);
         }
         m_out.append("\r\n");
         m_out.endRecord();

@@ -31,8 +31,15 @@ public:
     void flush();
 
 private:
+    template <typename Format>
+    friend void appendPackedValue(OutputBuffer&, Format&, const fb::RowStore&, int, int, const unsigned char*);
+    template <typename Format>
+    friend bool appendPackedLog(Format&, const LogRowBlock&, int, const unsigned char* const*, QString&);
+
     void appendText(const unsigned char* bytes, qsizetype size);
     void appendText(const QString& text);
+    char* writeDate(char* out, ISC_DATE day);
+    char* writeTime(char* out, ISC_TIME time);
 
     OutputBuffer m_out;
     qint32 m_lastDay = 0;  // the last date written, as the server sends it

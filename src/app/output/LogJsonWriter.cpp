@@ -110,23 +110,59 @@ void LogJsonWriter::appendText(const QString& text)
     appendText(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
 }
 
+void LogJsonWriter::findColumns(const QList<FieldDef>& fields)
+{
+    for (const JsonKey& key : kKeys) {
+        if (!key.column)
+            m_columns << kTimestamp;
+        else if (qstrcmp(key.column, "LOG") == 0)
+            m_columns << kLog;
+        else
+            m_columns << columnNamed(fields, key.column); // -1, a null, for a column the result lacks
+    }
+    m_keyColumn = columnNamed(fields, "PK_LOG_DB");
+    m_dateColumn = columnNamed(fields, "DATA");
+    m_timeColumn = columnNamed(fields, "HORA");
+}
+
+// DATA and HORA as one ISO 8601 local time, null unless both are there.
+void LogJsonWriter::appendTimestamp(const QList<FieldDef>& fields, const unsigned char* const* values)
+{
+    const unsigned char* date = m_dateColumn < 0 ? nullptr : values[std::size_t(m_dateColumn)];
+    const unsigned char* time = m_timeColumn < 0 ? nullptr : values[std::size_t(m_timeColumn)];
+    if (!date || !time || fields[m_dateColumn].sqlType != SQL_TYPE_DATE
+        || fields[m_timeColumn].sqlType != SQL_TYPE_TIME) {
+        m_out.append("null");
+        return;
+    }
+    const auto day = fb::readUnaligned<ISC_DATE>(date);
+    if (day != m_lastDay || m_lastDate.isEmpty()) { // rows in key order share dates
+        const QDate d = fb::toQDate(day);
+        char text[16];
+        char* end = writeDigits(text, quint64(d.year()), 4);
+        *end++ = '-';
+        end = writeDigits(end, quint64(d.month()), 2);
+        *end++ = '-';
+        end = writeDigits(end, quint64(d.day()), 2);
+        m_lastDay = day;
+        m_lastDate = QByteArray(text, end - text);
+    }
+    char* out = m_out.reserve(32);
+    *out++ = '"';
+    std::memcpy(out, m_lastDate.constData(), std::size_t(m_lastDate.size()));
+    out += m_lastDate.size();
+    *out++ = 'T';
+    out = writeClockTime(out, quint32(fb::toQTime(fb::readUnaligned<ISC_TIME>(time)).msecsSinceStartOfDay() / 1000));
+    *out++ = '"';
+    m_out.advance(out);
+}
+
 void LogJsonWriter::writeBlock(const LogRowBlock& block)
 {
     const fb::RowStore& rows = block.rows();
     const QList<FieldDef>& fields = rows.fields();
-    if (m_columns.isEmpty()) {
-        for (const JsonKey& key : kKeys) {
-            if (!key.column)
-                m_columns << kTimestamp;
-            else if (qstrcmp(key.column, "LOG") == 0)
-                m_columns << kLog;
-            else
-                m_columns << columnNamed(fields, key.column); // -1, a null, for a column the result lacks
-        }
-        m_keyColumn = columnNamed(fields, "PK_LOG_DB");
-        m_dateColumn = columnNamed(fields, "DATA");
-        m_timeColumn = columnNamed(fields, "HORA");
-    }
+    if (m_columns.isEmpty())
+        findColumns(fields);
     const QList<QByteArray>& prefixes = keyPrefixes();
     QString log; // texts too long to come inline; their memory reused
     std::vector<const unsigned char*> values(std::size_t(fields.size()));
@@ -135,72 +171,17 @@ void LogJsonWriter::writeBlock(const LogRowBlock& block)
         for (qsizetype k = 0; k < prefixes.size(); ++k) {
             m_out.append(prefixes[k]);
             const int c = m_columns[k];
+            const unsigned char* value = c < 0 ? nullptr : values[std::size_t(c)];
             if (c == kLog) {
-                if (const unsigned char* inlineLog = values[std::size_t(block.inlineLogColumn())])
-                    appendText(inlineLog + sizeof(quint32), fb::readUnaligned<quint32>(inlineLog));
-                else if (block.logInto(row, log)) // too long to come inline
-                    appendText(log);
-                else
+                if (!appendPackedLog(*this, block, row, values.data(), log))
                     m_out.append("null");
-                continue;
-            }
-            if (c == kTimestamp) {
-                const unsigned char* date = m_dateColumn < 0 ? nullptr : values[std::size_t(m_dateColumn)];
-                const unsigned char* time = m_timeColumn < 0 ? nullptr : values[std::size_t(m_timeColumn)];
-                if (!date || !time || fields[m_dateColumn].sqlType != SQL_TYPE_DATE
-                    || fields[m_timeColumn].sqlType != SQL_TYPE_TIME) {
-                    m_out.append("null");
-                    continue;
-                }
-                const auto day = fb::readUnaligned<ISC_DATE>(date);
-                if (day != m_lastDay || m_lastDate.isEmpty()) { // rows in key order share dates
-                    const QDate d = fb::toQDate(day);
-                    char text[16];
-                    char* end = writeDigits(text, quint64(d.year()), 4);
-                    *end++ = '-';
-                    end = writeDigits(end, quint64(d.month()), 2);
-                    *end++ = '-';
-                    end = writeDigits(end, quint64(d.day()), 2);
-                    m_lastDay = day;
-                    m_lastDate = QByteArray(text, end - text);
-                }
-                char* out = m_out.reserve(32);
-                *out++ = '"';
-                std::memcpy(out, m_lastDate.constData(), std::size_t(m_lastDate.size()));
-                out += m_lastDate.size();
-                *out++ = 'T';
-                out = writeClockTime(
-                    out, quint32(fb::toQTime(fb::readUnaligned<ISC_TIME>(time)).msecsSinceStartOfDay() / 1000));
-                *out++ = '"';
-                m_out.advance(out);
-                continue;
-            }
-            const unsigned char* p = c < 0 ? nullptr : values[std::size_t(c)];
-            if (!p) {
+            } else if (c == kTimestamp) {
+                appendTimestamp(fields, values.data());
+            } else if (value) {
+                appendPackedValue(m_out, *this, rows, row, c, value);
+            } else {
                 m_out.append("null");
-                continue;
             }
-            const FieldDef& f = fields[c];
-            char* out = m_out.reserve(32);
-            switch (f.scale == 0 ? f.sqlType : 0) {
-            case SQL_VARYING:
-            case SQL_TEXT:
-                appendText(p + sizeof(quint32), fb::readUnaligned<quint32>(p));
-                continue;
-            case SQL_SHORT:
-                out = writeInteger(out, fb::readUnaligned<ISC_SHORT>(p));
-                break;
-            case SQL_LONG:
-                out = writeInteger(out, fb::readUnaligned<ISC_LONG>(p));
-                break;
-            case SQL_INT64:
-                out = writeInteger(out, fb::readUnaligned<ISC_INT64>(p));
-                break;
-            default: // the rare types as the grid shows them, as a text
-                appendText(DataSetModel::displayText(rows.value(row, c)));
-                continue;
-            }
-            m_out.advance(out);
         }
         m_out.append("}\n");
         m_out.endRecord();

@@ -25,6 +25,13 @@ public:
     std::optional<qint64> lastKey() const { return m_lastKey; }
 
 private:
+    template <typename Format>
+    friend void appendPackedValue(OutputBuffer&, Format&, const fb::RowStore&, int, int, const unsigned char*);
+    template <typename Format>
+    friend bool appendPackedLog(Format&, const LogRowBlock&, int, const unsigned char* const*, QString&);
+
+    void findColumns(const QList<FieldDef>& fields);
+    void appendTimestamp(const QList<FieldDef>& fields, const unsigned char* const* values);
     void appendText(const unsigned char* bytes, qsizetype size);
     void appendText(const QString& text);
 

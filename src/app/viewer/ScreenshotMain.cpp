@@ -10,7 +10,6 @@
 #include "core/MessageService.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
-#include "errors/SystemConnection.h"
 #include "platform/CoreDumps.h"
 #include "platform/StandardDescriptors.h"
 #include "platform/TerminationSignals.h"
@@ -28,6 +27,7 @@ int main(int argc, char* argv[])
     forbidCoreDumps(); // it holds the same settings and session as the viewer
     // Nothing of a screenshot run is worth keeping: a signal ends it at once, whatever it waits on.
     const TerminationSignals terminations([](int signal) { endBySignal(signal); }, 0ms);
+    ViewerProgram* running = nullptr; // the program whose system connection the handler reopens
     AuditraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Auditra"));
     installQtTranslations(app);
@@ -38,20 +38,21 @@ int main(int argc, char* argv[])
         return 2;
     }
     try {
-        registerAppExceptionHandler(); // messages: the message service's default, standard error
+        // Messages: the message service's default, standard error.
+        registerAppExceptionHandler([&running] { return running ? &running->dm.Conexao : nullptr; });
 
         ViewerProgram program(TfrmPrincipal_Log::Environment::ofThisProcess());
-        setSystemConnectionProvider([&program] { return &program.dm.Conexao; });
+        running = &program;
         scheduleScreenshot(program, screenshotPath);
         int status = program.run();
         if (program.frmPrincipal_Log.ended()) {
             std::fprintf(stderr, "auditra-screenshot: start-up ended the program; no screenshot was taken\n");
             status = status != 0 ? status : 1;
         }
-        setSystemConnectionProvider({});
+        running = nullptr;
         return status;
     } catch (const std::exception& e) {
-        setSystemConnectionProvider({});
+        running = nullptr;
         printToStandardError(QString::fromUtf8(e.what()));
         return 1;
     }

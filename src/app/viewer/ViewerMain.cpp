@@ -7,7 +7,6 @@
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
 #include "errors/MessageBoxService.h"
-#include "errors/SystemConnection.h"
 #include "platform/CoreDumps.h"
 #include "platform/TerminationSignals.h"
 
@@ -63,29 +62,27 @@ int runViewer(int argc, char* argv[], const std::function<void(ViewerProgram&)>&
         inUse = yes;
     };
 
+    ViewerProgram* running = nullptr; // the program whose system connection the handler reopens
     AuditraApplication app(argc, argv);
     setUpApplication(app);
     MessageBoxService aMessageBoxService;
     MessageService::setInstance(&aMessageBoxService);
     int status = 1;
     try {
-        registerAppExceptionHandler();
-        // The log module's parts from the floors above it: the audit session it starts on a
-        // database audited by triggers, and its cipher.
+        registerAppExceptionHandler([&running] { return running ? &running->dm.Conexao : nullptr; });
         app::installAuditSession();
-        app::installLogModuleParts();
         ViewerProgram program(TfrmPrincipal_Log::Environment::ofThisProcess());
         QObject::connect(&program.frmPrincipal_Log, &TfrmPrincipal_Log::startUpEnded, [&setInUse] { setInUse(true); });
-        setSystemConnectionProvider([&program] { return &program.dm.Conexao; });
+        running = &program;
         if (prepare)
             prepare(program);
         status = program.run();
         setInUse(false);
-        setSystemConnectionProvider({});
+        running = nullptr;
     } catch (const std::exception& e) {
         // What start-up cannot go on without (a settings file that must not be read) ends it here.
         setInUse(false);
-        setSystemConnectionProvider({});
+        running = nullptr;
         showMessage(attentionBoxCaption(), QString::fromUtf8(e.what()), MessageIcon::Error);
         status = 1;
     }

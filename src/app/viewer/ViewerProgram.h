@@ -4,6 +4,7 @@
 // form. They go in the reverse order: the registry is freed, then the log connection closes; last
 // the analytics client is released, which lets the hits still on their way finish.
 #include "analytics/TForm.h"
+#include "app/auditsession/AuditSession.h"
 #include "app/viewer/TfrmPrincipal_Log.h"
 #include "data/DataModules.h"
 #include "data/LogSearchFeed.h"
@@ -25,7 +26,7 @@ public:
     int run();
 
     TfrmPrincipal_Log frmPrincipal_Log;
-    TdmLog dmLog;
+    TdmLog dmLog{app::triggerAuditSession(), app::makeLogModuleCipher()};
     Tdm dm{dmLog};
     // Runs the window's searches on a worker thread; it goes before the data modules.
     LogSearchFeed searchFeed{dmLog.cdsPesq};

@@ -36,17 +36,6 @@ int compareValues(const QVariant& a, const QVariant& b)
     return QString::localeAwareCompare(a.toString(), b.toString());
 }
 
-std::function<int()>& entityNumberSource()
-{
-    static std::function<int()> source;
-    return source;
-}
-
-int entityNumber()
-{
-    return entityNumberSource() ? entityNumberSource()() : -1;
-}
-
 bool isKeyName(const QString& upper)
 {
     return upper.startsWith(QLatin1String("PK_")) && upper != QLatin1String("PK_AD_REQ")
@@ -54,11 +43,6 @@ bool isKeyName(const QString& upper)
 }
 
 } // namespace
-
-void TClientDataSet::setEntityNumberSource(std::function<int()> source)
-{
-    entityNumberSource() = std::move(source);
-}
 
 void TClientDataSet::open()
 {
@@ -211,7 +195,7 @@ int TClientDataSet::changeCount() const
     return int(std::count_if(m_records.begin(), m_records.end(), [](const Record& r) { return r.pending(); }));
 }
 
-void TClientDataSet::ApplyUpdates()
+void TClientDataSet::applyUpdates()
 {
     ensureActive();
     ensureBrowsing();
@@ -220,22 +204,129 @@ void TClientDataSet::ApplyUpdates()
     m_provider->applyUpdates(*this);
 }
 
+// Writes a client dataset's pending records to the table of its data fields, all in one
+// transaction: inserted records as inserts (the temporary key left out, the table's own taken back),
+// changed ones as updates by their key fields.
+class PendingChanges {
+public:
+    PendingChanges(TClientDataSet& cds, const QString& table) : m_cds(cds), m_table(table)
+    {
+        const QString pkName = cds.GetPKFieldName();
+        m_pk = pkName.isEmpty() ? -1 : cds.fieldIndex(pkName);
+    }
+
+    // The first table a data field comes from; raises when none does.
+    static QString tableOf(const TClientDataSet& cds)
+    {
+        QString table;
+        for (int c = 0; c < cds.m_dataFields && table.isEmpty(); ++c)
+            table = cds.m_fields[c].def.relation;
+        if (table.isEmpty())
+            throw EDatabaseError(QStringLiteral("Unable to find record. No key specified"));
+        return table;
+    }
+
+    // The statements run on `statement`, on the transaction's connection.
+    void write(fb::Query& statement, fb::Transaction& transaction)
+    {
+        m_statement = &statement;
+        for (TClientDataSet::Record& record : m_cds.m_records) {
+            if (!record.pending())
+                continue;
+            if (record.held->inserted)
+                insert(*record.held, transaction);
+            else if (record.held->stored)
+                update(*record.held, transaction);
+        }
+    }
+
+    // Once the transaction has committed: the inserted records take the keys the table gave them,
+    // and nothing is pending any more.
+    void settle()
+    {
+        for (auto& [record, key] : m_givenKeys)
+            record->values[m_pk] = key;
+        for (TClientDataSet::Record& record : m_cds.m_records) {
+            if (record.held) {
+                record.held->inserted = false;
+                record.held->stored.reset();
+            }
+        }
+    }
+
+private:
+    QString column(int c) const
+    {
+        const FieldDef& def = m_cds.m_fields[c].def;
+        return def.origin.isEmpty() ? def.name : def.origin;
+    }
+
+    bool ofTable(int c) const { return m_cds.m_fields[c].def.relation == m_table; }
+
+    void insert(TClientDataSet::Held& record, fb::Transaction& transaction)
+    {
+        fb::Params params;
+        QStringList names;
+        QStringList markers;
+        for (int c = 0; c < m_cds.m_dataFields; ++c) {
+            if (c == m_pk && (record.values[c].isNull() || record.values[c].toLongLong() < 0))
+                continue; // the temporary key never reaches the table
+            if (!ofTable(c))
+                continue;
+            names << column(c);
+            markers << QStringLiteral(":P%1").arg(c);
+            params.setValue(QStringLiteral("P%1").arg(c), record.values[c]);
+        }
+        QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, names.join(u','), markers.join(u','));
+        if (m_pk >= 0)
+            sql += QStringLiteral(" RETURNING ") + column(m_pk);
+        m_statement->setSql(sql);
+        m_statement->params() = params;
+        const QVariantList returned = m_statement->execSqlReturning(transaction);
+        if (m_pk >= 0 && !returned.isEmpty())
+            m_givenKeys.emplace_back(&record, returned.first());
+    }
+
+    void update(TClientDataSet::Held& record, fb::Transaction& transaction)
+    {
+        fb::Params params;
+        QStringList sets;
+        QStringList where;
+        for (int c = 0; c < m_cds.m_dataFields; ++c) {
+            if (!ofTable(c))
+                continue;
+            if (compareValues(record.values[c], (*record.stored)[c]) != 0) {
+                sets << column(c) + QStringLiteral(" = :N%1").arg(c);
+                params.setValue(QStringLiteral("N%1").arg(c), record.values[c]);
+            }
+            if (m_cds.m_fields[c].def.providerFlags & FieldDef::InKey) {
+                where << column(c) + QStringLiteral(" = :O%1").arg(c);
+                params.setValue(QStringLiteral("O%1").arg(c), (*record.stored)[c]);
+            }
+        }
+        if (sets.isEmpty())
+            return;
+        if (where.isEmpty())
+            throw EDatabaseError(QStringLiteral("Unable to find record. No key specified"));
+        m_statement->setSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(m_table, sets.join(u','), where.join(QStringLiteral(" AND "))));
+        m_statement->params() = params;
+        m_statement->execSql(transaction);
+    }
+
+    TClientDataSet& m_cds;
+    const QString m_table;
+    int m_pk = -1;
+    fb::Query* m_statement = nullptr;
+    std::vector<std::pair<TClientDataSet::Held*, QVariant>> m_givenKeys;
+};
+
 void TDataSetProvider::applyUpdates(TClientDataSet& cds)
 {
     if (!DataSet)
         throw EDatabaseError(QStringLiteral("Missing data provider or data packet"));
-    const int fieldCount = cds.m_dataFields;
-    QString table;
-    for (int c = 0; c < fieldCount && table.isEmpty(); ++c)
-        table = cds.m_fields[c].def.relation;
-    if (table.isEmpty())
-        throw EDatabaseError(QStringLiteral("Unable to find record. No key specified"));
-    const auto column = [&](int c) {
-        const FieldDef& def = cds.m_fields[c].def;
-        return def.origin.isEmpty() ? def.name : def.origin;
-    };
-    const QString pkName = cds.GetPKFieldName();
-    const int pk = pkName.isEmpty() ? -1 : cds.fieldIndex(pkName);
+    PendingChanges changes(cds, PendingChanges::tableOf(cds));
     fb::Connection* connection = DataSet->connection();
     if (!connection)
         throw EFDException(QStringLiteral("%1: Connection not defined").arg(DataSet->objectName()));
@@ -246,72 +337,23 @@ void TDataSetProvider::applyUpdates(TClientDataSet& cds)
     fb::Transaction transaction(*connection);
     fb::Query statement;
     statement.setConnection(connection);
-    std::vector<std::pair<TClientDataSet::Held*, QVariant>> givenKeys;
-    for (std::size_t i = 0; i < cds.m_records.size(); ++i) {
-        if (!cds.m_records[i].pending())
-            continue;
-        TClientDataSet::Held& record = *cds.m_records[i].held;
-        fb::Params params;
-        if (record.inserted) {
-            QStringList names;
-            QStringList markers;
-            for (int c = 0; c < fieldCount; ++c) {
-                if (c == pk && (record.values[c].isNull() || record.values[c].toLongLong() < 0))
-                    continue; // the temporary key never reaches the table
-                if (cds.m_fields[c].def.relation != table)
-                    continue;
-                names << column(c);
-                markers << QStringLiteral(":P%1").arg(c);
-                params.setValue(QStringLiteral("P%1").arg(c), record.values[c]);
-            }
-            QString sql =
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), markers.join(u','));
-            if (pk >= 0)
-                sql += QStringLiteral(" RETURNING ") + column(pk);
-            statement.setSql(sql);
-            statement.params() = params;
-            const QVariantList returned = statement.execSqlReturning(transaction);
-            if (pk >= 0 && !returned.isEmpty())
-                givenKeys.emplace_back(&record, returned.first());
-        } else if (record.stored) {
-            QStringList sets;
-            QStringList where;
-            for (int c = 0; c < fieldCount; ++c) {
-                const FieldDef& def = cds.m_fields[c].def;
-                if (def.relation != table)
-                    continue;
-                if (compareValues(record.values[c], (*record.stored)[c]) != 0) {
-                    sets << column(c) + QStringLiteral(" = :N%1").arg(c);
-                    params.setValue(QStringLiteral("N%1").arg(c), record.values[c]);
-                }
-                if (def.providerFlags & FieldDef::InKey) {
-                    where << column(c) + QStringLiteral(" = :O%1").arg(c);
-                    params.setValue(QStringLiteral("O%1").arg(c), (*record.stored)[c]);
-                }
-            }
-            if (sets.isEmpty())
-                continue;
-            if (where.isEmpty())
-                throw EDatabaseError(QStringLiteral("Unable to find record. No key specified"));
-            statement.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                 .arg(table, sets.join(u','), where.join(QStringLiteral(" AND "))));
-            statement.params() = params;
-            statement.execSql(transaction);
-        }
-    }
+    changes.write(statement, transaction);
     transaction.commit();
-    for (auto& [record, key] : givenKeys)
-        record->values[pk] = key;
-    for (TClientDataSet::Record& record : cds.m_records) {
-        if (record.held) {
-            record.held->inserted = false;
-            record.held->stored.reset();
-        }
-    }
+    changes.settle();
     emit cds.orderChanged();
 }
 
 TClientDataSet::TClientDataSet(QObject* parent) : DataSet(parent) {}
+
+TClientDataSet::TClientDataSet(EntityNumberSource entityNumber, QObject* parent)
+    : DataSet(parent), m_entityNumber(std::move(entityNumber))
+{
+}
+
+int TClientDataSet::entityNumber() const
+{
+    return m_entityNumber ? m_entityNumber() : -1;
+}
 
 void TClientDataSet::addDerivedField(TClientField field)
 {

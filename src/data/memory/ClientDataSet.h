@@ -20,6 +20,7 @@ class Query;
 }
 
 class TClientDataSet;
+class PendingChanges;
 
 // Feeds a client dataset from a query and writes its changes back to the query's table.
 class TDataSetProvider {
@@ -45,10 +46,14 @@ class TClientDataSet : public DataSet {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
-    explicit TClientDataSet(QObject* parent = nullptr);
+    // Gives the entity number the dataset fills into DB: the registry's, -1 without one.
+    using EntityNumberSource = std::function<int()>;
 
-    // The entity number every client dataset fills into DB (the registry's, -1 without one).
-    static void setEntityNumberSource(std::function<int()> source);
+    // A dataset of no entity: DB is filled with -1.
+    explicit TClientDataSet(QObject* parent = nullptr);
+    // A dataset of the entity that entityNumber gives when it is asked (the registry may change
+    // entity while the dataset lives).
+    explicit TClientDataSet(EntityNumberSource entityNumber, QObject* parent = nullptr);
 
     // Fed by a provider: open() takes the provider's rows, with the command text and parameters.
     void setProvider(TDataSetProvider* provider) { m_provider = provider; }
@@ -59,7 +64,7 @@ public:
     void open();
     // Writes the pending changes back through the provider, all or none; once they are committed
     // they are no longer pending.
-    void ApplyUpdates();
+    void applyUpdates();
     int changeCount() const;
 
     std::function<void(TClientDataSet&)> beforeOpen;
@@ -139,6 +144,7 @@ private:
         bool pending() const { return held && (held->inserted || held->stored); }
     };
     friend class TDataSetProvider;
+    friend class PendingChanges;
 
     QVariant recordValue(int record, int column) const;
     QVariantList recordValues(int record) const;
@@ -151,6 +157,7 @@ private:
     void AssignTemporaryKey(int column);
     void ReportMissingRequired();
     void newRecordRule();
+    int entityNumber() const;
     struct Order {
         QString fields;
         bool descending = false;
@@ -178,6 +185,7 @@ private:
     TIndexDefs m_indexDefs;
     QString m_indexName;
     QString m_indexFieldNames;
+    EntityNumberSource m_entityNumber;
     TDataSetProvider* m_provider = nullptr;
     QString m_commandText;
     fb::Params m_params;

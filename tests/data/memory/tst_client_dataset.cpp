@@ -304,8 +304,8 @@ void TestClientDataSet::modelFollowsRecordsWhenReordered()
 // The lookup of a module's parameter: texts must match as they are, whatever the collation says.
 void TestClientDataSet::findKeyMatchesExactly_data()
 {
-    QTest::addColumn<QString>("modulo");
-    QTest::addColumn<QString>("parametro");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("parameter");
     QTest::addColumn<int>("found"); // ID, 0 for none
     QTest::newRow("exact") << "CONTABIL"
                            << "ANO" << 2;
@@ -324,8 +324,8 @@ void TestClientDataSet::findKeyMatchesExactly_data()
 }
 void TestClientDataSet::findKeyMatchesExactly()
 {
-    QFETCH(QString, modulo);
-    QFETCH(QString, parametro);
+    QFETCH(QString, module);
+    QFETCH(QString, parameter);
     QFETCH(int, found);
     TClientDataSet cds;
     std::vector<QVariantList> rows;
@@ -340,7 +340,7 @@ void TestClientDataSet::findKeyMatchesExactly()
     cds.setIndexFieldNames("MODULO;PARAMETRO");
     cds.last();
     const int before = cds.currentRow();
-    QCOMPARE(cds.findKey({modulo, parametro}), found != 0);
+    QCOMPARE(cds.findKey({module, parameter}), found != 0);
     if (found != 0)
         QCOMPARE(cds.fieldValue("ID").toInt(), found);
     else

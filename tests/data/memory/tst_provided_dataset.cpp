@@ -20,7 +20,8 @@ class TestProvidedDataset : public QObject {
     struct Fed {
         TFDQuery query;
         TDataSetProvider provider;
-        TClientDataSet cds;
+        // The registry of these tests stands for entity 7.
+        TClientDataSet cds{[] { return 7; }};
         Fed(TFDConnection* connection, const QString& sql)
         {
             query.setConnection(connection);
@@ -63,12 +64,10 @@ private slots:
         m_connection->params().user = m_db->user();
         m_connection->params().password = m_db->password();
         m_connection->params().role.clear();
-        TClientDataSet::setEntityNumberSource([] { return 7; });
     }
     void cleanup() { fixInterceptFlags({}); }
     void cleanupTestCase()
     {
-        TClientDataSet::setEntityNumberSource({});
         m_connection.reset();
         m_db.reset();
     }
@@ -164,7 +163,7 @@ private slots:
         fed.cds.setFieldValue(QStringLiteral("NOME"), QStringLiteral("A2"));
         fed.cds.post();
         QCOMPARE(fed.cds.changeCount(), 2);
-        fed.cds.ApplyUpdates();
+        fed.cds.applyUpdates();
         QCOMPARE(fed.cds.changeCount(), 0);
         QCOMPARE(m_db->queryValue(QStringLiteral("SELECT NOME FROM ITENS WHERE NOME STARTING 'A';")),
                  QStringLiteral("A2"));
@@ -187,10 +186,10 @@ private slots:
         fed.cds.edit();
         fed.cds.setFieldValue(QStringLiteral("VALOR"), 6);
         fed.cds.post();
-        const auto appendRow = [&fed](const QString& nome, int valor) {
+        const auto appendRow = [&fed](const QString& name, int value) {
             fed.cds.append();
-            fed.cds.setFieldValue(QStringLiteral("NOME"), nome);
-            fed.cds.setFieldValue(QStringLiteral("VALOR"), valor);
+            fed.cds.setFieldValue(QStringLiteral("NOME"), name);
+            fed.cds.setFieldValue(QStringLiteral("VALOR"), value);
             fed.cds.post();
             return fed.cds.fieldValue(QStringLiteral("PK_LANCE")).toLongLong();
         };
@@ -199,7 +198,7 @@ private slots:
         QVERIFY(firstKey < 0 && secondKey < 0);
 
         try {
-            fed.cds.ApplyUpdates();
+            fed.cds.applyUpdates();
             QFAIL("the check constraint let the row through");
         } catch (const EFDException& e) {
             QCOMPARE(e.errorCode(), 335544558); // isc_check_constraint
@@ -215,7 +214,7 @@ private slots:
         fed.cds.edit();
         fed.cds.setFieldValue(QStringLiteral("VALOR"), 20);
         fed.cds.post();
-        fed.cds.ApplyUpdates();
+        fed.cds.applyUpdates();
         QCOMPARE(fed.cds.changeCount(), 0);
         QCOMPARE(m_db->queryValue(QStringLiteral("SELECT CAST(LIST(NOME || '=' || VALOR, ' ') AS VARCHAR(100)) "
                                                  "FROM (SELECT NOME, VALOR FROM LANCES ORDER BY VALOR);")),
@@ -258,7 +257,7 @@ private slots:
         fed.cds.edit();
         fed.cds.setFieldValue(QStringLiteral("TEXTO"), QStringLiteral("revista"));
         fed.cds.post();
-        fed.cds.ApplyUpdates();
+        fed.cds.applyUpdates();
         QCOMPARE(m_db->queryValue(QStringLiteral("SELECT CAST(TEXTO AS VARCHAR(20)) FROM NOTAS WHERE PK_NOTA = 1;")),
                  QStringLiteral("revista"));
         // Once applied, the new value is the one a later cancel returns to.

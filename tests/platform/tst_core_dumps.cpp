@@ -24,4 +24,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCoreDumps)
-#include "test_core_dumps.moc"
+#include "tst_core_dumps.moc"

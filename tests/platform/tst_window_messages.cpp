@@ -386,4 +386,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestWindowMessages)
-#include "test_window_messages.moc"
+#include "tst_window_messages.moc"

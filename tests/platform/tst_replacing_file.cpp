@@ -145,4 +145,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestReplacingFile)
-#include "test_replacing_file.moc"
+#include "tst_replacing_file.moc"
