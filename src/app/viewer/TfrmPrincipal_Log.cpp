@@ -571,28 +571,28 @@ void TfrmPrincipal_Log::connectModules()
     // What the connecting thread has to say (the database not found) is held and told here once
     // the attempt is over: a message box belongs to this thread, and to nobody once the user has
     // closed the window.
-    HeldMessages avisos;
-    std::exception_ptr erro;
-    std::unique_ptr<TFrmAguarde> aguarde = showWaitWindow();
+    HeldMessages held;
+    std::exception_ptr error;
+    std::unique_ptr<TFrmAguarde> wait = showWaitWindow();
     try {
         runOffThread(
-            [this, &avisos] {
-                MessageService::divertThisThread(&avisos);
-                const auto fim = qScopeGuard([] { MessageService::divertThisThread(nullptr); });
+            [this, &held] {
+                MessageService::divertThisThread(&held);
+                const auto undivert = qScopeGuard([] { MessageService::divertThisThread(nullptr); });
                 m_dmLog->BDLog.open();
                 m_dm->Conexao.open();
             },
             {});
     } catch (...) {
-        erro = std::current_exception();
+        error = std::current_exception();
     }
-    closeWaitWindow(aguarde);
+    closeWaitWindow(wait);
     if (m_closing)
         return;
-    for (const Message& aviso : std::as_const(avisos.messages))
-        MessageService::instance().show(aviso);
-    if (erro)
-        std::rethrow_exception(erro);
+    for (const Message& message : std::as_const(held.messages))
+        MessageService::instance().show(message);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void TfrmPrincipal_Log::startRecordMode()
@@ -750,38 +750,38 @@ void TfrmPrincipal_Log::BitBtn3Click()
     if (!m_started || m_searching || !outputs.print)
         return;
     // The header repeats the panel as it reads: an empty date or time as its mask with blanks.
-    LogFilter filtro = currentFilter();
-    filtro.initialDate = dateWithBlanks(edData1);
-    filtro.finalDate = dateWithBlanks(edData2);
-    filtro.initialTime = timeWithBlanks(edHora1);
-    filtro.finalTime = timeWithBlanks(edHora2);
-    runWithProgress([&](const RecordProgress& progresso) { outputs.print(filtro, progresso); });
+    LogFilter filter = currentFilter();
+    filter.initialDate = dateWithBlanks(edData1);
+    filter.finalDate = dateWithBlanks(edData2);
+    filter.initialTime = timeWithBlanks(edHora1);
+    filter.finalTime = timeWithBlanks(edHora2);
+    runWithProgress([&](const RecordProgress& progress) { outputs.print(filter, progress); });
 }
 
 void TfrmPrincipal_Log::runWithProgress(const std::function<void(const RecordProgress&)>& work)
 {
     m_searching = true;
-    const auto fim = qScopeGuard([this] { m_searching = false; });
+    const auto searchEnds = qScopeGuard([this] { m_searching = false; });
     m_stopOutput = false;
-    std::atomic<qint64> feitos{0};
-    std::unique_ptr<TFrmAguarde> aguarde = showWaitWindow();
-    connect(aguarde.get(), &TFrmAguarde::cancelRequested, this, [this] { m_stopOutput = true; });
-    RecordProgress progresso;
+    std::atomic<qint64> done{0};
+    std::unique_ptr<TFrmAguarde> wait = showWaitWindow();
+    connect(wait.get(), &TFrmAguarde::cancelRequested, this, [this] { m_stopOutput = true; });
+    RecordProgress progress;
     // On the thread that reads: only the count and the stop request cross between the threads.
-    progresso.step = [&](qint64 n) {
-        feitos = n;
+    progress.step = [&](qint64 n) {
+        done = n;
         return !m_stopOutput;
     };
-    progresso.background = [&](const std::function<void()>& leitura) {
-        runOffThread(leitura, [&] {
+    progress.background = [&](const std::function<void()>& reading) {
+        runOffThread(reading, [&] {
             // Of the records known now: the count may still be growing in the background.
-            if (aguarde)
-                aguarde->showProgress(feitos, qMax<qint64>(feitos, m_dmLog->cdsPesq.recordCount()));
+            if (wait)
+                wait->showProgress(done, qMax<qint64>(done, m_dmLog->cdsPesq.recordCount()));
         });
     };
-    progresso.done = [this, &aguarde] { closeWaitWindow(aguarde); };
-    work(progresso);
-    closeWaitWindow(aguarde);
+    progress.done = [this, &wait] { closeWaitWindow(wait); };
+    work(progress);
+    closeWaitWindow(wait);
 }
 
 void TfrmPrincipal_Log::closeWaitWindow(std::unique_ptr<TFrmAguarde>& wait)
@@ -812,7 +812,7 @@ QString TfrmPrincipal_Log::timeWithBlanks(const QLineEdit* field)
 void TfrmPrincipal_Log::BitBtn4Click()
 {
     if (m_started && !m_searching && outputs.exportXml)
-        runWithProgress([this](const RecordProgress& progresso) { outputs.exportXml(progresso); });
+        runWithProgress([this](const RecordProgress& progress) { outputs.exportXml(progress); });
 }
 
 void TfrmPrincipal_Log::exportCsvRequested()
@@ -822,7 +822,7 @@ void TfrmPrincipal_Log::exportCsvRequested()
     QString path; // before any search there is no file to ask for: the export says so
     if (m_dmLog->cdsPesq.active() && (path = askCsvFile(this)).isEmpty())
         return;
-    runWithProgress([&](const RecordProgress& progresso) { outputs.exportCsv(path, progresso); });
+    runWithProgress([&](const RecordProgress& progress) { outputs.exportCsv(path, progress); });
 }
 
 void TfrmPrincipal_Log::cbConteudoFiltroChange()
@@ -866,25 +866,25 @@ void TfrmPrincipal_Log::gridToEnd(bool last)
     if (last && m_feed && m_feed->fetching()) {
         // A nested wait rather than a slot for fetchEnded: the move ends within the key's handling,
         // as the grid's other moves do, so that whatever follows the key finds the last record.
-        QEventLoop espera;
-        connect(m_feed, &LogSearchFeed::fetchEnded, &espera, &QEventLoop::quit);
-        std::unique_ptr<TFrmAguarde> aguarde = showWaitWindow();
+        QEventLoop countEnded;
+        connect(m_feed, &LogSearchFeed::fetchEnded, &countEnded, &QEventLoop::quit);
+        std::unique_ptr<TFrmAguarde> wait = showWaitWindow();
         // Esc stops the count: the last record is then the last one counted, and the count says
         // that it was interrupted.
-        connect(aguarde.get(), &TFrmAguarde::cancelRequested, m_feed, &LogSearchFeed::stop);
+        connect(wait.get(), &TFrmAguarde::cancelRequested, m_feed, &LogSearchFeed::stop);
         if (m_feed->fetching()) // painting the wait window may have let the last rows in
-            espera.exec();
-        closeWaitWindow(aguarde);
+            countEnded.exec();
+        closeWaitWindow(wait);
     }
-    const QAbstractItemModel* modelo = DBGrid1->model();
-    if (!modelo || modelo->rowCount() == 0)
+    const QAbstractItemModel* model = DBGrid1->model();
+    if (!model || model->rowCount() == 0)
         return;
-    int coluna = DBGrid1->currentIndex().column();
-    if (coluna < 0)
-        coluna = DBGrid1->horizontalHeader()->logicalIndex(0);
-    const QModelIndex destino = modelo->index(last ? modelo->rowCount() - 1 : 0, qMax(coluna, 0));
-    DBGrid1->setCurrentIndex(destino);
-    DBGrid1->scrollTo(destino);
+    int column = DBGrid1->currentIndex().column();
+    if (column < 0)
+        column = DBGrid1->horizontalHeader()->logicalIndex(0);
+    const QModelIndex target = model->index(last ? model->rowCount() - 1 : 0, qMax(column, 0));
+    DBGrid1->setCurrentIndex(target);
+    DBGrid1->scrollTo(target);
 }
 
 void TfrmPrincipal_Log::timerPesquisarTimer()
