@@ -12,7 +12,7 @@
 
 namespace auditra {
 
-inline constexpr qint64 kMaxConfigFileSize = 1024 * 1024;
+inline constexpr qint64 kMaxConfigFileSize = qint64{1024} * 1024;
 
 // A configuration file that exists but must not be read; the message names the file and why.
 class EConfigFile : public Exception {

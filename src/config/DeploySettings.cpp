@@ -70,7 +70,7 @@ DeploySettings DeploySettings::fromFile(const QString& filePath)
 
 QString DeploySettings::defaultFilePath()
 {
-    const QString overridden = qEnvironmentVariable("AUDITRA_DEPLOY");
+    QString overridden = qEnvironmentVariable("AUDITRA_DEPLOY");
     if (!overridden.isEmpty())
         return overridden;
     const QString program = runningExecutablePath();

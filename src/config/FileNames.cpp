@@ -22,7 +22,7 @@ QString matchingEntry(const QString& folder, const QString& fileName)
 
 QString filePathIgnoringCase(const QString& folder, const QString& fileName)
 {
-    const QString exact = folder + fileName;
+    QString exact = folder + fileName;
     if (QFileInfo(exact).isFile())
         return exact;
     const QString entry = matchingEntry(folder, fileName);

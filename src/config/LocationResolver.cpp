@@ -83,6 +83,7 @@ QString Resolver::photoDatabase() const
     return m_settings.photoPath + QStringLiteral("FOTOS") + m_serverSeparator + QStringLiteral("VEXOFOTOS.FDB");
 }
 
+// NOLINTNEXTLINE(readability-function-size): a table of cases, one for each location code.
 ResolvedLocation Resolver::serverMode() const
 {
     if (is(u"D"))

@@ -92,7 +92,7 @@ QString Locations::camIniUsr() const
 
 QString Locations::perUserFolder(const QString& fileName, bool installFlagCounts) const
 {
-    const QString source = sourceFolder(fileName);
+    QString source = sourceFolder(fileName);
     if (!terminalServices())
         return source;
     const VexoIni ini(sourceFolder(kConfigFileName) + kConfigFileName);
@@ -130,8 +130,8 @@ QString Locations::userFilesFolder() const
     if (!terminal && !installed.installed())
         return programFolder();
     // An installed program's folder is no place for the user's files either.
-    const QString folder = terminal ? userSuiteFolder(VexoIni(sourceFolder(kConfigFileName) + kConfigFileName), true)
-                                    : installed.user;
+    QString folder = terminal ? userSuiteFolder(VexoIni(sourceFolder(kConfigFileName) + kConfigFileName), true)
+                              : installed.user;
     if (folder.isEmpty())
         throw Exception(QStringLiteral("A pasta do usuário não foi encontrada."));
     ensureFolder(folder);

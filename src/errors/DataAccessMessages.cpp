@@ -56,6 +56,7 @@ QString tableMissingMessage(const QString& m)
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-function-size): a table of cases, one for each message of the data layer.
 ErrorAdvice dataAccessAdvice(const CaughtError& error)
 {
     const QString& m = error.message;

@@ -2,6 +2,7 @@
 
 namespace auditra {
 
+// NOLINTNEXTLINE(readability-function-size): a table of cases, one for each status code.
 std::optional<QString> statusCodeMessage(qint64 code, const QString& message, const SupportContact& support)
 {
     const QString kCr = QStringLiteral("\r");

@@ -25,8 +25,9 @@ QString versionText(const FileVersion& version);
 // The layout of the section: a magic word, then the four numbers, all little-endian.
 struct VersionStamp {
     std::uint32_t magic;
-    std::uint32_t numbers[4];
+    std::array<std::uint32_t, 4> numbers;
 };
+static_assert(sizeof(VersionStamp) == 5 * sizeof(std::uint32_t), "the section holds five words, nothing between");
 inline constexpr std::uint32_t kVersionStampMagic = 0x52565856; // "VXVR"
 inline constexpr const char* kVersionSectionName = ".vexo.version";
 

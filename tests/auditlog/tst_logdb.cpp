@@ -149,7 +149,7 @@ private slots:
                                  << "N";
         QTest::newRow("library") << "/opt/vexo/modulo.dll"
                                  << "S";
-        QTest::newRow("share") << "\\\\srv\\vexo\\AuditraDB.exe"
+        QTest::newRow("share") << R"(\\srv\vexo\AuditraDB.exe)"
                                << "S";
     }
     void web()

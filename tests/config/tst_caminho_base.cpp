@@ -75,6 +75,7 @@ private:
     }
 
 private slots:
+    // NOLINTNEXTLINE(readability-function-size): a table of cases, one row for each location code.
     void resolvesEveryKind_data()
     {
         QTest::addColumn<bool>("server");

@@ -18,7 +18,7 @@ private:
 
     QString writeSettings(const QByteArray& content) const
     {
-        const QString path = m_folder.filePath(QStringLiteral("deploy.ini"));
+        QString path = m_folder.filePath(QStringLiteral("deploy.ini"));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
             qFatal("cannot write the settings file");
@@ -94,7 +94,8 @@ private slots:
         else if (kind == QStringLiteral("zero"))
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         else
-            QCOMPARE(QFile::rename(writeSettings("[deploy]\nhandshake_key=k\n" + QByteArray(1024 * 1024, '#')), path),
+            QCOMPARE(QFile::rename(
+                         writeSettings("[deploy]\nhandshake_key=k\n" + QByteArray(qsizetype{1024} * 1024, '#')), path),
                      true);
         QVERIFY_THROWS_EXCEPTION(auditra::EConfigFile, DeploySettings::fromFile(path));
     }

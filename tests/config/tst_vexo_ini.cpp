@@ -197,7 +197,8 @@ private slots:
         else if (kind == QStringLiteral("folder"))
             QVERIFY(QDir().mkpath(path));
         else
-            installation.writeFile(QStringLiteral("VEXO.INI"), "[VEXO]\r\nAno=2016\r\n" + QByteArray(1024 * 1024, ';'));
+            installation.writeFile(QStringLiteral("VEXO.INI"),
+                                   "[VEXO]\r\nAno=2016\r\n" + QByteArray(qsizetype{1024} * 1024, ';'));
         try {
             const VexoIni ini(path);
             QFAIL("the file was read");

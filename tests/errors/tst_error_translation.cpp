@@ -65,6 +65,7 @@ class TestErrorTranslation : public QObject {
     Q_OBJECT
 
 private slots:
+    // NOLINTNEXTLINE(readability-function-size): a table of cases, one row for each message translated.
     void translate_data()
     {
         QTest::addColumn<ExceptionKind>("kind");
