@@ -64,12 +64,12 @@ public:
     // exception it raised (an error nobody takes is dropped), `progress` what it reports; all three
     // run on the owning thread, and none of them once cancel() has come after this start.
     template <typename Result>
-    void start(std::function<Result(const Job&)> work, std::function<void(Result)> done, Failed failed = {},
-               Progress progress = {})
+    void start(std::function<Result(const Job&)> work, std::function<void(Result)> done, const Failed& failed = {},
+               const Progress& progress = {})
     {
         auto result = std::make_shared<std::optional<Result>>();
         post([work = std::move(work), result](const Job& job) { result->emplace(work(job)); },
-             [done = std::move(done), result] { done(std::move(**result)); }, std::move(failed), std::move(progress));
+             [done = std::move(done), result] { done(std::move(**result)); }, failed, progress);
     }
     // The same for a job that gives nothing back (or hands its results over on the way).
     void start(std::function<void(const Job&)> work, std::function<void()> done = {}, Failed failed = {},
