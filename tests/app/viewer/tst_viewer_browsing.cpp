@@ -395,6 +395,9 @@ private slots:
         const test::MainWindowControls ui(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         session.searchAll("01/03/2024", "31/03/2024");
+        // The search's wait window hands the activation back on its way out; a user's click would
+        // activate the window, a synthetic one does not.
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::mouseClick(ui.BitBtn2, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), ui.edData1);
         QTest::mouseClick(ui.edData1, Qt::LeftButton, {}, QPoint(x, ui.edData1->height() / 2));
