@@ -92,22 +92,7 @@ char* TsvWriter::writeTime(char* out, ISC_TIME time)
 
 void TsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColumn)
 {
-    const fb::RowStore& rows = block.rows();
-    QString log; // texts too long to come inline; their memory reused
-    std::vector<const unsigned char*> values(std::size_t(rows.fields().size()));
-    for (int row = 0; row < rows.size(); ++row) {
-        rows.packedRow(row, values.data());
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0)
-                m_out.append('\t');
-            if (c == logColumn)
-                appendPackedLog(*this, block, row, values.data(), log);
-            else if (const unsigned char* value = values[std::size_t(c)])
-                appendPackedValue(m_out, *this, rows, row, c, value);
-        }
-        m_out.append('\n');
-        m_out.endRecord();
-    }
+    appendDelimitedBlock(m_out, *this, block, columns, logColumn, '\t', "\n");
 }
 
 } // namespace auditra

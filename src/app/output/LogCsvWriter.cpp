@@ -106,22 +106,7 @@ char* LogCsvWriter::writeTime(char* out, ISC_TIME time)
 
 void LogCsvWriter::writeBlock(const LogRowBlock& block, int columns, int logColumn)
 {
-    const fb::RowStore& rows = block.rows();
-    QString log; // texts too long to come inline; their memory reused
-    std::vector<const unsigned char*> values(std::size_t(rows.fields().size()));
-    for (int row = 0; row < rows.size(); ++row) {
-        rows.packedRow(row, values.data());
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0)
-                m_out.append(';');
-            if (c == logColumn)
-                appendPackedLog(*this, block, row, values.data(), log);
-            else if (const unsigned char* value = values[std::size_t(c)])
-                appendPackedValue(m_out, *this, rows, row, c, value);
-        }
-        m_out.append("\r\n");
-        m_out.endRecord();
-    }
+    appendDelimitedBlock(m_out, *this, block, columns, logColumn, ';', "\r\n");
 }
 
 void writeLogCsv(fb::Connection& connection, const LogQuery& search, const std::function<void(QByteArrayView)>& write,

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace auditra {
 
@@ -141,6 +142,30 @@ bool appendPackedLog(Format& format, const LogRowBlock& block, int row, const un
         return true;
     }
     return false;
+}
+
+// The rows of a block as delimited text (TSV, CSV): each row's values separated by `separator`,
+// the log where it stands, a null as nothing, and each record ended by `recordEnd`.
+template <typename Format>
+void appendDelimitedBlock(OutputBuffer& out, Format& format, const LogRowBlock& block, int columns, int logColumn,
+                          char separator, QByteArrayView recordEnd)
+{
+    const fb::RowStore& rows = block.rows();
+    QString log; // texts too long to come inline; their memory reused
+    std::vector<const unsigned char*> values(std::size_t(rows.fields().size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        rows.packedRow(row, values.data());
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                out.append(separator);
+            if (c == logColumn)
+                appendPackedLog(format, block, row, values.data(), log);
+            else if (const unsigned char* value = values[std::size_t(c)])
+                appendPackedValue(out, format, rows, row, c, value);
+        }
+        out.append(recordEnd);
+        out.endRecord();
+    }
 }
 
 } // namespace auditra
