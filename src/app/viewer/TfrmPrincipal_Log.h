@@ -135,8 +135,10 @@ private:
     void connectModules();
     void modulesConnected(const QList<Message>& held, const std::exception_ptr& error);
     void startSession(); // steps 4 to 13 of FormShow, the connections open
-    // What ends start-up, whatever its outcome.
+    // An error stopped start-up: told unless the window has closed; before the suite has vouched
+    // for the session, the program ends.
     void startUpFailed(const std::exception_ptr& error);
+    // What ends start-up, whatever its outcome.
     void endStartUp();
     void startRecordMode();
     bool recordMode() const;
