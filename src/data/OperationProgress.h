@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <exception>
 #include <functional>
 
 namespace auditra {
@@ -17,10 +18,14 @@ struct RecordProgress {
     std::function<bool(qint64 records)> step;
     // Every record has been read; what follows (a preview, a message) is the operation's result.
     std::function<void()> done;
-    // Runs the reading part of the operation (`work`, which calls step) on another thread and
-    // returns when it has ended, raising what it raised; meanwhile the calling thread paints and
-    // takes the user's Esc. Left empty, the work runs on the calling thread.
-    std::function<void(const std::function<void()>& work)> background;
+    // Starts the reading part of the operation (`work`, which calls step) on another thread and
+    // returns at once; the calling thread goes on painting and taking the user's Esc. Once `work`
+    // has ended, `then` gets what it raised (null when nothing) on the calling thread, and shows
+    // the operation's result. `then` may also be dropped uncalled (the window that asked for the
+    // operation has gone): what it holds must then let go of whatever it took. Left empty, the
+    // work runs on the calling thread and `then` follows it.
+    using Then = std::function<void(const std::exception_ptr& error)>;
+    std::function<void(std::function<void()> work, Then then)> background;
 };
 
 // The user stopped the operation; nothing of it is kept.
@@ -42,13 +47,20 @@ inline void reportProgress(const RecordProgress& progress, qint64 records)
         throw EOperationCancelled();
 }
 
-// The reading part of an operation, where progress.background puts it.
-inline void runReading(const RecordProgress& progress, const std::function<void()>& work)
+// The reading part of an operation, where progress.background puts it, then what it leads to.
+inline void runReading(const RecordProgress& progress, std::function<void()> work, RecordProgress::Then then)
 {
-    if (progress.background)
-        progress.background(work);
-    else
+    if (progress.background) {
+        progress.background(std::move(work), std::move(then));
+        return;
+    }
+    std::exception_ptr error;
+    try {
         work();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    then(error);
 }
 
 inline void reportDone(const RecordProgress& progress)

@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QGuiApplication>
 
+#include <exception>
+#include <memory>
+
 namespace auditra {
 namespace {
 
@@ -35,29 +38,65 @@ bool refusedWithoutResult(const LogResult& result)
     return true;
 }
 
-// Runs `save`, which gives the path it wrote, with the busy cursor, and tells the user where the
-// file went, or why it did not.
-void saveAndTell(const std::function<QString()>& save, const RecordProgress& progress)
+// Tells the user where the file went, or why it did not.
+void tellSaved(const QString& path, const std::exception_ptr& error, const RecordProgress& progress)
 {
     const auto tell = [](const QString& text) { MostraMensagem(text, MsgDlgType::Information, MsgDlgButton::OK); };
-    try {
-        QString path;
-        {
-            const WaitCursor busy;
-            path = save();
-        }
-        reportDone(progress);
+    reportDone(progress);
+    if (!error) {
         tell(QStringLiteral("Salvo em:\r\r") + path);
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
     } catch (const EOperationCancelled&) {
-        reportDone(progress);
         tell(exportCancelledText());
     } catch (const Exception& e) {
-        reportDone(progress);
         tell(QStringLiteral("O Seguinte erro ocorreu: ") + e.message());
     } catch (const std::exception& e) {
-        reportDone(progress);
         tell(QStringLiteral("O Seguinte erro ocorreu: ") + QString::fromLocal8Bit(e.what()));
     }
+}
+
+// A file to save: the path the user is told, and the writing, done where progress.background
+// puts it.
+struct Saving {
+    QString path;
+    std::function<void()> write;
+};
+
+// Runs `prepare` here and then the writing it gives, with the busy cursor, and tells the user
+// where the file went, or why it did not, once the writing has ended.
+void saveAndTell(const std::function<Saving()>& prepare, const RecordProgress& progress)
+{
+    auto busy = std::make_shared<WaitCursor>();
+    Saving saving;
+    try {
+        saving = prepare();
+    } catch (...) {
+        busy.reset();
+        tellSaved({}, std::current_exception(), progress);
+        return;
+    }
+    runReading(progress, std::move(saving.write),
+               [busy, path = saving.path, progress](const std::exception_ptr& error) mutable {
+                   busy.reset();
+                   tellSaved(path, error, progress);
+               });
+}
+
+// Lays the records of the result out in the report, from the first one, telling progress.
+void layOut(LogReport& report, LogResult& result, const RecordProgress& progress)
+{
+    qint64 records = 0;
+    forEachLogReportRecord(
+        result,
+        [&](const LogReportRecord& r) {
+            report.addRecord(r);
+            reportProgress(progress, ++records);
+        },
+        [&] { return stillWanted(progress, records); });
+    report.finish();
 }
 
 } // namespace
@@ -87,30 +126,23 @@ void printLog(TdmLog& dmLog, const LogFilter& panel, QWidget* parent, const Reco
         return;
     }
     result.first();
-    LogReport report(LogReportHeader::fromPanel(panel, QDateTime::currentDateTime()));
-    try {
-        const WaitCursor busy;
-        qint64 records = 0;
-        runReading(progress, [&] {
-            forEachLogReportRecord(
-                result,
-                [&](const LogReportRecord& r) {
-                    report.addRecord(r);
-                    reportProgress(progress, ++records);
-                },
-                [&] { return stillWanted(progress, records); });
-            report.finish();
+    auto report = std::make_shared<LogReport>(LogReportHeader::fromPanel(panel, QDateTime::currentDateTime()));
+    auto busy = std::make_shared<WaitCursor>();
+    runReading(
+        progress, [report, &result, progress] { layOut(*report, result, progress); },
+        [report, busy, parent, progress](const std::exception_ptr& error) mutable {
+            busy.reset();
+            reportDone(progress);
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const EOperationCancelled&) {
+                    return; // the user stopped it: nothing to show
+                }
+            }
+            TfrmReportPreview preview(*report, parent);
+            preview.exec();
         });
-    } catch (const EOperationCancelled&) {
-        reportDone(progress);
-        return;
-    } catch (...) {
-        reportDone(progress);
-        throw;
-    }
-    reportDone(progress);
-    TfrmReportPreview preview(report, parent);
-    preview.exec();
 }
 
 void exportXml(TdmLog& dmLog, const QString& folder)
@@ -126,8 +158,9 @@ void exportXml(TdmLog& dmLog, const std::function<XmlExportTarget()>& target, co
         [&] {
             const XmlExportTarget where = target();
             const QString path = QDir::toNativeSeparators(QDir(where.folder).filePath(QStringLiteral("Log.xml")));
-            runReading(progress, [&] { saveLogXml(dmLog.cdsPesq, path, where.ownerOnly, progress); });
-            return path;
+            return Saving{path, [&result = dmLog.cdsPesq, path, ownerOnly = where.ownerOnly, progress] {
+                              saveLogXml(result, path, ownerOnly, progress);
+                          }};
         },
         progress);
 }
@@ -138,8 +171,8 @@ void exportCsv(TdmLog& dmLog, const QString& path, const RecordProgress& progres
         return;
     saveAndTell(
         [&] {
-            runReading(progress, [&] { saveLogCsv(dmLog.cdsPesq, path, progress); });
-            return QDir::toNativeSeparators(path);
+            return Saving{QDir::toNativeSeparators(path),
+                          [&result = dmLog.cdsPesq, path, progress] { saveLogCsv(result, path, progress); }};
         },
         progress);
 }

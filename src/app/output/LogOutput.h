@@ -1,6 +1,8 @@
 #pragma once
 // What the main window's "&Imprimir", "&Exportar XML" and the grid's "Exportar CSV..." do with the
-// search result.
+// search result. Each reads the records where progress.background puts the reading, then shows
+// its preview or its message on the calling thread: given a background, the call returns once
+// the reading has started, and the rest follows when it has ended.
 #include "app/search/LogSearch.h"
 #include "data/OperationProgress.h"
 

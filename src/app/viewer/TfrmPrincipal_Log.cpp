@@ -32,8 +32,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QEventLoopLocker>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -57,8 +56,8 @@ namespace auditra {
 namespace {
 
 constexpr quint32 clSilver = 12632256;
-// How often a report or an export, which runs on this thread, lets the wait window paint and
-// reads Esc: often enough for the wheel to turn smoothly, seldom enough to cost nothing.
+// How often the gauge of a report or an export, whose records are read on another thread, follows
+// the reading: often enough to move smoothly, seldom enough to cost nothing.
 constexpr int kPaintIntervalMs = 40;
 
 // Whatever is typed is turned to upper case, as the table names and actions are stored.
@@ -154,30 +153,6 @@ void acceptListSpelling(QComboBox* list)
     list->setEditText(list->itemText(item));
 }
 
-// Runs work on a background runner while this thread goes on handling events, calling tick every
-// paint interval; returns when work has ended, raising what it raised. The wait is the callers'
-// contract: start-up goes on with its next step once the databases are connected, and a report or
-// an export (RecordProgress::background) shows its preview or its message in the same call.
-void runOffThread(const std::function<void()>& work, const std::function<void()>& tick)
-{
-    QTimer ticker;
-    ticker.setInterval(kPaintIntervalMs);
-    if (tick) {
-        QObject::connect(&ticker, &QTimer::timeout, tick);
-        ticker.start();
-    }
-    std::exception_ptr error;
-    BackgroundRunner runner;
-    runner.start([&work](const BackgroundRunner::Job&) { work(); }, {},
-                 [&error](const std::exception_ptr& raised) { error = raised; });
-    // Not an event loop that a quit could end early: the work may wait for this thread (the
-    // exception handler is made on it), so this thread waits for the work and nothing else.
-    while (runner.busy())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (error)
-        std::rethrow_exception(error);
-}
-
 } // namespace
 
 TfrmPrincipal_Log::Environment TfrmPrincipal_Log::Environment::ofThisProcess()
@@ -207,6 +182,12 @@ TfrmPrincipal_Log::TfrmPrincipal_Log(Environment environment, QWidget* parent)
     timerPesquisar->setObjectName(QStringLiteral("timerPesquisar"));
     timerPesquisar->setInterval(1000);
     connect(timerPesquisar, &QTimer::timeout, this, &TfrmPrincipal_Log::timerPesquisarTimer);
+
+    m_runner = std::make_unique<BackgroundRunner>();
+    m_readingTicker = new QTimer(this);
+    m_readingTicker->setInterval(kPaintIntervalMs);
+    connect(m_readingTicker, &QTimer::timeout, this, &TfrmPrincipal_Log::showReadingProgress);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TfrmPrincipal_Log::stopOutputReading);
 
     FormCreate();
 }
@@ -441,6 +422,10 @@ void TfrmPrincipal_Log::useModules(TdmLog& dmLog, Tdm& dm, LogSearchFeed& feed)
     connect(&dmLog.cdsPesq, &fb::Query::currentChanged, this, &TfrmPrincipal_Log::dsLogDataChange);
     connect(&dmLog.cdsPesq, &fb::Query::rowsFetched, this, &TfrmPrincipal_Log::dsLogDataChange);
     connect(&feed, &LogSearchFeed::fetchEnded, this, &TfrmPrincipal_Log::dsLogDataChange);
+    // After the count's text, and once Esc's handling in the wait window is over: a move to the
+    // last record waiting for the count is done now.
+    connect(&feed, &LogSearchFeed::fetchEnded, this, &TfrmPrincipal_Log::countEnded, Qt::QueuedConnection);
+    connect(&dmLog.cdsPesq, &fb::Query::currentChanged, this, &TfrmPrincipal_Log::dropPendingMove);
 }
 
 void TfrmPrincipal_Log::FormCreate()
@@ -484,13 +469,11 @@ void TfrmPrincipal_Log::setVisible(bool visible)
     // The show handling is over and the window is on screen: start-up runs in view of the user.
     m_shown = true;
     FormShow();
-    if (!m_closing) // closed while start-up waited: the window was never used
-        TForm::DoShow();
 }
 
 void TfrmPrincipal_Log::DoShow()
 {
-    // The first show is reported after start-up (setVisible), so that it names the user the
+    // The first show is reported after start-up (endStartUp), so that it names the user the
     // session takes over.
     if (m_shown || m_ended)
         TForm::DoShow();
@@ -501,21 +484,40 @@ void TfrmPrincipal_Log::FormShow()
     setWindowTitle(captionWithVersion(VersaoExe()));
     pnlDetalhe->hideStatementPane();
     lbRecordCount->setText(connectingText());
-    try {
-        startSession();
-    } catch (...) {
-        // Closed while start-up waited for the server: nobody is there to be told.
-        if (!m_closing)
-            reportException(std::current_exception());
-        // Before the suite has vouched for the user and the entity is chosen, a window left open
-        // would search every entity's rows for nobody in particular. Record mode has no
-        // handshake to wait for; it just stays without searching.
-        if (!recordMode() && !m_authenticated)
-            endProgram();
+    // The token needs nothing else, so a stray start is turned away before it touches the database.
+    if (!recordMode() && !launchedByMainModule(m_environment.commandLine)) {
+        showMessage(attentionBoxCaption(), onlyByMainModuleMessage(), MessageIcon::Error);
+        endProgram();
+        endStartUp();
+        return;
     }
+    try {
+        connectModules();
+    } catch (...) {
+        startUpFailed(std::current_exception());
+        endStartUp();
+    }
+}
+
+void TfrmPrincipal_Log::startUpFailed(const std::exception_ptr& error)
+{
+    // Closed while start-up waited for the server: nobody is there to be told.
+    if (!m_closing)
+        reportException(error);
+    // Before the suite has vouched for the user and the entity is chosen, a window left open
+    // would search every entity's rows for nobody in particular. Record mode has no
+    // handshake to wait for; it just stays without searching.
+    if (!recordMode() && !m_authenticated)
+        endProgram();
+}
+
+void TfrmPrincipal_Log::endStartUp()
+{
     lbRecordCount->setText(noRecordsText());
     enableSearch(!m_ended && !m_closing && (m_authenticated || m_recordModeStarted));
     emit startUpEnded();
+    if (!m_closing) // closed while start-up waited: the window was never used
+        TForm::DoShow();
 }
 
 void TfrmPrincipal_Log::enableSearch(bool enable)
@@ -532,15 +534,6 @@ bool TfrmPrincipal_Log::recordMode() const
 
 void TfrmPrincipal_Log::startSession()
 {
-    // The token needs nothing else, so a stray start is turned away before it touches the database.
-    if (!recordMode() && !launchedByMainModule(m_environment.commandLine)) {
-        showMessage(attentionBoxCaption(), onlyByMainModuleMessage(), MessageIcon::Error);
-        endProgram();
-        return;
-    }
-    connectModules();
-    if (m_closing)
-        return; // closed while connecting
     if (recordMode()) {
         startRecordMode();
         return;
@@ -568,31 +561,46 @@ void TfrmPrincipal_Log::startSession()
 
 void TfrmPrincipal_Log::connectModules()
 {
-    // What the connecting thread has to say (the database not found) is held and told here once
-    // the attempt is over: a message box belongs to this thread, and to nobody once the user has
+    // What the connecting thread has to say (the database not found) is held and told once the
+    // attempt is over: a message box belongs to this thread, and to nobody once the user has
     // closed the window.
-    HeldMessages held;
-    std::exception_ptr error;
-    std::unique_ptr<TFrmAguarde> wait = showWaitWindow();
-    try {
-        runOffThread(
-            [this, &held] {
-                MessageService::divertThisThread(&held);
-                const auto undivert = qScopeGuard([] { MessageService::divertThisThread(nullptr); });
-                m_dmLog->BDLog.open();
-                m_dm->Conexao.open();
-            },
-            {});
-    } catch (...) {
-        error = std::current_exception();
+    auto held = std::make_shared<HeldMessages>();
+    m_wait = showWaitWindow();
+    m_keepLoop = std::make_unique<QEventLoopLocker>();
+    // Start-up goes on when the runner says the attempt is over (modulesConnected), rather than
+    // waiting here: this thread stays free to paint, to take the close button and to install the
+    // exception handler, which the first configuration lookup asks of it.
+    m_runner->start(
+        [this, held](const BackgroundRunner::Job&) {
+            MessageService::divertThisThread(held.get());
+            const auto undivert = qScopeGuard([] { MessageService::divertThisThread(nullptr); });
+            m_dmLog->BDLog.open();
+            m_dm->Conexao.open();
+        },
+        [this, held] { modulesConnected(held->messages, {}); },
+        [this, held](const std::exception_ptr& error) { modulesConnected(held->messages, error); });
+}
+
+void TfrmPrincipal_Log::modulesConnected(const QList<Message>& held, const std::exception_ptr& error)
+{
+    closeWaitWindow(m_wait);
+    const auto loopMayEnd = qScopeGuard([this] { m_keepLoop.reset(); });
+    if (!m_closing) {
+        try {
+            for (const Message& message : held)
+                MessageService::instance().show(message);
+            if (error)
+                std::rethrow_exception(error);
+            startSession();
+        } catch (...) {
+            startUpFailed(std::current_exception());
+        }
     }
-    closeWaitWindow(wait);
-    if (m_closing)
-        return;
-    for (const Message& message : std::as_const(held.messages))
-        MessageService::instance().show(message);
-    if (error)
-        std::rethrow_exception(error);
+    endStartUp();
+    // The message loop runs by now: a start-up that ends the program ends the loop, with the
+    // status of a refusal.
+    if (m_ended)
+        QCoreApplication::exit(1);
 }
 
 void TfrmPrincipal_Log::startRecordMode()
@@ -698,6 +706,7 @@ void TfrmPrincipal_Log::BitBtn1Click()
 {
     if (!m_started || m_searching)
         return; // start-up has not vouched for this session, or a search runs already
+    dropPendingMove();
     m_searching = true;
     const auto done = qScopeGuard([this] { m_searching = false; });
     // Whichever way the search was started (Enter, its mnemonic, a click), it reads what the
@@ -731,6 +740,7 @@ void TfrmPrincipal_Log::BitBtn1Click()
 void TfrmPrincipal_Log::BitBtn2Click()
 {
     // The filters are about to change: the rows still coming belong to the search before.
+    dropPendingMove();
     if (m_feed)
         m_feed->stop();
     for (QLineEdit* field : QList<QLineEdit*>{edData1, edData2, edHora1, edHora2, edCPF})
@@ -760,28 +770,73 @@ void TfrmPrincipal_Log::BitBtn3Click()
 
 void TfrmPrincipal_Log::runWithProgress(const std::function<void(const RecordProgress&)>& work)
 {
+    dropPendingMove();
     m_searching = true;
-    const auto searchEnds = qScopeGuard([this] { m_searching = false; });
     m_stopOutput = false;
-    std::atomic<qint64> done{0};
-    std::unique_ptr<TFrmAguarde> wait = showWaitWindow();
-    connect(wait.get(), &TFrmAguarde::cancelRequested, this, [this] { m_stopOutput = true; });
+    m_outputRecords = 0;
+    m_wait = showWaitWindow();
+    connect(m_wait.get(), &TFrmAguarde::cancelRequested, this, [this] { m_stopOutput = true; });
     RecordProgress progress;
     // On the thread that reads: only the count and the stop request cross between the threads.
-    progress.step = [&](qint64 n) {
-        done = n;
+    progress.step = [this](qint64 records) {
+        m_outputRecords = records;
         return !m_stopOutput;
     };
-    progress.background = [&](const std::function<void()>& reading) {
-        runOffThread(reading, [&] {
-            // Of the records known now: the count may still be growing in the background.
-            if (wait)
-                wait->showProgress(done, qMax<qint64>(done, m_dmLog->cdsPesq.recordCount()));
-        });
+    progress.background = [this](std::function<void()> reading, RecordProgress::Then then) {
+        readOffThread(std::move(reading), std::move(then));
     };
-    progress.done = [this, &wait] { closeWaitWindow(wait); };
+    progress.done = [this] { closeWaitWindow(m_wait); };
+    // Refused before reading, or done here: the output is over when work returns.
+    const auto ended = qScopeGuard([this] {
+        if (!m_outputReading)
+            outputEnded();
+    });
     work(progress);
-    closeWaitWindow(wait);
+}
+
+void TfrmPrincipal_Log::readOffThread(std::function<void()> reading, RecordProgress::Then then)
+{
+    // A signal rather than a wait: the output shows its preview or its message in readingEnded,
+    // and meanwhile this thread goes on painting and taking Esc and the close button.
+    m_outputReading = true;
+    m_reading = std::move(reading);
+    m_readingThen = std::move(then);
+    m_keepLoop = std::make_unique<QEventLoopLocker>();
+    m_readingTicker->start();
+    m_runner->start([this](const BackgroundRunner::Job&) { m_reading(); }, [this] { readingEnded({}); },
+                    [this](const std::exception_ptr& error) { readingEnded(error); });
+}
+
+void TfrmPrincipal_Log::showReadingProgress()
+{
+    // Of the records known now: the count may still be growing in the background.
+    if (m_wait)
+        m_wait->showProgress(m_outputRecords, qMax<qint64>(m_outputRecords, m_dmLog->cdsPesq.recordCount()));
+}
+
+void TfrmPrincipal_Log::readingEnded(const std::exception_ptr& error)
+{
+    m_readingTicker->stop();
+    m_reading = nullptr;
+    m_outputReading = false;
+    // Gone from here before it runs: what it holds (the busy cursor, the report) goes on this thread.
+    const RecordProgress::Then then = std::exchange(m_readingThen, {});
+    const auto ended = qScopeGuard([this] { outputEnded(); });
+    if (then && !m_closing) // closed meanwhile: nobody is there to be shown the result
+        then(error);
+}
+
+void TfrmPrincipal_Log::outputEnded()
+{
+    closeWaitWindow(m_wait);
+    m_searching = false;
+    m_keepLoop.reset();
+}
+
+void TfrmPrincipal_Log::stopOutputReading()
+{
+    m_stopOutput = true;
+    m_runner->wait();
 }
 
 void TfrmPrincipal_Log::closeWaitWindow(std::unique_ptr<TFrmAguarde>& wait)
@@ -852,6 +907,7 @@ void TfrmPrincipal_Log::closeEvent(QCloseEvent* event)
 {
     m_closing = true;
     m_stopOutput = true;
+    dropPendingMove();
     // A search under way ends as cancelled and a report or export stops at its next record; the
     // background fetch ends before the data modules go.
     if (m_feed)
@@ -861,21 +917,43 @@ void TfrmPrincipal_Log::closeEvent(QCloseEvent* event)
 
 void TfrmPrincipal_Log::gridToEnd(bool last)
 {
+    dropPendingMove();
     if (!m_dmLog || !m_dmLog->cdsPesq.active() || !DBGrid1->model())
         return;
     if (last && m_feed && m_feed->fetching()) {
-        // A nested wait rather than a slot for fetchEnded: the move ends within the key's handling,
-        // as the grid's other moves do, so that whatever follows the key finds the last record.
-        QEventLoop countEnded;
-        connect(m_feed, &LogSearchFeed::fetchEnded, &countEnded, &QEventLoop::quit);
-        std::unique_ptr<TFrmAguarde> wait = showWaitWindow();
+        m_wait = showWaitWindow();
         // Esc stops the count: the last record is then the last one counted, and the count says
         // that it was interrupted.
-        connect(wait.get(), &TFrmAguarde::cancelRequested, m_feed, &LogSearchFeed::stop);
-        if (m_feed->fetching()) // painting the wait window may have let the last rows in
-            countEnded.exec();
-        closeWaitWindow(wait);
+        connect(m_wait.get(), &TFrmAguarde::cancelRequested, m_feed, &LogSearchFeed::stop);
+        // Painting the wait window may have let the last rows in; otherwise the move waits for
+        // the count's end (countEnded).
+        m_pendingLastRecord = m_feed->fetching();
+        if (m_pendingLastRecord)
+            return;
+        closeWaitWindow(m_wait);
     }
+    moveToEnd(last);
+}
+
+void TfrmPrincipal_Log::countEnded()
+{
+    if (!m_pendingLastRecord || m_feed->fetching())
+        return; // the end of an earlier count, queued before this one began
+    m_pendingLastRecord = false;
+    closeWaitWindow(m_wait);
+    moveToEnd(true);
+}
+
+void TfrmPrincipal_Log::dropPendingMove()
+{
+    if (!m_pendingLastRecord)
+        return;
+    m_pendingLastRecord = false;
+    closeWaitWindow(m_wait);
+}
+
+void TfrmPrincipal_Log::moveToEnd(bool last)
+{
     const QAbstractItemModel* model = DBGrid1->model();
     if (!model || model->rowCount() == 0)
         return;

@@ -2,21 +2,26 @@
 // The viewer's main window: the banner, the filter panel whose values the search reads, the
 // result grid with the detail pane of the current audit record, and the status strip with the
 // record count. Creating it checks that the station is configured; showing it the first time
-// runs the start-up sequence (connections, launch token, handshake with the suite's main module,
+// runs the start-up sequence (launch token, connections, handshake with the suite's main module,
 // the user's identity, the filter lists) once the window is on screen: the status strip says it
-// is connecting, and the window can be closed while the server is awaited.
+// is connecting, and the window can be closed while the server is awaited. The connections open
+// on another thread; start-up goes on once they are open, with the message loop running
+// (startUpEnded() tells when it is over).
 #include "analytics/TForm.h"
 #include "app/search/LogSearch.h"
+#include "core/MessageService.h"
 #include "data/OperationProgress.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 
 class QComboBox;
+class QEventLoopLocker;
 class QLayout;
 class QLabel;
 class QLineEdit;
@@ -26,6 +31,7 @@ class QToolButton;
 
 namespace auditra {
 
+class BackgroundRunner;
 class LogDetailPane;
 class LogSearchFeed;
 class TFrmAguarde;
@@ -43,7 +49,8 @@ class MainWindowHandlers;
 // filter as the panel shows it, "&Exportar XML" calls `exportXml`, the grid menu's "Exportar
 // CSV..." calls `exportCsv` with the file the user chose (none before any search). Unset, the
 // command does nothing. All are given the progress that moves the wait window's gauge and stops
-// them on Esc.
+// them on Esc, and reads the records on another thread (RecordProgress::background): what they
+// show comes once the reading has ended.
 struct ResultOutput {
     std::function<void(const LogFilter& filter, const RecordProgress& progress)> print;
     std::function<void(const RecordProgress& progress)> exportXml;
@@ -71,8 +78,9 @@ public:
     // nothing but the window's use of it: closing the window stops it.
     void useModules(TdmLog& dmLog, Tdm& dm, LogSearchFeed& feed);
 
-    // True once creating or first showing the window refused the start-up: the program ends
-    // without running its message loop.
+    // True once creating or showing the window refused the start-up: the program ends without
+    // running its message loop, or, when the refusal came after the connections opened, its
+    // message loop ends with status 1.
     bool ended() const { return m_ended; }
     // True once start-up has completed (the session taken over, or record mode connected): only
     // then do searching, printing and exporting run.
@@ -119,11 +127,19 @@ private:
     void timerPesquisarTimer();
 
     void FormCreate();
+    // Up to the connections, which start-up waits for with the message loop running.
     void FormShow();
-    void startSession(); // steps 3 to 13 of FormShow
-    // Connects the log and the system connection on a thread of their own, the wait window up and
-    // this window painting; closing the window meanwhile lets start-up stop once they return.
+    // Connects the log and the system connection on the runner's thread, the wait window up and
+    // this window painting; start-up goes on in modulesConnected. Closing the window meanwhile
+    // lets start-up stop once they return.
     void connectModules();
+    void modulesConnected(const QList<Message>& held, const std::exception_ptr& error);
+    void startSession(); // steps 4 to 13 of FormShow, the connections open
+    // An error stopped start-up: told unless the window has closed; before the suite has vouched
+    // for the session, the program ends.
+    void startUpFailed(const std::exception_ptr& error);
+    // What ends start-up, whatever its outcome.
+    void endStartUp();
     void startRecordMode();
     bool recordMode() const;
     void identifyUser();
@@ -145,13 +161,26 @@ private:
     // The wait window, shown and blocking the input to this window until it goes.
     std::unique_ptr<TFrmAguarde> showWaitWindow();
     void closeWaitWindow(std::unique_ptr<TFrmAguarde>& wait);
-    // Runs work with the wait window's gauge following its progress; Esc stops it.
+    // Runs an output with the wait window's gauge following its progress; Esc stops it. The output
+    // ends once what it read on the runner's thread has been shown (readingEnded).
     void runWithProgress(const std::function<void(const RecordProgress&)>& work);
+    // RecordProgress::background of an output.
+    void readOffThread(std::function<void()> reading, RecordProgress::Then then);
+    void showReadingProgress();
+    void readingEnded(const std::exception_ptr& error);
+    void outputEnded();
+    // The program's message loop is ending: a report or an export still reading stops, and ends
+    // before the data modules it reads go.
+    void stopOutputReading();
     // The grid menu's "Exportar CSV...": the save dialog, then the export.
     void exportCsvRequested();
-    // Ctrl+End and Ctrl+Home in the grid: the last or first record, in the current column. The
-    // last one waits for the background fetch (the wait window up; Esc stops waiting).
+    // Ctrl+End and Ctrl+Home in the grid: the last or first record, in the current column. While
+    // the result is still being counted, the move to the last one waits for the count to end (the
+    // wait window up; Esc stops the count), and any other move or a new search drops it.
     void gridToEnd(bool last);
+    void moveToEnd(bool last);
+    void countEnded();
+    void dropPendingMove();
 
     QWidget* createBanner();
     QWidget* createFilterPanel();
@@ -197,6 +226,20 @@ private:
     bool m_closing = false;
     // Esc or closing asks a report or an export, whose records are read on another thread, to stop.
     std::atomic<bool> m_stopOutput{false};
+    std::atomic<qint64> m_outputRecords{0}; // how far the reading has come
+    bool m_outputReading = false;
+    QTimer* m_readingTicker = nullptr;
+    // The wait window of start-up, of an output and of a pending move to the last record.
+    std::unique_ptr<TFrmAguarde> m_wait;
+    bool m_pendingLastRecord = false; // Ctrl+End waits for the count to end
+    // While the runner works, the message loop does not end on the window's closing: what the
+    // job uses goes with the program once it has ended.
+    std::unique_ptr<QEventLoopLocker> m_keepLoop;
+    // An output's reading and what follows it, kept here so that both go on this thread.
+    std::function<void()> m_reading;
+    RecordProgress::Then m_readingThen;
+    // Declared after what its jobs use: it goes first, waiting for the job that runs.
+    std::unique_ptr<BackgroundRunner> m_runner;
     QList<QWidget*> m_navigation; // filter inputs, then the buttons
     bool m_shown = false;
     bool m_ended = false;

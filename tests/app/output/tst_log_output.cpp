@@ -70,6 +70,22 @@ test::XmlDataset readXml(const QString& path)
     return test::readXmlDataset(file);
 }
 
+// RecordProgress::background on a thread of its own, waited for: the records are read on another
+// thread, as the window has it done.
+void readOnAnotherThread(const std::function<void()>& work, const RecordProgress::Then& then)
+{
+    std::exception_ptr error;
+    std::thread reader([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    reader.join();
+    then(error);
+}
+
 // Root writes into any folder: the export runs as an ordinary user so that permissions hold.
 class AsOrdinaryUser {
 public:
@@ -429,25 +445,11 @@ private slots:
         RecordingMessageService messages;
         QList<qint64> steps;
         int done = 0;
-        // The records are read on another thread, as the window has it done.
-        const auto onAnotherThread = [](const std::function<void()>& work) {
-            std::exception_ptr error;
-            std::thread reader([&] {
-                try {
-                    work();
-                } catch (...) {
-                    error = std::current_exception();
-                }
-            });
-            reader.join();
-            if (error)
-                std::rethrow_exception(error);
-        };
         RecordProgress stopAtFirst{[&](qint64 records) {
                                        steps << records;
                                        return false;
                                    },
-                                   [&] { ++done; }, onAnotherThread};
+                                   [&] { ++done; }, readOnAnotherThread};
         exportXml(
             m.dmLog, [&] { return XmlExportTarget{folder.path()}; }, stopAtFirst);
         QCOMPARE(steps.size(), 1);
@@ -482,9 +484,46 @@ private slots:
                                return true;
                            },
                            {},
-                           onAnotherThread});
+                           readOnAnotherThread});
         QCOMPARE(messages.messages.last(), savedIn(path));
         QCOMPARE(last, readXml(path).rows.size());
+    }
+
+    // Read in the background, an output shows its result only once the reading has ended, and
+    // the busy cursor stays until then; dropped unshown (the window gone), it shows nothing and
+    // gives the cursor back.
+    void outputShowsItsResultOnceTheReadingHasEnded()
+    {
+        SuiteInstallation suite;
+        addRecords(suite.database());
+        Modules m(1);
+        searchLog(m.dmLog, {.user = "NULO"});
+        QTemporaryDir folder;
+        RecordingMessageService messages;
+        std::function<void()> reading;
+        RecordProgress::Then then;
+        const RecordProgress later{{}, {}, [&](std::function<void()> work, RecordProgress::Then next) {
+                                       reading = std::move(work);
+                                       then = std::move(next);
+                                   }};
+        exportXml(
+            m.dmLog, [&] { return XmlExportTarget{folder.path()}; }, later);
+        QVERIFY(reading && then);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(messages.messages, QList<Message>());
+        reading();
+        QVERIFY(messages.messages.isEmpty());
+        std::exchange(then, {})({});
+        QCOMPARE(messages.messages, QList<Message>{savedIn(folder.filePath("Log.xml"))});
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        printLog(m.dmLog, {}, nullptr, later);
+        QVERIFY(QGuiApplication::overrideCursor());
+        reading();
+        then = {}; // not shown: the preview never opens, and the cursor comes back
+        reading = {};
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(messages.messages.size(), 1);
     }
 
     // Before any search both buttons say so in Portuguese, instead of the data layer's English

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -73,6 +74,13 @@ MainWindowControls::MainWindowControls(const TfrmPrincipal_Log& window)
     timerPesquisar = found<QTimer>(window, "timerPesquisar");
     DBMemo1 = found<QPlainTextEdit>(window, "DBMemo1");
     pnlSQL = found<QWidget>(window, "pnlSQL");
+}
+
+bool showAndStart(TfrmPrincipal_Log& window)
+{
+    QSignalSpy ended(&window, &TfrmPrincipal_Log::startUpEnded);
+    window.show();
+    return !ended.isEmpty() || ended.wait(30000);
 }
 
 void click(QPushButton* button)

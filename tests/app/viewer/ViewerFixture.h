@@ -78,6 +78,10 @@ public:
     static void exportXml(TfrmPrincipal_Log& window) { window.BitBtn4Click(); }
 };
 
+// Shows the window and waits for its start-up, whose connections open on another thread, to end;
+// false when it did not end in time.
+bool showAndStart(TfrmPrincipal_Log& window);
+
 // Presses a button with the mouse, as a user does.
 void click(QPushButton* button);
 

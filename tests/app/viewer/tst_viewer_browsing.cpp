@@ -126,7 +126,7 @@ struct Session {
         program = std::make_unique<ViewerProgram>(test::environment());
         window = &program->frmPrincipal_Log;
         window->_TABELA = recordTable;
-        window->show();
+        QVERIFY(test::showAndStart(*window));
         QApplication::setActiveWindow(window);
     }
     fb::Query& result() { return program->dmLog.cdsPesq; }
@@ -159,9 +159,10 @@ void slowDownCpfSearch(test::TestDatabase& db)
                "SET TERM ; ^\n");
 }
 
-// One CPF for all records but the 100th, whose CPF keeps the server busy: a search of that CPF
-// gets its first block, and its count stalls at that record.
-void stallTheCountAtTheHundredthRecord(test::TestDatabase& db)
+// One CPF for all records but the 100th, whose CPF keeps the server busy for `turns` turns of a
+// loop (by default, for as long as any test runs): a search of the other CPF gets its first block,
+// and its count stalls at that record.
+void stallTheCountAtTheHundredthRecord(test::TestDatabase& db, qint64 turns = 2000000000)
 {
     db.runIsql("UPDATE LOG_DB SET CPF = '111.111.111-11';\n"
                "UPDATE LOG_DB SET CPF = '999.999.999-99' WHERE USUARIO = 'USUARIO 100';\n"
@@ -169,11 +170,13 @@ void stallTheCountAtTheHundredthRecord(test::TestDatabase& db)
                "ALTER PROCEDURE PEGA_NUMERO (TEXTO VARCHAR(255)) RETURNS (NUMERO VARCHAR(255)) AS\n"
                "DECLARE I INTEGER = 0;\n"
                "BEGIN\n"
-               "  IF (TEXTO = '999.999.999-99') THEN WHILE (I < 2000000000) DO I = I + 1;\n"
-               "  NUMERO = REPLACE(REPLACE(TEXTO, '.', ''), '-', '');\n"
-               "  SUSPEND;\n"
-               "END^\n"
-               "SET TERM ; ^\n");
+               "  IF (TEXTO = '999.999.999-99') THEN WHILE (I < "
+               + QString::number(turns)
+               + ") DO I = I + 1;\n"
+                 "  NUMERO = REPLACE(REPLACE(TEXTO, '.', ''), '-', '');\n"
+                 "  SUSPEND;\n"
+                 "END^\n"
+                 "SET TERM ; ^\n");
 }
 
 // Looks at the wait window 100 ms and 900 ms from now, while an operation runs: `animated` tells
@@ -622,8 +625,8 @@ private slots:
         const int column = ui.DBGrid1->currentIndex().column();
         QVERIFY(column != start.column());
         QTest::keyClick(ui.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE(session.result().currentRow(), 119); // once the count has ended
         QVERIFY(session.result().fetchedAll());
-        QCOMPARE(session.result().currentRow(), 119);
         QCOMPARE(ui.DBGrid1->currentIndex().row(), 119);
         QCOMPARE(ui.DBGrid1->currentIndex().column(), column);
         QCOMPARE(ui.lbRecordCount->text(), "-> 120 registro(s) encontrado(s)");
@@ -634,6 +637,42 @@ private slots:
         QCOMPARE(session.result().currentRow(), 0);
         QCOMPARE(ui.DBGrid1->currentIndex().column(), column);
         QCOMPARE(ui.pnlDetalhe->field("USUARIO")->text(), "USUARIO 1");
+    }
+
+    void ctrlEndDuringTheCountWaitsForItsEnd_data()
+    {
+        QTest::addColumn<int>("movedMeanwhile"); // the record another move goes to meanwhile, or -1
+        QTest::newRow("lands on the last record") << -1;
+        QTest::newRow("another move drops it") << 3;
+    }
+    // Ctrl+End while the result is still being counted waits, the wait window up, for the count
+    // to end, then lands on the last record; a move made meanwhile drops it.
+    void ctrlEndDuringTheCountWaitsForItsEnd()
+    {
+        QFETCH(int, movedMeanwhile);
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // The count pauses at the 100th record, then goes on to the end.
+        stallTheCountAtTheHundredthRecord(session.suite.database(), 1500000);
+        ui.edCPF->setText("111.111.111-11");
+        session.search("01/03/2024", "31/03/2024");
+        QVERIFY(!session.result().fetchedAll());
+        QTest::keyClick(ui.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(waitWindowExists());
+        QCOMPARE(session.result().currentRow(), 0);
+        if (movedMeanwhile >= 0) {
+            session.result().moveTo(movedMeanwhile);
+            QVERIFY(!waitWindowExists());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(session.result().fetchedAll(), 60000);
+        QCoreApplication::sendPostedEvents(); // the count's end reaches the window
+        QVERIFY(!waitWindowExists());
+        QCOMPARE(ui.lbRecordCount->text(), "-> 119 registro(s) encontrado(s)");
+        const int row = movedMeanwhile >= 0 ? movedMeanwhile : 118;
+        QCOMPARE(session.result().currentRow(), row);
+        QCOMPARE(ui.DBGrid1->currentIndex().row(), row);
     }
 
     // "&Nova Pesquisa" stops the count of the result on screen, which then says it is partial.
@@ -684,6 +723,7 @@ private slots:
         });
         escape.start(0);
         QTest::keyClick(ui.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY(!waitWindowExists());
         const int counted = session.result().recordCount();
         QCOMPARE(counted, session.result().rowsetSize());
         QCOMPARE(whileWaiting, QStringLiteral("-> %1 registro(s) encontrado(s)…").arg(counted));
@@ -774,13 +814,42 @@ private slots:
             QVERIFY(chooseFromGridMenu(w, ui.DBGrid1->model()->index(0, 0), "exportCsvAction"));
         }
 
+        QTRY_VERIFY_WITH_TIMEOUT(!waitWindowExists(), 30000);
         QVERIFY(animated);
-        QVERIFY(!waitWindowExists());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(session.messages.messages.last().text, "Exportação cancelada. O arquivo não foi gravado.");
         ui.edCPF->clear();
         session.searchAll("01/03/2024", "31/03/2024");
         QCOMPARE(session.result().recordCount(), 120);
+    }
+
+    // While an export reads its records, printing and exporting again are refused; the banner's
+    // close button closes the window at once, the reading stops, no file is written and nothing
+    // is said once the window has gone.
+    void closingDuringAnExportShowsNothing()
+    {
+        Session session;
+        TfrmPrincipal_Log& w = *session.window;
+        const test::MainWindowControls ui(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ui.edCPF->setText("123.456.789-01");
+        session.searchAll("01/03/2024", "31/03/2024");
+        slowDownCpfSearch(session.suite.database()); // the export runs the search again
+        const QString file = session.suite.programFolder() + "Log.xml";
+        const qsizetype told = session.messages.messages.size();
+        int printed = 0;
+        w.outputs.print = [&printed](const LogFilter&, const RecordProgress&) { ++printed; };
+
+        QTest::mouseClick(ui.BitBtn4, Qt::LeftButton);
+        QVERIFY(waitWindowExists());
+        test::MainWindowHandlers::print(w);
+        test::MainWindowHandlers::exportXml(w);
+        QCOMPARE(printed, 0);
+        QTest::mouseClick(ui.SpeedButton1, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!waitWindowExists(), 30000);
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(session.messages.messages.size(), told);
     }
 
     void closingCancelsTheSearch_data()
@@ -1076,6 +1145,7 @@ private slots:
         QString offered;
         answerCsvDialog(file, offered);
         QVERIFY(chooseFromGridMenu(w, ui.DBGrid1->model()->index(0, 0), "exportCsvAction"));
+        QTRY_VERIFY_WITH_TIMEOUT(!waitWindowExists(), 30000); // the file is written
 
         QCOMPARE(offered, home.filePath("Documents/Log.csv"));
         QCOMPARE(session.messages.messages.last().text, "Salvo em:\r\r" + file);
@@ -1096,6 +1166,7 @@ private slots:
         session.search("01/03/2024", "31/03/2024");
         QVERIFY(session.result().recordCount() > 0);
         QTest::mouseClick(test::MainWindowControls(*session.window).BitBtn4, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!waitWindowExists(), 30000); // the file is written
         const QString file = session.suite.programFolder() + "Log.xml";
         QVERIFY(QFile::exists(file));
         QVERIFY(!session.messages.messages.isEmpty());

@@ -22,7 +22,7 @@ namespace {
 // The program copied into the installation's folder, where it reads its configuration.
 QString installed(const SuiteInstallation& suite, const QString& binary)
 {
-    const QString program = suite.programFolder() + QFileInfo(binary).fileName();
+    QString program = suite.programFolder() + QFileInfo(binary).fileName();
     QFile::copy(binary, program);
     return program;
 }
@@ -64,7 +64,7 @@ private slots:
         else {
             QFile file(deploy);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(2 * 1024 * 1024, ';'));
+            file.write(QByteArray(qsizetype{2} * 1024 * 1024, ';'));
         }
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

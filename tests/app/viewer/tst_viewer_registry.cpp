@@ -46,7 +46,7 @@ private slots:
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
         ViewerProgram program(environment());
-        program.frmPrincipal_Log.show();
+        QVERIFY(test::showAndStart(program.frmPrincipal_Log));
         QCOMPARE(messages.messages.size(), 0);
         QVERIFY(program.frmPrincipal_Log.started());
         QVERIFY(program.dm.cadcli->atualizado());

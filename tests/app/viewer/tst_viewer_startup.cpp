@@ -97,7 +97,7 @@ private slots:
         TfrmPrincipal_Log& window = program.frmPrincipal_Log;
         const test::MainWindowControls ui(window);
         QCOMPARE(window.windowTitle(), "Visualizador de Log - Quintara S/C Ltda Software - VEXO 8.0");
-        window.show();
+        QVERIFY(test::showAndStart(window));
 
         QCOMPARE(texts(messages.messages), QStringList());
         QVERIFY(!window.ended());
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
         ViewerProgram program(environment({"Auditra_Quintara"}, true));
-        program.frmPrincipal_Log.show();
+        QVERIFY(test::showAndStart(program.frmPrincipal_Log));
         QCOMPARE(texts(messages.messages), QStringList());
         const UserIdentity& identity = userIdentity();
         QCOMPARE(identity.UsuarioCodigo, "77");
@@ -169,7 +169,7 @@ private slots:
         QVERIFY(mainModule.ready());
         RecordingMessageService messages;
         ViewerProgram program(environment());
-        program.frmPrincipal_Log.show();
+        QVERIFY(test::showAndStart(program.frmPrincipal_Log));
         QCOMPARE(texts(messages.messages), QStringList());
         QCOMPARE(items(*test::MainWindowControls(program.frmPrincipal_Log).cbAcao), kInitialActions);
         QCOMPARE(actionsOf(suite.database(), entity), kInitialActions);
@@ -193,7 +193,7 @@ private slots:
         const test::MainWindowControls ui(window);
         window._TABELA = "  CADCLI ";
         window._CHAVEPK = "15";
-        window.show();
+        QVERIFY(test::showAndStart(window));
 
         QCOMPARE(texts(messages.messages), QStringList());
         QVERIFY(!window.ended());
