@@ -74,12 +74,16 @@ int ViewerProgram::run()
     // A refused start-up ends with a failure status, so that whoever launched us can tell.
     if (frmPrincipal_Log.ended())
         return 1;
+    // The second login starts once start-up has opened the log connection it copies.
+    QObject::connect(&frmPrincipal_Log, &TfrmPrincipal_Log::startUpEnded, &frmPrincipal_Log, [this] {
+        if (frmPrincipal_Log.started())
+            searchFeed.connectAhead();
+    });
     frmPrincipal_Log.show();
     if (frmPrincipal_Log.ended())
         return 1;
     if (!frmPrincipal_Log.isVisible())
-        return 0; // closed by the user while start-up waited for the server
-    searchFeed.connectAhead();
+        return 0; // closed before the message loop runs: nothing would end it
     // The network-state backend takes tens of milliseconds to load: it loads once the message loop
     // runs, so that the window's first paint does not wait for it. Until then the usage
     // statistics ask the routing table whether the machine is online.
