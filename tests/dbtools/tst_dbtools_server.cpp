@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <array>
 #include <memory>
 #include <thread>
 
@@ -403,8 +404,8 @@ private slots:
         // Read what the server still writes: it stops long before the whole backup, 800 KB and more.
         ::fcntl(reader, F_SETFL, 0);
         qint64 total = 0;
-        char buffer[65536];
-        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        std::array<char, 65536> buffer{};
+        for (ssize_t n; (n = ::read(reader, buffer.data(), buffer.size())) > 0;)
             total += n;
         ::close(reader);
         QVERIFY2(total < 400000, qPrintable(QString::number(total)));
