@@ -247,6 +247,7 @@ private slots:
         QFETCH(bool, more);
         const QString database = QStringLiteral("127.0.0.1/3050:") + m_db->filePath();
         std::vector<std::unique_ptr<test::OtherProgram>> attached;
+        attached.reserve(std::size_t(others));
         for (int i = 0; i < others; ++i)
             attached.push_back(std::make_unique<test::OtherProgram>(
                 database, m_db->user(), m_db->password(),
