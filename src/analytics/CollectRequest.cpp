@@ -1,5 +1,7 @@
 #include "analytics/CollectRequest.h"
 
+#include <string_view>
+
 namespace auditra {
 
 namespace {
@@ -39,7 +41,7 @@ bool mustEscape(char32_t c, bool inPath)
 
 void appendEscaped(QByteArray& out, const QString& character)
 {
-    static const char hex[] = "0123456789ABCDEF";
+    static constexpr std::string_view hex = "0123456789ABCDEF";
     for (const char byte : character.toUtf8()) {
         const auto value = static_cast<unsigned char>(byte);
         out += '%';

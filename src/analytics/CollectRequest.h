@@ -12,9 +12,9 @@
 namespace auditra {
 
 // The collection path, the measurement protocol's version and the language every hit carries.
-inline constexpr char16_t kCollectPath[] = u"/g/collect";
-inline constexpr char16_t kProtocolVersion[] = u"2";
-inline constexpr char16_t kLanguage[] = u"pt-br";
+inline constexpr const char16_t* kCollectPath = u"/g/collect";
+inline constexpr const char16_t* kProtocolVersion = u"2";
+inline constexpr const char16_t* kLanguage = u"pt-br";
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 

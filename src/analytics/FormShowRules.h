@@ -18,7 +18,7 @@ bool sendsPageView(const QString& className, const QStringList& excluded);
 
 // The edits the length rule applies to, in order of preference, and the rule itself.
 QStringList lengthRuleEditNames();
-inline constexpr char kLengthRuleProperty[] = "MaxLength";
+inline constexpr const char* kLengthRuleProperty = "MaxLength";
 inline constexpr int kLengthRuleValue = 4;
 
 // A class name as the suite writes it: without our namespace ("auditra::TfrmPrincipal_Log" gives

@@ -26,7 +26,7 @@ struct Threads {
 Threads& threads()
 {
     // Never destroyed: a hit thread may still end while the program's statics are torn down.
-    static Threads* process = new Threads;
+    static auto* process = new Threads;
     return *process;
 }
 

@@ -44,7 +44,7 @@ void releaseAnalytics()
 
 QString versaoArquivoText(const std::optional<FileVersion>& version, const QString& prefix)
 {
-    const QString numbers = version ? versionText(*version) : QStringLiteral("0.0.0.0");
+    QString numbers = version ? versionText(*version) : QStringLiteral("0.0.0.0");
     if (prefix.trimmed().isEmpty())
         return numbers;
     return prefix + QStringLiteral(" (") + numbers + u')';

@@ -12,7 +12,7 @@
 namespace auditra {
 
 // The name the statistics know this program by.
-inline constexpr char16_t kAnalyticsAppName[] = u"AuditraDB";
+inline constexpr const char16_t* kAnalyticsAppName = u"AuditraDB";
 
 // The client (made by TGoogleAnalytics::New with the deployment's analytics_property_id and an
 // empty user); its application is kAnalyticsAppName at VersaoArquivo(""), its user id the

@@ -230,7 +230,7 @@ QString TCadCli::firstValue(const QString& sql)
     FQuery->setConnection(FConexao);
     FQuery->setSql(sql);
     FQuery->open();
-    const QString value = FQuery->isEmpty() ? QString() : FQuery->value(0, 0).toString();
+    QString value = FQuery->isEmpty() ? QString() : FQuery->value(0, 0).toString();
     FQuery->close();
     return value;
 }

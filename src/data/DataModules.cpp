@@ -240,7 +240,7 @@ QString TdmLog::entityCondition()
 QString TdmLog::textoVersao(const QString& prefix)
 {
     const std::optional<FileVersion> version = runningFileVersion();
-    const QString text = version ? versionText(*version) : QStringLiteral("0.0.0.0");
+    QString text = version ? versionText(*version) : QStringLiteral("0.0.0.0");
     if (prefix.trimmed().isEmpty())
         return text;
     return prefix + QStringLiteral(" (") + text + u')';

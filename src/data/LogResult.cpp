@@ -43,7 +43,7 @@ public:
     // The rows of the search whose keys lie in [from, to], in key order, given to `done` on the
     // owning thread; an error goes to `failed`.
     void read(const fb::ConnectionParams& settings, const LogQuery& search, qint64 from, qint64 to,
-              std::function<void(fb::RowStore)> done, BackgroundRunner::Failed failed)
+              std::function<void(fb::RowStore)> done, const BackgroundRunner::Failed& failed)
     {
         m_runner.start<fb::RowStore>(
             [this, settings, search, from, to](const BackgroundRunner::Job&) {
@@ -57,7 +57,7 @@ public:
                 m_rows.close();
                 return rows.compacted();
             },
-            std::move(done), std::move(failed));
+            std::move(done), failed);
     }
 
     // What was asked so far is no longer wanted: a read running is cancelled on the server.
@@ -86,7 +86,7 @@ private:
         index.setSql(QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$RELATION_CONSTRAINTS "
                                     "WHERE RDB$RELATION_NAME = 'LOG_DB' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
         index.open();
-        const QString name = index.isEmpty() ? QString() : index.value(0, 0).toString().trimmed();
+        QString name = index.isEmpty() ? QString() : index.value(0, 0).toString().trimmed();
         index.close();
         return name;
     }

@@ -94,7 +94,7 @@ QString readScript(const QString& path)
     case RegularFileRead::Outcome::TooLarge:
         throw ECommandFailure(QStringLiteral("O script %1 tem mais de %2 MiB e não será lido.")
                                   .arg(path)
-                                  .arg(kMaxScriptSize / (1024 * 1024)));
+                                  .arg(kMaxScriptSize / (qint64{1024} * 1024)));
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(read.bytes);
@@ -129,7 +129,7 @@ bool isAbsoluteOnServer(const QString& path)
 // caller's folder; another machine's server cannot know that folder.
 QString serverFile(const QString& argument, bool serverIsHere)
 {
-    const QString path = argument.trimmed();
+    QString path = argument.trimmed();
     if (isAbsoluteOnServer(path))
         return path;
     if (serverIsHere)

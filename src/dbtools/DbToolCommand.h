@@ -19,6 +19,6 @@ int runDbToolCommand(const QStringList& arguments, const ScriptAuditWriters& aud
 QString locationFromConnectionString(const QString& connection);
 
 // The largest script the command reads.
-inline constexpr qint64 kMaxScriptSize = 64 * 1024 * 1024;
+inline constexpr qint64 kMaxScriptSize = qint64{64} * 1024 * 1024;
 
 } // namespace auditra::dbtools

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <array>
+
 namespace auditra::dbtools {
 
 void splitLocation(const QString& text, DatabaseLocation& location)
@@ -57,15 +59,21 @@ bool isLocalServer(const QString& server)
 
 void describeOds(const QString& ods, QString& description, QString& code)
 {
-    static const struct {
+    struct KnownOds {
         const char* ods;
         const char* description;
         const char* code;
-    } known[] = {
-        {"10.0", "FireBird 1.0", "FB10"}, {"10.1", "FireBird 1.5", "FB15"}, {"11.0", "FireBird 2.0", "FB20"},
-        {"11.1", "FireBird 2.1", "FB21"}, {"11.2", "FireBird 2.5", "FB25"}, {"12.0", "FireBird 3.0", "FB30"},
-        {"13.0", "FireBird 4.0", "FB40"}, {"13.1", "FireBird 5.0", "FB50"},
     };
+    static const auto known = std::to_array<KnownOds>({
+        {"10.0", "FireBird 1.0", "FB10"},
+        {"10.1", "FireBird 1.5", "FB15"},
+        {"11.0", "FireBird 2.0", "FB20"},
+        {"11.1", "FireBird 2.1", "FB21"},
+        {"11.2", "FireBird 2.5", "FB25"},
+        {"12.0", "FireBird 3.0", "FB30"},
+        {"13.0", "FireBird 4.0", "FB40"},
+        {"13.1", "FireBird 5.0", "FB50"},
+    });
     for (const auto& k : known) {
         if (ods == QLatin1StringView(k.ods)) {
             description = QString::fromLatin1(k.description);
@@ -79,11 +87,12 @@ void describeOds(const QString& ods, QString& description, QString& code)
 
 void describeServer(const QString& serverVersion, const QString& ods, TGetParams& out)
 {
-    static const struct {
+    struct KnownServer {
         const char* product;
         const char* code;
         const char* requiredClient;
-    } known[] = {
+    };
+    static const auto known = std::to_array<KnownServer>({
         {"FireBird 1.0", "FB10", ""},
         {"FireBird 1.5", "FB15", ""},
         {"FireBird 2.0", "FB20", ""},
@@ -92,7 +101,7 @@ void describeServer(const QString& serverVersion, const QString& ods, TGetParams
         {"FireBird 3.0", "FB30", ""},
         {"FireBird 4.0", "FB40", ""},
         {"FireBird 5.0", "FB50", nullptr},
-    };
+    });
     const QString upper = serverVersion.toUpper();
     for (const auto& k : known) {
         const QString product = QString::fromLatin1(k.product);

@@ -44,7 +44,7 @@ QByteArray encodeForCharset(const QString& text, const QString& charset)
     QStringDecoder decoder(converter.constData(), QStringConverter::Flag::Stateless);
     if (!encoder.isValid() || !decoder.isValid())
         throw EFDException(QStringLiteral("O conjunto de caracteres %1 não é conhecido por este programa.").arg(name));
-    const QByteArray bytes = encoder.encode(text);
+    QByteArray bytes = encoder.encode(text);
     // Some converters put "?" for what they cannot hold without saying so: the text must come back.
     if (encoder.hasError() || QString(decoder.decode(bytes)) != text) {
         for (qsizetype at = 0; at < text.size();) {

@@ -6,6 +6,7 @@
 
 #include <ibase.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -15,8 +16,8 @@ namespace auditra::dbtools {
 namespace {
 
 // As the data layer's transactions: read committed, last committed version, wait on conflicts.
-constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                  isc_tpb_wait};
+constexpr std::array<unsigned char, 5> kTpb{isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                            isc_tpb_rec_version, isc_tpb_wait};
 
 struct Release {
     template <typename T>
@@ -32,7 +33,7 @@ ITransaction* begin(fb::Connection& connection)
         connection.open();
     return fb::watching(connection, [&] {
         fb::Status st;
-        return connection.attachment()->startTransaction(&st, sizeof kTpb, kTpb);
+        return connection.attachment()->startTransaction(&st, kTpb.size(), kTpb.data());
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <ibase.h>
 
+#include <array>
 #include <memory>
 
 using namespace Firebird;
@@ -154,11 +155,13 @@ QByteArray ServiceManager::query(unsigned char item, unsigned bufferSize, int wa
     QByteArray buffer(qsizetype(bufferSize), '\0');
     serviceCall([&] {
         fb::Status st;
-        const unsigned char receive[] = {item};
+        const std::array<unsigned char, 1> receive{item};
         // isc_info_svc_timeout and its value as four bytes, least significant first.
-        const unsigned char send[] = {isc_info_svc_timeout, 4, 0, static_cast<unsigned char>(waitSeconds), 0, 0, 0};
-        m_service->query(&st, waitSeconds > 0 ? sizeof send : 0, waitSeconds > 0 ? send : nullptr, sizeof receive,
-                         receive, bufferSize, reinterpret_cast<unsigned char*>(buffer.data()));
+        const std::array<unsigned char, 7> send{
+            isc_info_svc_timeout, 4, 0, static_cast<unsigned char>(waitSeconds), 0, 0, 0};
+        m_service->query(&st, waitSeconds > 0 ? unsigned(send.size()) : 0, waitSeconds > 0 ? send.data() : nullptr,
+                         unsigned(receive.size()), receive.data(), bufferSize,
+                         reinterpret_cast<unsigned char*>(buffer.data()));
     });
     return buffer;
 }

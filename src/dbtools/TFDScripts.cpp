@@ -179,23 +179,7 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
         const QString upper = _sqls.toUpper();
         if (upper.contains(QStringLiteral("COMMIT WORK;")) || upper.contains(QStringLiteral("COMMIT;")))
             runner->setAutoCommit(false); // the script commits by itself
-        if (m_auditWriters && !systemUserName.trimmed().isEmpty()) {
-            try {
-                auto writer = m_auditWriters(_FDConnection);
-                if (writer) {
-                    writer->iniciaLog();
-                    writer->logNomeUsuarioVEXO(systemUserName);
-                }
-            } catch (const Exception&) { // the script runs even when its session cannot be described
-            }
-        }
-        if (m_auditWriters && !logLigado) {
-            try {
-                if (auto writer = m_auditWriters(_FDConnection))
-                    writer->logDesligado();
-            } catch (const Exception&) { // as above: the script runs all the same
-            }
-        }
+        describeScriptSession(systemUserName, logLigado);
         // The whole script is read before anything runs: a command it cannot carry out refuses it.
         const std::vector<ScriptCommand> commands = parseScript(_sqls);
         if (usaTransaction)
@@ -223,6 +207,27 @@ bool TFDScripts::execScripts(const QString& _sqls, int _nroScript, bool usaTrans
             }
         }
         return false;
+    }
+}
+
+void TFDScripts::describeScriptSession(const QString& systemUserName, bool logLigado)
+{
+    if (m_auditWriters && !systemUserName.trimmed().isEmpty()) {
+        try {
+            auto writer = m_auditWriters(_FDConnection);
+            if (writer) {
+                writer->iniciaLog();
+                writer->logNomeUsuarioVEXO(systemUserName);
+            }
+        } catch (const Exception&) { // the script runs even when its session cannot be described
+        }
+    }
+    if (m_auditWriters && !logLigado) {
+        try {
+            if (auto writer = m_auditWriters(_FDConnection))
+                writer->logDesligado();
+        } catch (const Exception&) { // as above: the script runs all the same
+        }
     }
 }
 

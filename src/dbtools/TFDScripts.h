@@ -134,6 +134,8 @@ private:
     void endServiceAttachment(const QString& database, std::chrono::steady_clock::duration running);
     // Raises when the restored database did not come out online, as every complete restore does.
     void checkRestored(const QString& database);
+    // Tells the script's audit session who runs it, and that it is not logged when logging is off.
+    void describeScriptSession(const QString& systemUserName, bool logLigado);
 
     QObject* FDM = nullptr;
     DatabaseLocation m_location;

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <array>
+
 namespace auditra {
 namespace {
 
@@ -11,12 +13,12 @@ struct LineFragment {
 };
 
 // Weights in tenths keep the rounding exact: a term is count × tenths / 10, rounded halves to even.
-constexpr LineFragment kLineFragments[] = {
+constexpr auto kLineFragments = std::to_array<LineFragment>({
     {u"<br/>", 10},     {u"<br>", 10},        {u"<hr/>", 20},          {u"<hr>", 20},        {u"</ul>", 20},
     {u"</ol>", 20},     {u"</p>", 20},        {u"</table>", 20},       {u"</tr>", 10},       {u"</li>", 5},
     {u"padding: 5", 5}, {u"padding-top:", 5}, {u"padding-bottom:", 5}, {u"padding: 10", 10}, {u"</h1>", 50},
     {u"</h2>", 32},     {u"</h3>", 30},       {u"</h4>", 22},          {u"</h5>", 20},
-};
+});
 
 int countOccurrences(const QString& text, QStringView fragment)
 {

@@ -2,6 +2,7 @@
 
 #include "core/Win1252.h"
 
+#include <array>
 #include <span>
 
 namespace auditra::handshake {
@@ -15,21 +16,26 @@ struct Field {
     qsizetype capacity;
 };
 
-constexpr Field<Request> kRequestFields[] = {
+constexpr auto kRequestFields = std::to_array<Field<Request>>({
     {&Request::handle, 0, 100},
     {&Request::authenticator, 101, 100},
     {&Request::module, 202, 100},
-};
+});
 
 // Bytes 758 to 858 of the reply are the main module's and are not read.
-constexpr Field<Reply> kReplyFields[] = {
-    {&Reply::login, 0, 120},           {&Reply::field2, 121, 100},
-    {&Reply::name, 222, 120},          {&Reply::code, 343, 100},
-    {&Reply::field5, 444, 100},        {&Reply::field6, 545, 100},
-    {&Reply::authenticator, 646, 100}, {&Reply::loggedIn, 747, 10},
-    {&Reply::permission, 859, 30},     {&Reply::db, 890, 11},
+constexpr auto kReplyFields = std::to_array<Field<Reply>>({
+    {&Reply::login, 0, 120},
+    {&Reply::field2, 121, 100},
+    {&Reply::name, 222, 120},
+    {&Reply::code, 343, 100},
+    {&Reply::field5, 444, 100},
+    {&Reply::field6, 545, 100},
+    {&Reply::authenticator, 646, 100},
+    {&Reply::loggedIn, 747, 10},
+    {&Reply::permission, 859, 30},
+    {&Reply::db, 890, 11},
     {&Reply::field12, 902, 100},
-};
+});
 
 // The cipher works on characters of codes 0 to 255, the bytes of the Windows-1252 text.
 QString enciphered(const QString& plain, const TEvCriptografa& cipher)

@@ -8,7 +8,7 @@ namespace auditra {
 
 QString LerDebugDB(const QString& iniEntry, EntityTable& entityTable)
 {
-    const QString entry = iniEntry.trimmed();
+    QString entry = iniEntry.trimmed();
     try {
         if (!entry.isEmpty() && entityTable.contains(entry))
             return entry;

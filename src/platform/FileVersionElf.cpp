@@ -32,7 +32,8 @@ std::optional<FileVersion> readFromElf(QFile& file)
             return std::nullopt;
         if (section.sh_name >= names.sh_size || section.sh_size < sizeof(VersionStamp))
             continue;
-        if (!file.seek(qint64(names.sh_offset + section.sh_name)))
+        const quint64 nameOffset = names.sh_offset + section.sh_name;
+        if (!file.seek(qint64(nameOffset)))
             return std::nullopt;
         const QByteArray name = file.read(qint64(wanted));
         if (name.size() != qsizetype(wanted) || std::memcmp(name.constData(), kVersionSectionName, wanted) != 0)

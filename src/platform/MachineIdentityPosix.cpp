@@ -20,7 +20,7 @@ QByteArray hostName()
     std::array<char, 64> buffer{};
     if (gethostname(buffer.data(), buffer.size() - 1) != 0)
         return {};
-    return QByteArray(buffer.data());
+    return {buffer.data()};
 }
 
 } // namespace

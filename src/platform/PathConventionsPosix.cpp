@@ -8,10 +8,10 @@ const QChar kWorkstationSeparator = u'/';
 // $HOME/.config.
 QString userAppDataFolder(const std::function<QString(const QString& name)>& environmentValue)
 {
-    const QString appData = environmentValue(QStringLiteral("APPDATA"));
+    QString appData = environmentValue(QStringLiteral("APPDATA"));
     if (!appData.isEmpty())
         return appData;
-    const QString configHome = environmentValue(QStringLiteral("XDG_CONFIG_HOME"));
+    QString configHome = environmentValue(QStringLiteral("XDG_CONFIG_HOME"));
     if (!configHome.isEmpty())
         return configHome;
     const QString home = environmentValue(QStringLiteral("HOME"));

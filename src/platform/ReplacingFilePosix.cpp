@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -68,8 +69,8 @@ bool ReplacingFile::open(OpenMode mode)
     const QByteArray named = QFile::encodeName(m_path);
     if (isOtherThanRegular(named))
         return failNotRegular();
-    char resolved[PATH_MAX];
-    m_target = ::realpath(named.constData(), resolved) ? QByteArray(resolved) : named;
+    std::array<char, PATH_MAX> resolved{};
+    m_target = ::realpath(named.constData(), resolved.data()) ? QByteArray(resolved.data()) : named;
 
     const qsizetype slash = m_target.lastIndexOf('/');
     const QByteArray folder = m_target.left(slash + 1);

@@ -18,7 +18,7 @@ namespace auditra {
 
 namespace {
 
-constexpr char kThreadName[] = "auditra-signals";
+constexpr const char* kThreadName = "auditra-signals";
 
 sigset_t terminationSet()
 {

@@ -1,19 +1,22 @@
 #include "platform/WindowMessagesFrame.h"
 
+#include <QByteArrayView>
 #include <QtEndian>
+
+#include <array>
 
 namespace auditra::windowframe {
 
 namespace {
 
-constexpr char kMagic[] = "VXWM";
+constexpr QByteArrayView kMagic("VXWM");
 
 template <typename T>
 void append(QByteArray& out, T value)
 {
-    char bytes[sizeof(T)];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, sizeof(T));
+    std::array<char, sizeof(T)> bytes{};
+    qToLittleEndian(value, bytes.data());
+    out.append(bytes.data(), bytes.size());
 }
 
 template <typename T>
@@ -28,7 +31,7 @@ QByteArray encodeCopyData(const CopyData& message)
 {
     QByteArray frame;
     frame.reserve(kHeaderSize + message.data.size());
-    frame.append(kMagic, 4);
+    frame.append(kMagic);
     append<quint32>(frame, WM_COPYDATA);
     append<quint64>(frame, message.wParam);
     append<quint64>(frame, message.dwData);

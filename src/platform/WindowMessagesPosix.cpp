@@ -72,8 +72,8 @@ QString systemError()
 QString windowsDirectory()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString dir = runtime.isEmpty() ? QStringLiteral("/tmp/vexo-windows-%1").arg(::geteuid())
-                                          : runtime + QStringLiteral("/vexo-windows");
+    QString dir = runtime.isEmpty() ? QStringLiteral("/tmp/vexo-windows-%1").arg(::geteuid())
+                                    : runtime + QStringLiteral("/vexo-windows");
     const QByteArray native = QFile::encodeName(dir);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         throw Exception(

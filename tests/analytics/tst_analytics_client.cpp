@@ -125,7 +125,7 @@ private slots:
             {"accept", "*/*"},
             {"accept-language", "pt-BR,pt;q=0.9,en-US;q=0.8,en;q=0.7"},
             {"content-length", "0"},
-            {"sec-ch-ua", "\"AuditraDB\";v=\"8.50.29.27\""},
+            {"sec-ch-ua", R"("AuditraDB";v="8.50.29.27")"},
             {"sec-ch-ua-mobile", "?0"},
             {"sec-ch-ua-platform", "\"Windows\""},
             {"sec-fetch-mode", "no-cors"},

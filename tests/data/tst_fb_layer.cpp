@@ -295,7 +295,7 @@ private slots:
             q.last();
             QFAIL("no error");
         } catch (const EFDException& e) {
-            const QList<qint64> codes = e.statusCodes();
+            const QList<qint64>& codes = e.statusCodes();
             QVERIFY2(codes.contains(kConnectionShutdown) || codes.contains(kNetworkError), qPrintable(e.message()));
         }
         QVERIFY(!m_connection.connected());

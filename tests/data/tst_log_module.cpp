@@ -172,6 +172,7 @@ private slots:
     }
 
     // Each row starts from the user "PREV" with CPF "000" and entity 1 selected.
+    // NOLINTNEXTLINE(readability-function-size): a table of cases, one row for each way to a CPF.
     void setUsuarioCPF_data()
     {
         QTest::addColumn<QString>("login");
@@ -383,6 +384,7 @@ private slots:
                      "       T.RDB$TYPE_NAME AS TIPO_NOME, F.RDB$FIELD_LENGTH AS TAMANHO",
                      "FROM RDB$INDEX_SEGMENTS I",
                      "INNER JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME=I.RDB$INDEX_NAME AND",
+                     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line of the query, in two pieces.
                      "           C.RDB$RELATION_NAME = :TABELA AND C.RDB$CONSTRAINT_TYPE = 'UNIQUE' AND "
                      "C.RDB$CONSTRAINT_NAME LIKE 'IXU_%'",
                      "LEFT JOIN RDB$RELATION_FIELDS R ON R.RDB$RELATION_NAME=C.RDB$RELATION_NAME AND",

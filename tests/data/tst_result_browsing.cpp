@@ -150,7 +150,7 @@ private slots:
             mostBytes = std::max(mostBytes, browsed.result.heldBytes());
         }
         // 256 rows of these records in a block take well under 100 KB, however they came.
-        QVERIFY2(mostBytes < kBlocksHeld * 100 * 1024, qPrintable(QString::number(mostBytes)));
+        QVERIFY2(mostBytes < std::size_t{kBlocksHeld} * 100 * 1024, qPrintable(QString::number(mostBytes)));
     }
 
     // The count is handed over as keys: a result many times larger than the rows kept holds no

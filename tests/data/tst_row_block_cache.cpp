@@ -55,7 +55,7 @@ fb::RowStore records(const std::vector<qint64>& keys)
         std::vector<unsigned char> message(kTextNull + 2, 0);
         std::memcpy(message.data() + kKeyOffset, &key, 8);
         const QByteArray text = textOf(key).toLatin1();
-        const ISC_USHORT length = ISC_USHORT(text.size());
+        const auto length = ISC_USHORT(text.size());
         std::memcpy(message.data() + kTextOffset, &length, 2);
         std::memcpy(message.data() + kTextOffset + 2, text.constData(), text.size());
         store.appendFromMessage(message.data());
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(keyAt(cache, 39 * kRows).has_value());
         QVERIFY(!keyAt(cache, 36 * kRows));
         // Each block packed into memory of its own size: a few kilobytes for 256 short rows.
-        QVERIFY2(mostBytes < 4 * 16 * 1024, qPrintable(QString::number(mostBytes)));
+        QVERIFY2(mostBytes < std::size_t{4} * 16 * 1024, qPrintable(QString::number(mostBytes)));
         cache.setCapacity(2);
         QCOMPARE(cache.blockCount(), 2);
         QVERIFY(keyAt(cache, 3).has_value());

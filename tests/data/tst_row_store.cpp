@@ -40,7 +40,7 @@ QList<FieldDef> fields()
 QString textOf(int n)
 {
     const int length = n == 1000 ? int(kTextLength) : 40 + n % 300;
-    return QString(length, QChar(u'a' + n % 26));
+    return {length, QChar(u'a' + n % 26)};
 }
 
 void appendRow(fb::RowStore& store, int n)
@@ -50,7 +50,7 @@ void appendRow(fb::RowStore& store, int n)
     const ISC_SHORT textNull = n % 7 == 0 ? -1 : 0;
     std::memcpy(message.data() + kTextNull, &textNull, 2);
     const QByteArray text = textOf(n).toLatin1();
-    const ISC_USHORT length = ISC_USHORT(text.size());
+    const auto length = ISC_USHORT(text.size());
     std::memcpy(message.data() + kTextOffset, &length, 2);
     std::memcpy(message.data() + kTextOffset + 2, text.constData(), text.size());
     store.appendFromMessage(message.data());
@@ -90,6 +90,7 @@ private slots:
         for (const int rows : {3000, 1, 0, 2500, 4096}) { // the first lands in an empty store
             fb::RowStore next = block(count, rows);
             result.append(std::move(next));
+            // NOLINTNEXTLINE(bugprone-use-after-move): append() must leave the block it took empty.
             QCOMPARE(next.size(), 0);
             count += rows;
         }

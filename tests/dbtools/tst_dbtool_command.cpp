@@ -291,7 +291,7 @@ private slots:
         else if (backup == QStringLiteral("head"))
             QVERIFY(given.write(whole.left(4096)));
         else if (backup == QStringLiteral("random")) {
-            QByteArray noise(256 * 1024, '\0');
+            QByteArray noise(qsizetype{256} * 1024, '\0');
             QRandomGenerator(31).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
             QVERIFY(given.write(noise));
         } else
@@ -424,7 +424,7 @@ private slots:
         else {
             QFile file(deploy);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(2 * 1024 * 1024, ';'));
+            file.write(QByteArray(qsizetype{2} * 1024 * 1024, ';'));
         }
         const Run run = dbtool({"--database", "127.0.0.1/3050:/tmp/auditra-tests/none.fdb", "versions"}, {},
                                dbtoolEnvironment(deploy));

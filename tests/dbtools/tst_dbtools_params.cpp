@@ -11,6 +11,7 @@ class TestDbtoolsParams : public QObject {
     Q_OBJECT
 
 private slots:
+    // NOLINTNEXTLINE(readability-function-size): a table of cases, one row for each form of location.
     void locationSplit_data()
     {
         QTest::addColumn<QString>("location");
@@ -68,10 +69,10 @@ private slots:
                                                                     << "opt/base.fdb"
                                                                     << "srv:/:service_mgr"
                                                                     << "Protocol=TCPIP";
-        QTest::newRow("share path") << "\\\\srv\\dados\\base.fdb"
+        QTest::newRow("share path") << R"(\\srv\dados\base.fdb)"
                                     << "localhost"
                                     << "3050"
-                                    << "\\\\srv\\dados\\base.fdb"
+                                    << R"(\\srv\dados\base.fdb)"
                                     << "localhost/3050:service_mgr"
                                     << "Protocol=Local";
         QTest::newRow("alias") << "VEXO2025"

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <array>
 #include <memory>
 #include <thread>
 
@@ -246,6 +247,7 @@ private slots:
         QFETCH(bool, more);
         const QString database = QStringLiteral("127.0.0.1/3050:") + m_db->filePath();
         std::vector<std::unique_ptr<test::OtherProgram>> attached;
+        attached.reserve(std::size_t(others));
         for (int i = 0; i < others; ++i)
             attached.push_back(std::make_unique<test::OtherProgram>(
                 database, m_db->user(), m_db->password(),
@@ -403,8 +405,8 @@ private slots:
         // Read what the server still writes: it stops long before the whole backup, 800 KB and more.
         ::fcntl(reader, F_SETFL, 0);
         qint64 total = 0;
-        char buffer[65536];
-        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        std::array<char, 65536> buffer{};
+        for (ssize_t n; (n = ::read(reader, buffer.data(), buffer.size())) > 0;)
             total += n;
         ::close(reader);
         QVERIFY2(total < 400000, qPrintable(QString::number(total)));

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <array>
+
 using namespace auditra::dbtools;
 using Kind = ScriptCommand::Kind;
 
@@ -14,11 +16,12 @@ namespace {
 // One command as "kind@line: text" for readable comparisons.
 QStringList described(const std::vector<ScriptCommand>& commands)
 {
-    static const char* const names[] = {"stmt",    "commit", "commit-retain", "rollback", "rollback-retain",
-                                        "autoddl", "bail",   "exit",          "quit",     "ignored"};
+    static const auto names = std::to_array<const char*>({"stmt", "commit", "commit-retain", "rollback",
+                                                          "rollback-retain", "autoddl", "bail", "exit", "quit",
+                                                          "ignored"});
     QStringList out;
     for (const ScriptCommand& c : commands) {
-        QString name = QString::fromLatin1(names[int(c.kind)]);
+        QString name = QString::fromLatin1(names[std::size_t(c.kind)]);
         if (c.kind == Kind::SetAutoDdl || c.kind == Kind::SetBail)
             name += c.on ? QStringLiteral("-on") : QStringLiteral("-off");
         out.append(QStringLiteral("%1@%2: %3").arg(name).arg(c.line).arg(c.text));

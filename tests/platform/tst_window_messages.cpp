@@ -32,7 +32,7 @@ namespace {
 // A window living on a thread with its own event loop.
 class ReceiverThread {
 public:
-    ReceiverThread(const QString& className, MessageWindow::CopyDataHandler handler)
+    ReceiverThread(const QString& className, const MessageWindow::CopyDataHandler& handler)
     {
         const auto ready = std::make_shared<std::promise<WindowHandle>>();
         std::future<WindowHandle> handle = ready->get_future();

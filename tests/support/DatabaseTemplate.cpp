@@ -58,11 +58,10 @@ QString databaseTemplate(EntityStructure structure, LogTriggers triggers, const 
 {
     // Per user: the embedded engine leaves its files readable by their creator only.
     const QString folder = QStringLiteral("/tmp/auditra-tests/templates-%1").arg(::getuid());
-    const QString path = QStringLiteral("%1/%2-%3%4.fdb")
-                             .arg(folder, QString::fromLatin1(schemaFingerprint()),
-                                  structure == EntityStructure::With ? QStringLiteral("entity")
-                                                                     : QStringLiteral("plain"),
-                                  triggers == LogTriggers::With ? QStringLiteral("-triggers") : QString());
+    QString path = QStringLiteral("%1/%2-%3%4.fdb")
+                       .arg(folder, QString::fromLatin1(schemaFingerprint()),
+                            structure == EntityStructure::With ? QStringLiteral("entity") : QStringLiteral("plain"),
+                            triggers == LogTriggers::With ? QStringLiteral("-triggers") : QString());
     if (QFile::exists(path))
         return path;
 

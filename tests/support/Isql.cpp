@@ -41,7 +41,7 @@ QString Isql::run(const QString& database, const QString& script) const
     process.closeWriteChannel();
     process.waitForFinished(-1);
 
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    QString output = QString::fromUtf8(process.readAllStandardOutput());
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
         throw std::runtime_error(

@@ -18,7 +18,7 @@ QString deployValue(const QString& key)
     QProcess process;
     process.start(root + QStringLiteral("/scripts/deploy-value"), {root + QStringLiteral("/tests/deploy.ini"), key});
     process.waitForFinished();
-    const QString value = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    QString value = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || value.isEmpty())
         throw std::runtime_error("tests/deploy.ini has no [deploy] value for " + key.toStdString());
     return value;

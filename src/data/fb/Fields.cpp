@@ -12,7 +12,7 @@
 namespace auditra::fb {
 namespace {
 
-constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{256} * 1024;
 
 bool isVariableText(const FieldDef& f)
 {
@@ -68,6 +68,7 @@ unsigned char* RowStore::reserve(std::size_t bytes)
             m_spare.pop_back();
         } else {
             const std::size_t size = std::max(kChunkBytes, bytes);
+            // NOLINTNEXTLINE(modernize-avoid-c-arrays): a block of run-time size, left unset until filled.
             m_chunks.push_back({std::make_unique_for_overwrite<unsigned char[]>(size), size});
         }
         m_chunkUsed = 0;
@@ -164,6 +165,7 @@ RowStore RowStore::compacted() const
     for (int row = 0; row < size(); ++row)
         total += rowBytes(row);
     // A page of at least a byte, so that a row of no fields has an address too.
+    // NOLINTNEXTLINE(modernize-avoid-c-arrays): a block of run-time size, left unset until filled.
     copy.m_chunks.push_back({std::make_unique_for_overwrite<unsigned char[]>(std::max<std::size_t>(total, 1)),
                              std::max<std::size_t>(total, 1)});
     copy.m_rows.reserve(m_rows.size());

@@ -75,6 +75,7 @@ private:
     unsigned char* reserve(std::size_t bytes);
 
     struct Chunk {
+        // NOLINTNEXTLINE(modernize-avoid-c-arrays): a block of run-time size, left unset until filled.
         std::unique_ptr<unsigned char[]> bytes;
         std::size_t size = 0;
     };

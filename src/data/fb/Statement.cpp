@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <array>
 #include <cstring>
 
 using namespace Firebird;
@@ -76,11 +77,16 @@ const WireBinding kInteger{
 
 const WireBinding& wireBinding(int typeId)
 {
-    static const std::pair<int, const WireBinding*> table[] = {
-        {QMetaType::QString, &kText},  {QMetaType::QByteArray, &kOctets},   {QMetaType::Bool, &kBoolean},
-        {QMetaType::Double, &kDouble}, {QMetaType::Float, &kDouble},        {QMetaType::QDate, &kDate},
-        {QMetaType::QTime, &kTime},    {QMetaType::QDateTime, &kTimestamp},
-    };
+    static const auto table = std::to_array<std::pair<int, const WireBinding*>>({
+        {QMetaType::QString, &kText},
+        {QMetaType::QByteArray, &kOctets},
+        {QMetaType::Bool, &kBoolean},
+        {QMetaType::Double, &kDouble},
+        {QMetaType::Float, &kDouble},
+        {QMetaType::QDate, &kDate},
+        {QMetaType::QTime, &kTime},
+        {QMetaType::QDateTime, &kTimestamp},
+    });
     for (const auto& [type, wire] : table)
         if (type == typeId)
             return *wire;
