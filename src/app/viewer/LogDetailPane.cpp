@@ -13,6 +13,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace auditra {
 namespace {
 
@@ -50,11 +52,15 @@ LogDetailPane::LogDetailPane(QWidget* parent) : QWidget(parent)
         int span;  // grid columns of the field
     };
     // Two rows: date, time, CPF and user; then action, table and entity.
-    static const Place places[] = {
-        {"Data:", "DATA", 0, 0, 75, 1},      {"Hora:", "HORA", 0, 2, 60, 1}, {"CPF:", "CPF", 0, 4, 110, 1},
-        {"Usuário:", "USUARIO", 0, 6, 0, 1}, {"Ação:", "ACAO", 1, 0, 75, 1}, {"Tabela:", "TABELA", 1, 2, 0, 3},
+    static const auto places = std::to_array<Place>({
+        {"Data:", "DATA", 0, 0, 75, 1},
+        {"Hora:", "HORA", 0, 2, 60, 1},
+        {"CPF:", "CPF", 0, 4, 110, 1},
+        {"Usuário:", "USUARIO", 0, 6, 0, 1},
+        {"Ação:", "ACAO", 1, 0, 75, 1},
+        {"Tabela:", "TABELA", 1, 2, 0, 3},
         {"DB:", "DB", 1, 6, 50, 1},
-    };
+    });
     for (const Place& place : places) {
         grid->addWidget(navyLabel(QString::fromUtf8(place.label), fields), place.row, place.column, Qt::AlignRight);
         auto* edit = new QLineEdit(fields);
