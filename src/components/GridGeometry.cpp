@@ -7,7 +7,7 @@ namespace auditra::gridgeometry {
 int checkPictureLeft(int cellLeft, int columnWidth)
 {
     // The default floating-point rounding mode rounds halves to even, as the placement requires.
-    return cellLeft + int(std::nearbyint(columnWidth / 2.0 - kPictureSize / 2));
+    return cellLeft + int(std::nearbyint(columnWidth / 2.0 - double(kPictureSize / 2)));
 }
 
 bool titleNeedsWidening(int captionWidth, int columnWidth)
