@@ -413,7 +413,7 @@ private slots:
         else {
             QFile file(deploy);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(2 * 1024 * 1024, ';'));
+            file.write(QByteArray(qsizetype{2} * 1024 * 1024, ';'));
         }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
