@@ -8,6 +8,7 @@
 
 #include <firebird/Interface.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,7 @@ using namespace Firebird;
 
 namespace {
 
-IAttachment* attach(IMaster* master, ThrowStatusWrapper& st, char* argv[])
+IAttachment* attach(IMaster* master, ThrowStatusWrapper& st, char** argv)
 {
     IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(&st, isc_dpb_user_name, argv[2]);
@@ -96,9 +97,9 @@ int main(int argc, char* argv[])
         att->detach(&st);
         std::printf("%.4f %ld\n", seconds, rows);
     } catch (const FbException& e) {
-        char text[1024];
-        master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
-        std::fprintf(stderr, "%s\n", text);
+        std::array<char, 1024> text;
+        master->getUtilInterface()->formatStatus(text.data(), unsigned(text.size()), e.getStatus());
+        std::fprintf(stderr, "%s\n", text.data());
         return 1;
     }
     return 0;

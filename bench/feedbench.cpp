@@ -66,7 +66,7 @@ double showRow(TVEXODBGridConsulta& grid, LogResult& result, int row)
     while (!shown())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents(); // and paints them
-    return clock.nsecsElapsed() / 1e6;
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 // The longest gap between two turns of a 10 ms timer on this thread while it runs: how long a
@@ -125,19 +125,19 @@ FeedTimes runFeed(LogSearchFeed& feed, const QString& mode, const QString& where
     QElapsedTimer sinceCancel;
     double cpuAtStart = 0;
     QObject::connect(&feed, &LogSearchFeed::openingEnded, &loop, [&] {
-        times.first = clock.nsecsElapsed() / 1e9;
+        times.first = double(clock.nsecsElapsed()) / 1e9;
         times.cpuToFirst = cpuSeconds() - cpuAtStart;
         if (mode == QStringLiteral("first"))
             loop.quit();
         if (sinceCancel.isValid()) {
-            times.cancelToEnd = sinceCancel.nsecsElapsed() / 1e9;
+            times.cancelToEnd = double(sinceCancel.nsecsElapsed()) / 1e9;
             loop.quit();
         }
     });
     QObject::connect(&feed, &LogSearchFeed::fetchEnded, &loop, [&] {
-        times.whole = clock.nsecsElapsed() / 1e9;
+        times.whole = double(clock.nsecsElapsed()) / 1e9;
         if (sinceCancel.isValid() && times.cancelToEnd == 0)
-            times.cancelToEnd = sinceCancel.nsecsElapsed() / 1e9;
+            times.cancelToEnd = double(sinceCancel.nsecsElapsed()) / 1e9;
         loop.quit();
     });
     if (mode == QStringLiteral("cancel"))
@@ -204,7 +204,7 @@ int main(int argc, char* argv[])
     try {
         connection.open();
         connectWhileTyping(feed);
-        const QString mode = args[4];
+        const QString& mode = args[4];
         const FeedTimes times = runFeed(feed, mode, args[5], gaps);
         if (mode == QStringLiteral("cancel"))
             std::printf("%.4f\n", times.cancelToEnd);

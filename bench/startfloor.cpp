@@ -90,9 +90,9 @@ int main(int argc, char* argv[])
         att->detach(&st);
         return status;
     } catch (const FbException& e) {
-        char text[1024];
-        master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
-        std::fprintf(stderr, "%s\n", text);
+        std::array<char, 1024> text;
+        master->getUtilInterface()->formatStatus(text.data(), unsigned(text.size()), e.getStatus());
+        std::fprintf(stderr, "%s\n", text.data());
         return 1;
     }
 }

@@ -1,5 +1,7 @@
 #include "components/ColorNumber.h"
 
+#include <array>
+
 namespace auditra {
 
 namespace {
@@ -11,7 +13,7 @@ struct SystemColour {
 
 // The palette has no title-bar colours: an active title takes the selection colours, as the
 // active state does everywhere else in Qt, and an inactive one the shaded button colours.
-constexpr SystemColour kSystemColours[] = {
+constexpr auto kSystemColours = std::to_array<SystemColour>({
     {clActiveCaption, QPalette::Active, QPalette::Highlight},
     {clCaptionText, QPalette::Active, QPalette::HighlightedText},
     {clInactiveCaption, QPalette::Active, QPalette::Dark},
@@ -23,13 +25,13 @@ constexpr SystemColour kSystemColours[] = {
     {clBtnShadow, QPalette::Active, QPalette::Dark},
     {clBtnHighlight, QPalette::Active, QPalette::Light},
     {clGrayText, QPalette::Disabled, QPalette::Text},
-};
+});
 } // namespace
 
 QColor colorFromNumber(quint32 number, const QPalette& palette)
 {
     if ((number & 0xFF000000U) == 0)
-        return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
+        return {int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF)};
     for (const SystemColour& colour : kSystemColours) {
         if (colour.number == number)
             return palette.color(colour.group, colour.role);

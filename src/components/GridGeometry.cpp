@@ -6,8 +6,9 @@ namespace auditra::gridgeometry {
 
 int checkPictureLeft(int cellLeft, int columnWidth)
 {
+    constexpr int halfPicture = kPictureSize / 2; // whole pixels
     // The default floating-point rounding mode rounds halves to even, as the placement requires.
-    return cellLeft + int(std::nearbyint(columnWidth / 2.0 - kPictureSize / 2));
+    return cellLeft + int(std::nearbyint(columnWidth / 2.0 - halfPicture));
 }
 
 bool titleNeedsWidening(int captionWidth, int columnWidth)

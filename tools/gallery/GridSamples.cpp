@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QHBoxLayout>
 
+#include <array>
+
 namespace auditra {
 namespace {
 
@@ -20,12 +22,13 @@ FieldDef fieldDef(const QString& name, FieldType type, int size = 0)
 // A few audit records with a check field, every fourth one stored marked or none; owned by parent.
 TClientDataSet* auditRecords(QObject* parent, bool marked)
 {
-    static const char* const actions[] = {"INCLUIU", "ALTEROU", "EXCLUIU", "LOGIN", "LOGOUT"};
-    static const char* const users[] = {"maria", "joao", "ana", "pedro", "lucia"};
+    static const auto actions = std::to_array<const char*>({"INCLUIU", "ALTEROU", "EXCLUIU", "LOGIN", "LOGOUT"});
+    static const auto users = std::to_array<const char*>({"maria", "joao", "ana", "pedro", "lucia"});
     std::vector<QVariantList> rows;
     for (int id = 1; id <= 12; ++id)
-        rows.push_back({QString::fromLatin1(marked && id % 4 == 0 ? "S" : "N"), QDate(2025, 5, 20).addDays(-3 * id),
-                        QString::fromLatin1(actions[id % 5]), QString::fromLatin1(users[id * 3 % 5])});
+        rows.push_back({QString::fromLatin1(marked && id % 4 == 0 ? "S" : "N"),
+                        QDate(2025, 5, 20).addDays(-3 * qint64(id)), QString::fromLatin1(actions[id % 5]),
+                        QString::fromLatin1(users[id * 3 % 5])});
     auto* cds = new TClientDataSet(parent);
     cds->setDataPacket({fieldDef(QStringLiteral("MARCA"), FieldType::FixedChar, 1),
                         fieldDef(QStringLiteral("DATA"), FieldType::Date),

@@ -12,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <array>
 #include <cstdio>
 
 using namespace auditra;
@@ -25,7 +26,7 @@ struct TextOption {
     QString handshake::Reply::*field;
 };
 
-const TextOption kTextOptions[] = {
+const auto kTextOptions = std::to_array<TextOption>({
     {QStringLiteral("login"), QStringLiteral("Login of the suite user."), QStringLiteral("DEMO"),
      &handshake::Reply::login},
     {QStringLiteral("nome"), QStringLiteral("User name."), QStringLiteral("Usuário de Demonstração"),
@@ -41,7 +42,7 @@ const TextOption kTextOptions[] = {
      &handshake::Reply::loggedIn},
     {QStringLiteral("permissao"), QStringLiteral("Permission mark (\"T\" allows)."), QStringLiteral("T"),
      &handshake::Reply::permission},
-};
+});
 
 int fail(const QString& message)
 {

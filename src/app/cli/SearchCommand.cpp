@@ -24,6 +24,7 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <variant>
@@ -44,7 +45,7 @@ struct FilterOption {
     const char* help;
 };
 
-const FilterOption kFilterOptions[] = {
+const auto kFilterOptions = std::to_array<FilterOption>({
     {"data-inicial", &LogFilter::initialDate, "initial date (dd/mm/yyyy)"},
     {"data-final", &LogFilter::finalDate, "final date (dd/mm/yyyy)"},
     {"hora-inicial", &LogFilter::initialTime, "initial time (hh:mm)"},
@@ -58,7 +59,7 @@ const FilterOption kFilterOptions[] = {
     {"conteudo", &LogFilter::content, "content text"},
     {"tabela-registro", &LogFilter::recordTable, "record table"},
     {"chave", &LogFilter::recordKey, "record key"},
-};
+});
 
 // Only the statement that streams the records with their logs runs: the grid's result is not
 // opened first.
@@ -290,7 +291,7 @@ int printQueryText(const QCommandLineParser& parser, const SearchRequest& reques
     const SearchQuery query = entitySearch(request.filter, request.entity);
     if (const auto* failure = std::get_if<SearchFailure>(&query))
         return usageError(failure->message);
-    const LogQuery& search = std::get<LogQuery>(query);
+    const auto& search = std::get<LogQuery>(query);
     const std::optional<StatsGroup>& stats = request.stats;
     printOut((where ? search.where : stats ? statsSql(search, *stats) : search.sql()) + u'\n');
     flushStandardOutput();

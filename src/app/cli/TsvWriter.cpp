@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,13 +29,13 @@ const ByteForms& tsvForms()
 
 std::string dayMonthYear(QDate date)
 {
-    char text[16];
-    char* out = writeDigits(text, quint64(date.day()), 2);
+    std::array<char, 16> text;
+    char* out = writeDigits(text.data(), quint64(date.day()), 2);
     *out++ = '/';
     out = writeDigits(out, quint64(date.month()), 2);
     *out++ = '/';
     out = writeDigits(out, quint64(date.year()), 4);
-    return std::string(text, out);
+    return {text.data(), out};
 }
 
 } // namespace

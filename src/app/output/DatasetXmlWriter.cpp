@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <array>
 #include <cstring>
 
 namespace auditra {
@@ -19,14 +20,14 @@ constexpr QLatin1StringView kValue("v");
 // cost no allocation (Qt's ISO forms also go through a printf-style formatter).
 class AsciiValue {
 public:
-    QLatin1StringView view() const { return QLatin1StringView(m_text, m_size); }
+    QLatin1StringView view() const { return {m_text.data(), m_size}; }
 
     AsciiValue& digits(qint64 value, int width = 1) // zero-padded to width
     {
         if (value < 0)
             put('-');
         quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-        char reversed[20];
+        std::array<char, 20> reversed;
         int count = 0;
         do {
             reversed[count++] = char('0' + magnitude % 10);
@@ -63,7 +64,7 @@ public:
     }
 
 private:
-    char m_text[64];
+    std::array<char, 64> m_text;
     qsizetype m_size = 0;
 };
 
@@ -171,7 +172,7 @@ void DatasetXmlWriter::beginRow()
 void DatasetXmlWriter::endRow()
 {
     m_xml.writeEndElement();
-    m_xml.flush(64 * 1024);
+    m_xml.flush(qsizetype{64} * 1024);
 }
 
 void DatasetXmlWriter::finish()

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 
+#include <array>
 #include <vector>
 
 namespace auditra {
@@ -86,14 +87,14 @@ char* LogCsvWriter::writeDate(char* out, ISC_DATE day)
     // dd/mm/yyyy; rows in key order share dates.
     if (day != m_lastDay || m_lastDate.isEmpty()) {
         const QDate date = fb::toQDate(day);
-        char text[16];
-        char* end = writeDigits(text, quint64(date.day()), 2);
+        std::array<char, 16> text;
+        char* end = writeDigits(text.data(), quint64(date.day()), 2);
         *end++ = '/';
         end = writeDigits(end, quint64(date.month()), 2);
         *end++ = '/';
         end = writeDigits(end, quint64(date.year()), 4);
         m_lastDay = day;
-        m_lastDate = QByteArray(text, end - text);
+        m_lastDate = QByteArray(text.data(), end - text.data());
     }
     std::memcpy(out, m_lastDate.constData(), std::size_t(m_lastDate.size()));
     return out + m_lastDate.size();

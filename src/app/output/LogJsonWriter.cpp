@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <array>
 #include <vector>
 
 namespace auditra {
@@ -19,17 +20,17 @@ struct JsonKey {
     const char* name;
     const char* column;
 };
-constexpr JsonKey kKeys[] = {{"pk", "PK_LOG_DB"},
-                             {"db", "DB"},
-                             {"timestamp", nullptr},
-                             {"user", "USUARIO"},
-                             {"cpf", "CPF"},
-                             {"action", "ACAO"},
-                             {"table", "TABELA"},
-                             {"program", "NOMEARQ"},
-                             {"program_path", "CAMINHOARQ"},
-                             {"program_version", "VERSAOARQ"},
-                             {"log", "LOG"}};
+constexpr auto kKeys = std::to_array<JsonKey>({{"pk", "PK_LOG_DB"},
+                                               {"db", "DB"},
+                                               {"timestamp", nullptr},
+                                               {"user", "USUARIO"},
+                                               {"cpf", "CPF"},
+                                               {"action", "ACAO"},
+                                               {"table", "TABELA"},
+                                               {"program", "NOMEARQ"},
+                                               {"program_path", "CAMINHOARQ"},
+                                               {"program_version", "VERSAOARQ"},
+                                               {"log", "LOG"}});
 
 // What goes before each key's value: the brace or the comma, the quoted key and the colon.
 const QList<QByteArray>& keyPrefixes()
@@ -138,14 +139,14 @@ void LogJsonWriter::appendTimestamp(const QList<FieldDef>& fields, const unsigne
     const auto day = fb::readUnaligned<ISC_DATE>(date);
     if (day != m_lastDay || m_lastDate.isEmpty()) { // rows in key order share dates
         const QDate d = fb::toQDate(day);
-        char text[16];
-        char* end = writeDigits(text, quint64(d.year()), 4);
+        std::array<char, 16> text;
+        char* end = writeDigits(text.data(), quint64(d.year()), 4);
         *end++ = '-';
         end = writeDigits(end, quint64(d.month()), 2);
         *end++ = '-';
         end = writeDigits(end, quint64(d.day()), 2);
         m_lastDay = day;
-        m_lastDate = QByteArray(text, end - text);
+        m_lastDate = QByteArray(text.data(), end - text.data());
     }
     char* out = m_out.reserve(32);
     *out++ = '"';

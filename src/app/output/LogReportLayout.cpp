@@ -3,6 +3,7 @@
 #include "app/output/LogReportBands.h"
 #include "app/output/MemoLines.h"
 
+#include <array>
 #include <cmath>
 
 namespace auditra {
@@ -56,11 +57,17 @@ void LogReportLayout::addFixedPart(const LogReportRecord& r)
     const QPointF origin(mm(kMargin), m_y);
     const double rule = m_y + mm(kDetailRuleTop);
     m_page.lines.append(QLineF(mm(kMargin + kRuleLeft), rule, mm(kMargin + kRuleLeft + kRuleWidth), rule));
-    const struct {
+    struct Field {
         const ReportBox& box;
         const QString& text;
-    } fields[] = {{kDate, r.date}, {kTime, r.time}, {kAction, r.action}, {kTable, r.table},
-                  {kDb, r.db},     {kCpf, r.cpf},   {kUser, r.user}};
+    };
+    const auto fields = std::to_array<Field>({{kDate, r.date},
+                                              {kTime, r.time},
+                                              {kAction, r.action},
+                                              {kTable, r.table},
+                                              {kDb, r.db},
+                                              {kCpf, r.cpf},
+                                              {kUser, r.user}});
     for (const auto& f : fields)
         m_page.texts.append(boxText(m_fonts, origin, f.box, ReportFont::Regular10, f.text, TextFit::Clip));
 }

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <array>
+
 namespace auditra {
 
 using namespace reportbands;
@@ -124,11 +126,12 @@ QList<ReportText> LogReportPainter::headerTexts(int pageNumber, int pageCount) c
     const QPointF origin(mm(kMargin), mm(kMargin));
     // The column headings sit under the content filter's last line.
     const double g = headerGrowth();
-    const struct {
+    struct Label {
         ReportBox box;
         ReportFont font;
         QString text;
-    } labels[] = {
+    };
+    const auto labels = std::to_array<Label>({
         {{10.319, 3.969, 50.800, 5.027}, ReportFont::Bold12, QStringLiteral("Quintara S/C Ltda Software")},
         {{10.319, 13.494, 50.800, 3.969}, ReportFont::Bold10, QStringLiteral("Auditra - Visualizador de Log")},
         {{164.571, 13.494, 21.696, 3.969},
@@ -152,7 +155,7 @@ QList<ReportText> LogReportPainter::headerTexts(int pageNumber, int pageCount) c
         {{10.319, 37.042 + g, 6.879, 4.233}, ReportFont::Regular10, QStringLiteral("CPF")},
         {{53.181, 37.040 + g, 12.171, 3.969}, ReportFont::Regular10, QStringLiteral("Usuário")},
         {{10.319, 40.750 + g, 5.821, 3.969}, ReportFont::Regular10, QStringLiteral("Log")},
-    };
+    });
     QList<ReportText> texts;
     for (const auto& l : labels) // labels grow with their text; the page count ends at the right rule
         texts.append(

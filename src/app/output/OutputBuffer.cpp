@@ -2,12 +2,14 @@
 
 #include "core/Win1252.h"
 
+#include <array>
+
 namespace auditra {
 namespace {
 
 // A pipe takes 64 KiB at a time: larger writes save no call worth having, and every page of a
 // larger buffer is one more the system must hand the process.
-constexpr qsizetype kFlushBytes = 64 * 1024;
+constexpr qsizetype kFlushBytes = qsizetype{64} * 1024;
 
 } // namespace
 
@@ -61,7 +63,7 @@ void OutputBuffer::flush()
 
 char* writeDigits(char* out, quint64 value, int width)
 {
-    char reversed[20];
+    std::array<char, 20> reversed;
     int count = 0;
     do {
         reversed[count++] = char('0' + value % 10);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <array>
 #include <optional>
 
 namespace auditra {
@@ -40,8 +41,8 @@ void appendNumber(QByteArray& out, double value)
         out.append('-');
         hundredths = -hundredths;
     }
-    char buffer[24];
-    char* const end = buffer + sizeof buffer;
+    std::array<char, 24> buffer;
+    char* const end = buffer.data() + buffer.size();
     char* p = end;
     const int fraction = int(hundredths % 100);
     if (fraction % 10 != 0) {
@@ -75,8 +76,8 @@ void appendString(QByteArray& out, QStringView text)
             out.append('\\');
             out.append(c);
         } else if (b < 0x20 || b == 0x7F) {
-            const char octal[] = {'\\', char('0' + (b >> 6)), char('0' + ((b >> 3) & 7)), char('0' + (b & 7))};
-            out.append(octal, sizeof octal);
+            const std::array octal{'\\', char('0' + (b >> 6)), char('0' + ((b >> 3) & 7)), char('0' + (b & 7))};
+            out.append(octal.data(), octal.size());
         } else {
             out.append(c);
         }

@@ -98,7 +98,7 @@ struct Win1252Forms {
             const QString unit = win1252::decode(QByteArrayView(&byte, 1));
             char* out = bytes[std::size_t(b)].data();
             const bool carried = escape(unit.utf16(), unit.size(), false, out) == unit.size();
-            size[std::size_t(b)] = carried ? static_cast<signed char>(out - bytes[std::size_t(b)].data()) : -1;
+            size[std::size_t(b)] = static_cast<signed char>(carried ? out - bytes[std::size_t(b)].data() : -1);
         }
     }
 };
@@ -113,7 +113,7 @@ const Win1252Forms& win1252Forms()
 
 } // namespace
 
-XmlWriter::XmlWriter(QIODevice* device) : m_device(device), m_block(64 * 1024, Qt::Uninitialized) {}
+XmlWriter::XmlWriter(QIODevice* device) : m_device(device), m_block(qsizetype{64} * 1024, Qt::Uninitialized) {}
 
 void XmlWriter::grow(qsizetype bytes)
 {
@@ -159,7 +159,7 @@ void XmlWriter::closeStartTag()
 
 void XmlWriter::writeStartDocument()
 {
-    append(QLatin1StringView("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    append(QLatin1StringView(R"(<?xml version="1.0" encoding="UTF-8"?>)"));
 }
 
 void XmlWriter::writeStartElement(QLatin1StringView name)
@@ -214,6 +214,7 @@ qsizetype XmlWriter::writeWin1252Characters(QByteArrayView bytes)
     qsizetype i = 0;
     for (; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse): a length, or -1 for a byte the table does not carry
         const int size = forms.size[b];
         if (size < 0)
             break;

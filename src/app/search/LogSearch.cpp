@@ -185,10 +185,10 @@ std::optional<SearchFailure> refusedText(const LogFilter& f)
         SearchField field;
         qsizetype limit;
     };
-    const LikeField before[] = {{f.action, "Ação", SearchField::Action, kActionLength}};
-    const LikeField after[] = {{f.user, "Usuário", SearchField::User, kUserLength},
-                               {f.table, "Tabela", SearchField::Table, kTableLength},
-                               {f.program, "Programa", SearchField::Program, kProgramLength}};
+    const auto before = std::to_array<LikeField>({{f.action, "Ação", SearchField::Action, kActionLength}});
+    const auto after = std::to_array<LikeField>({{f.user, "Usuário", SearchField::User, kUserLength},
+                                                 {f.table, "Tabela", SearchField::Table, kTableLength},
+                                                 {f.program, "Programa", SearchField::Program, kProgramLength}});
     const auto check = [](const LikeField& like) -> std::optional<SearchFailure> {
         if (isBlank(like.value))
             return std::nullopt;

@@ -19,7 +19,7 @@ SearchText runSearch(TdmLog& dmLog, const LogFilter& filter, const SearchWaitHoo
                                          dmLog.FiltraDB({}, QStringLiteral("WHERE")));
     if (const auto* failure = std::get_if<SearchFailure>(&query))
         return *failure;
-    const LogQuery& search = std::get<LogQuery>(query);
+    const auto& search = std::get<LogQuery>(query);
     if (wait.show)
         wait.show();
     const auto hide = qScopeGuard([&wait] {

@@ -20,7 +20,7 @@ QStringList readFilterList(TdmLog& dmLog, FilterList list)
 
 QStringList readActions(TdmLog& dmLog, TCadCli& cadcli)
 {
-    const QStringList actions = readFilterList(dmLog, FilterList::Actions);
+    QStringList actions = readFilterList(dmLog, FilterList::Actions);
     if (!actions.isEmpty())
         return actions;
     for (const QString& insert : seedActionsSql(cadcli.GetDB()))

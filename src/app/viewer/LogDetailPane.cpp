@@ -13,10 +13,32 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace auditra {
 namespace {
 
 const QString kLog = QStringLiteral("LOG");
+
+// Where each field of the record sits in the pane's grid, with its label at its left.
+struct Place {
+    const char* label;
+    const char* field;
+    int row;
+    int column;
+    int width; // 0: as wide as its columns
+    int span;  // grid columns of the field
+};
+// Two rows: date, time, CPF and user; then action, table and entity.
+constexpr auto kPlaces = std::to_array<Place>({
+    {"Data:", "DATA", 0, 0, 75, 1},
+    {"Hora:", "HORA", 0, 2, 60, 1},
+    {"CPF:", "CPF", 0, 4, 110, 1},
+    {"Usuário:", "USUARIO", 0, 6, 0, 1},
+    {"Ação:", "ACAO", 1, 0, 75, 1},
+    {"Tabela:", "TABELA", 1, 2, 0, 3},
+    {"DB:", "DB", 1, 6, 50, 1},
+});
 
 QLabel* navyLabel(const QString& text, QWidget* parent)
 {
@@ -41,21 +63,7 @@ LogDetailPane::LogDetailPane(QWidget* parent) : QWidget(parent)
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(3);
-    struct Place {
-        const char* label;
-        const char* field;
-        int row;
-        int column;
-        int width; // 0: as wide as its columns
-        int span;  // grid columns of the field
-    };
-    // Two rows: date, time, CPF and user; then action, table and entity.
-    static const Place places[] = {
-        {"Data:", "DATA", 0, 0, 75, 1},      {"Hora:", "HORA", 0, 2, 60, 1}, {"CPF:", "CPF", 0, 4, 110, 1},
-        {"Usuário:", "USUARIO", 0, 6, 0, 1}, {"Ação:", "ACAO", 1, 0, 75, 1}, {"Tabela:", "TABELA", 1, 2, 0, 3},
-        {"DB:", "DB", 1, 6, 50, 1},
-    };
-    for (const Place& place : places) {
+    for (const Place& place : kPlaces) {
         grid->addWidget(navyLabel(QString::fromUtf8(place.label), fields), place.row, place.column, Qt::AlignRight);
         auto* edit = new QLineEdit(fields);
         edit->setObjectName(QStringLiteral("ed") + QString::fromLatin1(place.field));

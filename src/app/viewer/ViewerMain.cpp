@@ -33,7 +33,7 @@ void setUpApplication(AuditraApplication& app)
 
 } // namespace
 
-int runViewer(int argc, char* argv[], const std::function<void(ViewerProgram&)>& prepare)
+int runViewer(int argc, char** argv, const std::function<void(ViewerProgram&)>& prepare)
 {
     forbidCoreDumps();
     // A shutdown or Ctrl+C closes the viewer as its close button does once the window is in use:

@@ -12,6 +12,7 @@
 
 #include <QTemporaryDir>
 
+#include <array>
 #include <limits>
 
 #include <QDir>
@@ -203,8 +204,8 @@ private slots:
     // A reader that went away (a pipe into head) once killed the search by SIGPIPE with no word.
     void aClosedPipeEndsTheSearchWithOne()
     {
-        int ends[2];
-        QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+        std::array<int, 2> ends{};
+        QCOMPARE(::pipe2(ends.data(), O_CLOEXEC), 0);
         ::close(ends[0]); // nobody will ever read
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -412,7 +413,7 @@ private slots:
         else {
             QFile file(deploy);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(2 * 1024 * 1024, ';'));
+            file.write(QByteArray(qsizetype{2} * 1024 * 1024, ';'));
         }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -125,7 +125,7 @@ private slots:
         }
         QCOMPARE(expected.size(), 4);
         QCOMPARE(read["objects"].toArray(), expected);
-        for (const QJsonValue& order : read["keys"].toArray())
+        for (const auto& order : read["keys"].toArray())
             QCOMPARE(order.toVariant().toStringList(), keys);
     }
 
@@ -168,11 +168,11 @@ private slots:
 
         QMap<QString, int> byKey; // a key that sorts as the server orders the groups
         QMap<QString, QString> shown;
-        const int index = LogQuery::columns().indexOf(column);
+        const qsizetype index = LogQuery::columns().indexOf(column);
         const QList<QVariantList> rows = test::logRows(suite.database(), "DB = 1");
         QCOMPARE(rows.size(), 60);
         for (const QVariantList& row : rows) {
-            const QVariant value = row[index];
+            const QVariant& value = row[index];
             QString key = value.isNull() ? QString() : u'~' + value.toString(); // null first
             QString text = value.isNull() ? QString() : value.toString();
             if (group == "day" || group == "month") {

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,7 +131,7 @@ private slots:
         QCOMPARE(report.pageCount(), 1);
         const QStringList pages = savedPages(report, dir);
         QCOMPARE(pages.size(), 1);
-        const QString page = pages[0];
+        const QString& page = pages[0];
         for (const char* text : {"Quintara S/C Ltda Software",
                                  "Auditra - Visualizador de Log",
                                  "Página 1 de 1",
@@ -431,7 +432,7 @@ private slots:
         QVERIFY(size > 2 * pages + 2);
         QCOMPARE(rows[2], QByteArray("0000000000 65535 f "));
         for (int object = 1; object < size; ++object) {
-            const QByteArray row = rows[2 + object];
+            const QByteArray& row = rows[2 + object];
             QVERIFY2(row.size() == 19 && row.endsWith(" 00000 n "), row.constData());
             const QByteArray expected = QByteArray::number(object) + " 0 obj\n";
             QVERIFY2(pdf.mid(row.left(10).toLongLong(), expected.size()) == expected, expected.constData());
@@ -455,7 +456,7 @@ private slots:
         const int dpi = 72;
         test::runTool("pdftoppm",
                       {"-png", "-gray", "-r", QString::number(dpi), "-f", "1", "-l", "2", pdf, dir.filePath("page")});
-        const QImage written[] = {QImage(dir.filePath("page-1.png")), QImage(dir.filePath("page-2.png"))};
+        const std::array written{QImage(dir.filePath("page-1.png")), QImage(dir.filePath("page-2.png"))};
         const QImage paintedFirst = painted(report, 0, dpi, written[0].size());
         const double same = meanDifference(smoothed(written[0]), smoothed(paintedFirst));
         const double other = meanDifference(smoothed(written[1]), smoothed(paintedFirst));

@@ -136,6 +136,7 @@ void TestLogSearch::refusesSearchWithoutParameter()
              (SearchFailure{u8("Informe algum parâmetro para a pesquisa!"), SearchField::None}));
 }
 
+// NOLINTNEXTLINE(readability-function-size): a table of cases, one row for each field and content mode.
 void TestLogSearch::buildsOneCondition_data()
 {
     QTest::addColumn<LogFilter>("filter");
