@@ -3,18 +3,18 @@
 // (DATABASE USER PASSWORD MODE WHERE ...; WHERE is the search's conditions as auditra-search
 // --where prints them), timed from its open to the end of the mode's work, and the line they
 // print: seconds, rows in the dataset, peak kilobytes of the process.
+#include "core/Exceptions.h"
 #include "data/LogResult.h"
 #include "data/fb/Connection.h"
 #include "data/fb/Intercept.h"
-#include "core/Exceptions.h"
 
 #include <QStringList>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace auditra::bench {
 

@@ -7,11 +7,11 @@
 #include <QObject>
 #include <QWidget>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <ctime>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace auditra::bench {
 

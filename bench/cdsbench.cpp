@@ -10,10 +10,10 @@
 
 #include <QCoreApplication>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace {
 

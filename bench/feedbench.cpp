@@ -25,11 +25,11 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace auditra;
 

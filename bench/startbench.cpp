@@ -3,7 +3,6 @@
 // bench/run-start-bench puts it beside the benchmark's VEXO.INI and system.ini and plays the
 // suite's main module. Prints the line of FirstPaint.h.
 #include "FirstPaint.h"
-
 #include "app/viewer/ViewerMain.h"
 #include "app/viewer/ViewerProgram.h"
 #include "platform/StandardDescriptors.h"

@@ -4,15 +4,14 @@
 // descriptors every program of ours makes sure of first.
 // Usage: startfloor DATABASE USER PASSWORD ENTITY        Prints the line of FirstPaint.h.
 #include "FirstPaint.h"
-
 #include "platform/StandardDescriptors.h"
-
-#include <firebird/Interface.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <firebird/Interface.h>
 
 #include <array>
 #include <cstdio>

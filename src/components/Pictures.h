@@ -3,7 +3,6 @@
 // ships no image files.
 #include <QList>
 #include <QPixmap>
-
 #include <Qt>
 
 namespace auditra {

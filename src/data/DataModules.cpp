@@ -1,5 +1,4 @@
 #include "data/DataModules.h"
-#include "data/fb/Intercept.h"
 
 #include "config/DeploySettings.h"
 #include "config/Locations.h"
@@ -8,6 +7,7 @@
 #include "core/MessageService.h"
 #include "core/SqlText.h"
 #include "data/UserIdentity.h"
+#include "data/fb/Intercept.h"
 #include "data/memory/ClientDataSet.h"
 #include "platform/FileVersion.h"
 #include "platform/OwnExecutable.h"

@@ -1,7 +1,8 @@
 #include "data/LogResult.h"
+
+#include "core/BackgroundRunner.h"
 #include "core/DataErrors.h"
 #include "core/Exceptions.h"
-#include "core/BackgroundRunner.h"
 #include "data/OperationProgress.h"
 #include "data/fb/Intercept.h"
 

@@ -1,10 +1,10 @@
 #include "dbtools/TFDScripts.h"
-#include "data/fb/Intercept.h"
 
 #include "config/DeploySettings.h"
 #include "config/Locations.h"
 #include "core/ConnectionLoss.h"
 #include "core/SqlText.h"
+#include "data/fb/Intercept.h"
 #include "dbtools/ScriptParser.h"
 #include "dbtools/ScriptRunner.h"
 #include "dbtools/ServiceManager.h"

@@ -2,8 +2,8 @@
 
 #include "config/DeploySettings.h"
 #include "config/Locations.h"
-#include "errors/ErrorTranslation.h"
 #include "core/MessageService.h"
+#include "errors/ErrorTranslation.h"
 #include "errors/SystemConnection.h"
 #include "platform/DebuggerPresence.h"
 

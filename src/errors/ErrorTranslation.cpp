@@ -1,8 +1,8 @@
 #include "errors/ErrorTranslation.h"
 
 #include "core/ConnectionLoss.h"
-#include "errors/DataAccessMessages.h"
 #include "core/Exceptions.h"
+#include "errors/DataAccessMessages.h"
 #include "errors/StatusCodeMessages.h"
 #include "errors/StructureMessages.h"
 

@@ -4,8 +4,8 @@
 // sends its reply, which arrives while this window still waits for its own request's send.
 #include "analytics/TForm.h"
 #include "host/LerDebugDB.h"
-#include "host/UserSession.h"
 #include "host/TEvCriptografa.h"
+#include "host/UserSession.h"
 #include "platform/WindowMessages.h"
 
 #include <QByteArray>

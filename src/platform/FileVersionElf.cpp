@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cstring>
+
 #include <elf.h>
 
 namespace auditra {

@@ -1,14 +1,13 @@
 #include "platform/MachineIdentity.h"
 
+#include <array>
+
+#include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
-#include <array>
 
 namespace auditra {
 

@@ -2,9 +2,9 @@
 // "<ClassName>.<handle>" in one private directory: $XDG_RUNTIME_DIR/vexo-windows/, or
 // /tmp/vexo-windows-<uid>/ without XDG_RUNTIME_DIR. Only the user's own processes get an answer.
 #include "platform/WindowMessages.h"
-#include "platform/WindowMessagesFrame.h"
 
 #include "core/Exceptions.h"
+#include "platform/WindowMessagesFrame.h"
 
 #include <QDir>
 #include <QFile>

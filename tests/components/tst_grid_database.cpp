@@ -1,11 +1,11 @@
 // The log grid over result sets of the loopback server: a plain query of 100,000 rows is shown a
 // block at a time and never sorted; a client dataset filled from a query sorts by its titles.
 #include "components/VEXODBGridConsulta.h"
+#include "core/DataErrors.h"
+#include "core/Exceptions.h"
 #include "data/fb/Connection.h"
 #include "data/fb/Intercept.h"
 #include "data/fb/Query.h"
-#include "core/DataErrors.h"
-#include "core/Exceptions.h"
 #include "support/TestDatabase.h"
 
 #include <QHeaderView>

@@ -3,8 +3,8 @@
 #include "components/GridGeometry.h"
 #include "components/GridSort.h"
 #include "core/DataErrors.h"
-#include "data/memory/ClientDataSet.h"
 #include "core/Exceptions.h"
+#include "data/memory/ClientDataSet.h"
 #include "support/FieldDefs.h"
 
 #include <QTest>

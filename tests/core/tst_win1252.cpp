@@ -1,5 +1,5 @@
-#include "core/Win1252.h"
 #include "core/Exceptions.h"
+#include "core/Win1252.h"
 #include "support/CaseCheck.h"
 
 #include <QTest>

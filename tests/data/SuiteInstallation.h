@@ -2,8 +2,8 @@
 // A suite installation whose VEXO.INI leads to a throw-away database on the loopback server: the
 // database of the exercise year appears at <data folder>/ARQ<year>/VEXO<year>.FDB (a link to the
 // test database), as the location resolver expects it.
-#include "support/TestDatabase.h"
 #include "TestInstallation.h"
+#include "support/TestDatabase.h"
 
 #include <QMap>
 #include <QString>

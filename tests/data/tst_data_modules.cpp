@@ -2,13 +2,12 @@
 // context, the search on cdsPesq and reading its logs in bulk.
 #include "StartedModules.h"
 #include "SuiteInstallation.h"
-#include "data/fb/Intercept.h"
-
-#include "config/DeploySettings.h"
 #include "app/auditsession/AuditSession.h"
-#include "data/DataModules.h"
 #include "app/search/LogSearchRun.h"
+#include "config/DeploySettings.h"
 #include "core/Exceptions.h"
+#include "data/DataModules.h"
+#include "data/fb/Intercept.h"
 #include "support/CaseCheck.h"
 #include "support/RecordingMessageService.h"
 

@@ -1,9 +1,9 @@
 // The Firebird layer against the loopback server: values both ways, fetching on demand, blobs,
 // character-set refusals, errors with their status codes, and a connection killed under us.
-#include "data/fb/Connection.h"
-#include "data/DataSetModel.h"
-#include "data/fb/Query.h"
 #include "core/Exceptions.h"
+#include "data/DataSetModel.h"
+#include "data/fb/Connection.h"
+#include "data/fb/Query.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>

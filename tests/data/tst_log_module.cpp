@@ -3,7 +3,6 @@
 // queries, with the real audit session and cipher plugged in as the viewer plugs them.
 #include "StartedModules.h"
 #include "SuiteInstallation.h"
-
 #include "app/auditsession/AuditSession.h"
 #include "data/DataModules.h"
 #include "data/UserIdentity.h"

@@ -3,9 +3,9 @@
 // pieces build blocks, and what the user looks at now is read first.
 #include "data/RowBlockCache.h"
 
-#include <ibase.h>
-
 #include <QTest>
+
+#include <ibase.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "data/fb/Fields.h"
 
-#include <ibase.h>
-
 #include <QTest>
+
+#include <ibase.h>
 
 #include <cstring>
 #include <vector>

@@ -2,8 +2,8 @@
 // result, the rest arrives in whole blocks while the owning thread stays free, a running
 // statement is cancelled through the server, and the connection searches again afterwards.
 #include "SuiteInstallation.h"
-#include "app/search/LogSearch.h"
 #include "app/auditsession/AuditSession.h"
+#include "app/search/LogSearch.h"
 #include "data/DataModules.h"
 #include "data/DataSetModel.h"
 #include "data/LogSearchFeed.h"

@@ -5,14 +5,13 @@
 #include "platform/TerminationSignals.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <atomic>
 #include <csignal>
 #include <thread>
-
-#include <QDir>
-#include <QFile>
 
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <csignal>
+
 #include <sys/stat.h>
 #include <unistd.h>
 

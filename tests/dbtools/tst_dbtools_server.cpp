@@ -1,9 +1,9 @@
 // The toolbox against the loopback server: scripts with their transaction rules, the attached
 // programs, the versions, and the service manager's sweep, statistics, backup, restore and users.
-#include "dbtools/TFDScripts.h"
 #include "config/DeploySettings.h"
-#include "dbtools/RestoreBeside.h"
 #include "data/fb/Intercept.h"
+#include "dbtools/RestoreBeside.h"
+#include "dbtools/TFDScripts.h"
 #include "support/OtherProgram.h"
 #include "support/TestDatabase.h"
 #include "support/TestEnvironment.h"

@@ -1,16 +1,16 @@
 // The application's exception handler in a running application: installed by camIniSistema (not
 // in the suite's server program), fed by every event handler, slot and timer, showing its advice
 // and letting the windows go on; a failed reconnection is shown, never raised.
+#include "TestInstallation.h"
 #include "config/Locations.h"
-#include "data/fb/Intercept.h"
 #include "core/DataErrors.h"
+#include "core/Exceptions.h"
+#include "data/fb/Intercept.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
-#include "core/Exceptions.h"
 #include "errors/MessageBoxService.h"
-#include "support/RecordingMessageService.h"
 #include "errors/SystemConnection.h"
-#include "TestInstallation.h"
+#include "support/RecordingMessageService.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
 // A connection lost under the running program, against the loopback server: an administrator
 // ends the program's attachments, the next statement fails, the handler tells the user and the
 // system connection works again.
+#include "core/Exceptions.h"
 #include "data/fb/Connection.h"
 #include "data/fb/Intercept.h"
 #include "data/fb/Query.h"
 #include "errors/AppException.h"
-#include "core/Exceptions.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestDatabase.h"
 

@@ -1,8 +1,8 @@
 // The translation of uncaught exceptions into the advice the user sees, without windows:
 // (kind, message, status codes, debugger) -> (caption, icon, text, connection steps).
 #include "core/DataErrors.h"
-#include "errors/ErrorTranslation.h"
 #include "core/Exceptions.h"
+#include "errors/ErrorTranslation.h"
 #include "errors/SystemConnection.h"
 
 #include <QTest>

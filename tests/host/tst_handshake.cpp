@@ -1,10 +1,10 @@
 // The handshake of the handshake window with the suite's main module, end to end over real
 // sockets, with the suite simulator playing the main module in another process.
 #include "config/DeploySettings.h"
-#include "support/RecordingMessageService.h"
 #include "host/HandshakeRecords.h"
 #include "host/TfrmQMTModulo.h"
 #include "support/CaseCheck.h"
+#include "support/RecordingMessageService.h"
 
 #include <QLabel>
 #include <QProcess>

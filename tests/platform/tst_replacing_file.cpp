@@ -2,8 +2,8 @@
 #include "platform/ReplacingFile.h"
 #include "platform/SystemErrorText.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>

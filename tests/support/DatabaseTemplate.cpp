@@ -8,9 +8,9 @@
 #include <QProcess>
 #include <QUuid>
 
-#include <unistd.h>
-
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace auditra::test {
 

@@ -1,13 +1,13 @@
 #pragma once
 // A server on the loopback interface that takes connections and never answers, as a database
 // server that hangs does; the Firebird client waits for it until its connect timeout.
+#include <QtGlobal>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <QtGlobal>
 
 namespace auditra::test {
 

@@ -7,9 +7,9 @@
 #include <QUuid>
 #include <QtDebug>
 
-#include <sys/stat.h>
-
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace auditra::test {
 

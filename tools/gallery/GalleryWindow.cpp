@@ -1,7 +1,6 @@
 #include "GalleryWindow.h"
 
 #include "GridSamples.h"
-
 #include "components/DayNumber.h"
 #include "components/EvDateEdit.h"
 #include "components/EvGauge.h"

@@ -2,7 +2,6 @@
 // handshake as told on the command line. Prints "ready <handle>" once the window is registered,
 // then serves requests until it is ended.
 #include "SuiteSimulator.h"
-
 #include "config/DeploySettings.h"
 #include "core/CommandLine.h"
 #include "core/Exceptions.h"

@@ -4,7 +4,6 @@
 #include "app/cli/LogFollower.h"
 #include "app/cli/LogStatistics.h"
 #include "app/cli/TsvWriter.h"
-
 #include "app/output/LogCsvWriter.h"
 #include "app/output/LogJsonWriter.h"
 #include "app/output/LogXmlExport.h"

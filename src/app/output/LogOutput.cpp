@@ -1,13 +1,13 @@
 #include "app/output/LogOutput.h"
 
+#include "app/output/LogCsvWriter.h"
 #include "app/output/LogReport.h"
 #include "app/output/LogReportRecords.h"
-#include "app/output/LogCsvWriter.h"
 #include "app/output/LogXmlExport.h"
 #include "app/output/ReportPreview.h"
-#include "data/DataModules.h"
 #include "core/Exceptions.h"
 #include "core/MessageService.h"
+#include "data/DataModules.h"
 #include "errors/MostraMensagem.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/output/LogReportRecords.h"
 
-#include "data/LogResult.h"
 #include "data/DataSetModel.h"
+#include "data/LogResult.h"
 #include "data/fb/Query.h"
 
 namespace auditra {

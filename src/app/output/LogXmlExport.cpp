@@ -1,10 +1,10 @@
 #include "app/output/LogXmlExport.h"
 
 #include "app/output/DatasetXmlWriter.h"
-#include "data/LogResult.h"
 #include "core/DataErrors.h"
-#include "data/fb/Query.h"
 #include "core/Exceptions.h"
+#include "data/LogResult.h"
+#include "data/fb/Query.h"
 #include "platform/ReplacingFile.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/viewer/ConnectionEntityTable.h"
 
-#include "data/fb/Query.h"
 #include "data/fb/Intercept.h"
+#include "data/fb/Query.h"
 
 namespace auditra {
 

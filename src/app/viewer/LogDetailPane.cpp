@@ -2,7 +2,6 @@
 
 #include "app/viewer/ViewerLook.h"
 #include "app/viewer/ViewerTexts.h"
-
 #include "data/DataSetModel.h"
 #include "data/fb/Query.h"
 

@@ -3,8 +3,8 @@
 #include "app/viewer/StartupQueries.h"
 #include "data/DataModules.h"
 #include "data/UserIdentity.h"
-#include "host/UserSession.h"
 #include "host/TEvCriptografa.h"
+#include "host/UserSession.h"
 
 namespace auditra {
 

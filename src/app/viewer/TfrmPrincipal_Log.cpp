@@ -1,10 +1,11 @@
 #include "app/viewer/TfrmPrincipal_Log.h"
 
+#include "app/search/LogSearchRun.h"
+#include "app/viewer/ConnectionEntityTable.h"
 #include "app/viewer/FilterLists.h"
 #include "app/viewer/LogDetailPane.h"
 #include "app/viewer/LogGridMenu.h"
 #include "app/viewer/StartupIdentity.h"
-#include "app/viewer/ConnectionEntityTable.h"
 #include "app/viewer/ViewerLook.h"
 #include "app/viewer/ViewerPictures.h"
 #include "app/viewer/ViewerTexts.h"
@@ -18,12 +19,11 @@
 #include "config/Locations.h"
 #include "config/WholeNumber.h"
 #include "core/BackgroundRunner.h"
+#include "core/MessageService.h"
 #include "data/DataModules.h"
 #include "data/LogSearchFeed.h"
-#include "app/search/LogSearchRun.h"
 #include "data/UserIdentity.h"
 #include "errors/AppException.h"
-#include "core/MessageService.h"
 #include "host/TEvCriptografa.h"
 #include "host/TfrmQMTModulo.h"
 #include "platform/DebuggerPresence.h"
@@ -34,8 +34,8 @@
 #include <QCoreApplication>
 #include <QEventLoopLocker>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,8 +45,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <atomic>
 #include <exception>

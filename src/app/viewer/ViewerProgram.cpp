@@ -6,10 +6,9 @@
 #include "app/output/LogOutput.h"
 #include "app/viewer/ViewerTexts.h"
 #include "config/DeploySettings.h"
+#include "config/Locations.h"
 #include "core/Exceptions.h"
 #include "core/MessageService.h"
-#include "config/Locations.h"
-
 #include "platform/NetworkState.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "data/fb/Connection.h"
 
+#include "core/Win1252.h"
 #include "data/fb/FbApi.h"
 #include "data/fb/Query.h"
 #include "data/fb/Statement.h"
-#include "core/Win1252.h"
 
 using namespace Firebird;
 

@@ -2,10 +2,10 @@
 // Internal to the Firebird layer: access to the client library's OO API, ownership of its
 // reference-counted objects, and the translation of its status vectors into our exceptions.
 // Firebird::FbException is not a std::exception; it never leaves this layer.
-#include "data/fb/Connection.h"
-#include "data/fb/Handle.h"
 #include "core/ConnectionLoss.h"
 #include "core/Exceptions.h"
+#include "data/fb/Connection.h"
+#include "data/fb/Handle.h"
 
 #include <firebird/Interface.h>
 

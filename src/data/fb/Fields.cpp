@@ -1,8 +1,8 @@
 #include "data/fb/Fields.h"
 
+#include "core/Win1252.h"
 #include "data/fb/FbApi.h"
 #include "data/fb/Statement.h"
-#include "core/Win1252.h"
 
 #include <QDateTime>
 

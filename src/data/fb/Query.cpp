@@ -1,10 +1,10 @@
 #include "data/fb/Query.h"
 
-#include "data/fb/Connection.h"
 #include "core/DataErrors.h"
+#include "core/Win1252.h"
+#include "data/fb/Connection.h"
 #include "data/fb/FbApi.h"
 #include "data/fb/Statement.h"
-#include "core/Win1252.h"
 
 using namespace Firebird;
 

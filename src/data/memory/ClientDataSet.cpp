@@ -1,13 +1,12 @@
 #include "data/memory/ClientDataSet.h"
 
 #include "core/DataErrors.h"
-#include "data/fb/Connection.h"
-#include "data/fb/Query.h"
 #include "core/Exceptions.h"
-
 #include "core/MessageService.h"
 #include "data/InterceptFlags.h"
+#include "data/fb/Connection.h"
 #include "data/fb/Params.h"
+#include "data/fb/Query.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>

@@ -5,23 +5,21 @@
 #include "support/SilentServer.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
-#include <QTemporaryDir>
-
 #include <array>
+#include <csignal>
 #include <limits>
 
-#include <QDir>
-
 #include <fcntl.h>
-#include <csignal>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <poll.h>
 #include <unistd.h>
 
 using namespace auditra;

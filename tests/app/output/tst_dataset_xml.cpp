@@ -1,7 +1,7 @@
 // The XML layout of the export: every character of a text comes back from a real parser exactly,
 // nulls apart from empty texts, values of every column type in their documented form.
-#include "app/output/DatasetXmlWriter.h"
 #include "XmlDataset.h"
+#include "app/output/DatasetXmlWriter.h"
 #include "core/Win1252.h"
 
 #include <QBuffer>

@@ -1,17 +1,17 @@
 // "&Imprimir" and "&Exportar XML" on a search result from the loopback server, and
 // auditra-search --xml writing the same document.
+#include "PdfText.h"
 #include "StartedModules.h"
 #include "SuiteInstallation.h"
-#include "PdfText.h"
 #include "XmlDataset.h"
 #include "app/output/LogOutput.h"
 #include "app/output/LogReport.h"
 #include "app/output/LogReportRecords.h"
 #include "app/output/LogXmlExport.h"
 #include "app/output/ReportPreview.h"
-#include "data/DataModules.h"
 #include "app/search/LogSearchRun.h"
 #include "core/Exceptions.h"
+#include "data/DataModules.h"
 #include "support/RecordingMessageService.h"
 #include "support/TestEnvironment.h"
 

@@ -1,25 +1,25 @@
 // The log report laid out and saved as PDF, read back with pdftotext: page counts in every header,
 // logs flowing over pages with every line once, wrapping inside words, the filter labels as typed;
 // the PDF writer's file read back with poppler's tools and rendered beside the painter's page.
+#include "PdfText.h"
 #include "app/output/LogReport.h"
 #include "app/output/LogReportBands.h"
 #include "app/output/MemoLines.h"
 #include "app/output/ReportPdfWriter.h"
 #include "core/Exceptions.h"
-#include "PdfText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-
-#include <algorithm>
-#include <array>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
+
 #include <sys/resource.h>
 #include <unistd.h>
 

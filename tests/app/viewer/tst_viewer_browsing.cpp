@@ -3,7 +3,6 @@
 // grid's context menu.
 #include "SuiteInstallation.h"
 #include "ViewerFixture.h"
-
 #include "app/output/LogReportHeader.h"
 #include "app/viewer/AutoScreenshot.h"
 #include "app/viewer/LogDetailPane.h"
@@ -11,10 +10,10 @@
 #include "components/FrameAnimator.h"
 #include "components/FrmAguarde.h"
 #include "components/VEXODBGridConsulta.h"
-#include "errors/AppException.h"
-#include "errors/AuditraApplication.h"
 #include "core/Exceptions.h"
 #include "data/LogResult.h"
+#include "errors/AppException.h"
+#include "errors/AuditraApplication.h"
 #include "support/RecordingMessageService.h"
 
 #include <QAbstractItemView>
@@ -23,13 +22,13 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>

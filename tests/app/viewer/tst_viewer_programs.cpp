@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <csignal>
+
 #include <sys/stat.h>
 
 using namespace auditra;

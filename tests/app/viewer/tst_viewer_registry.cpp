@@ -2,7 +2,6 @@
 // the table cannot be brought up to date or is not there at all.
 #include "SuiteInstallation.h"
 #include "ViewerFixture.h"
-
 #include "data/UserIdentity.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"

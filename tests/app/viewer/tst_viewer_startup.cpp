@@ -2,17 +2,16 @@
 // main module played by the simulator in another process, and the program's own objects.
 #include "SuiteInstallation.h"
 #include "ViewerFixture.h"
-
 #include "app/viewer/LogDetailPane.h"
 #include "components/FrmAguarde.h"
 #include "config/DeploySettings.h"
 #include "data/UserIdentity.h"
 #include "errors/AppException.h"
 #include "errors/AuditraApplication.h"
-#include "support/RecordingMessageService.h"
-#include "host/UserSession.h"
 #include "host/TEvCriptografa.h"
+#include "host/UserSession.h"
 #include "support/CaseCheck.h"
+#include "support/RecordingMessageService.h"
 #include "support/SilentServer.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "core/DataErrors.h"
-#include "data/memory/ClientDataSet.h"
-#include "data/DataSetModel.h"
 #include "core/Exceptions.h"
+#include "data/DataSetModel.h"
+#include "data/memory/ClientDataSet.h"
 #include "support/CaseCheck.h"
 
 #include <QAbstractItemModelTester>
