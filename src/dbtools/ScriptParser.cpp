@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -77,7 +78,7 @@ bool onOff(const QStringList& words, int at, bool current, int line)
 // The script's own transaction and end commands, by their whole normalized text.
 std::optional<Kind> endingKind(const QString& n)
 {
-    static constexpr std::pair<const char*, Kind> forms[] = {
+    static constexpr auto forms = std::to_array<std::pair<const char*, Kind>>({
         {"COMMIT", Kind::Commit},
         {"COMMIT WORK", Kind::Commit},
         {"COMMIT RETAIN", Kind::CommitRetain},
@@ -88,7 +89,7 @@ std::optional<Kind> endingKind(const QString& n)
         {"ROLLBACK WORK RETAIN", Kind::RollbackRetain},
         {"EXIT", Kind::Exit},
         {"QUIT", Kind::Quit},
-    };
+    });
     for (const auto& [form, kind] : forms)
         if (n == QLatin1StringView(form))
             return kind;
@@ -204,7 +205,7 @@ ScriptCommand classify(const QString& text, int line, ScriptSettings& settings)
 QString closingMark(const QString& script, qsizetype at, bool qLiteral)
 {
     if (!qLiteral)
-        return QString(script[at]);
+        return {script[at]};
     const QChar open = script[at + 2];
     const QChar closing = open == u'(' ? u')' : open == u'{' ? u'}' : open == u'[' ? u']' : open == u'<' ? u'>' : open;
     return QString(closing) + u'\'';

@@ -161,12 +161,12 @@ void ScriptRunner::execute(const QString& sql)
             while (cursor->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
             }
             cursor->close(&st); // releases on success
-            cursor.release();
+            static_cast<void>(cursor.release());
         } else {
             statement->execute(&st, transaction, nullptr, nullptr, output.get(), buffer.data());
         }
         statement->free(&st); // releases on success
-        statement.release();
+        static_cast<void>(statement.release());
     });
     if (own)
         own->commit();

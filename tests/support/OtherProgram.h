@@ -28,7 +28,9 @@ public:
     }
     ~OtherProgram()
     {
-        Firebird::ThrowStatusWrapper st(Firebird::fb_get_master_interface()->getStatus());
+        // A destructor must not throw: a detach that fails leaves the attachment to the server,
+        // which drops it when this process ends.
+        Firebird::CheckStatusWrapper st(Firebird::fb_get_master_interface()->getStatus());
         m_attachment->detach(&st);
         st.dispose();
     }
